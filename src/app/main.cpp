@@ -1,0 +1,44 @@
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+
+#include "accessibility.h"
+#include "board_factory.h"
+#include "clock.h"
+#include "file_dialog.h"
+#include "graph_accessibility.h"
+#include "main_form.h"
+#include "message_boxes.h"
+#include "program_end.h"
+
+namespace {
+
+NumberFormat users_number_format() {
+    return NumberFormat{QLocale().decimalPoint().toStdString()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(MessageBoxes::application_title());
+    QApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));
+    install_controls_accessibility();
+    install_graph_accessibility();
+
+    const std::unique_ptr<BoardLibrary> board = make_board_library();
+    QtMessageBoxes message_boxes;
+    QtFileDialog file_dialog;
+    SystemClock clock;
+    ProcessEnd program_end;
+    MainForm form(MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
+                                   QFile::encodeName(QApplication::applicationDirPath())
+                                       .toStdString(),
+                                   users_number_format()});
+    message_boxes.set_owner(&form);
+    file_dialog.set_owner(&form);
+
+    form.load();
+    form.show_centred();
+    return QApplication::exec();
+}

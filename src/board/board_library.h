@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The board library: the program's only way to the evaluation board. Two implementations exist,
+// a simulated board and the real board over USB; the program sees only this interface.
+// Names and widths follow the library's two entry points.
+class BoardLibrary {
+public:
+    virtual ~BoardLibrary() = default;
+
+    // Downloads the board's firmware from the zero-terminated 8-bit path.
+    // Negative means the download failed; zero or positive means the board will now answer.
+    virtual std::int16_t LoadFirmWare(const char* path) = 0;
+
+    // Performs one vendor request. 0 means success; then `buffer` holds `length` bytes.
+    virtual std::int16_t VendorIORequest(std::int16_t request, std::int32_t value,
+                                         std::int32_t index, std::int16_t direction,
+                                         std::int16_t length, std::uint8_t* buffer) = 0;
+
+    // True for a board that only pretends; the window says so to the user.
+    virtual bool is_simulated() const = 0;
+};

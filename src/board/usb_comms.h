@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "board_failure.h"
+#include "board_library.h"
+#include "conversion_mode.h"
+
+// The board link: downloads the firmware once and reads the sensor's temperature register.
+// Every read is one request to the board; nothing is cached.
+class UsbComms {
+public:
+    static constexpr std::string_view kFirmwareFileName = "OmbrixFW.hex";
+    static constexpr std::string_view kCommunicationFailure =
+        "Communication failure - Check USB connections";
+    static constexpr std::string_view kFirmwareFailure =
+        "Firmware failed to download-Check USB connections";
+    static constexpr std::int16_t kTemperatureRequest = 223;
+    static constexpr std::size_t kPathBufferSize = 513;  // 512 characters and the ending zero
+    static constexpr std::size_t kReadBufferSize = 21;
+
+#ifdef _WIN32
+    static constexpr char kPathSeparator = '\\';
+#else
+    static constexpr char kPathSeparator = '/';
+#endif
+
+    // `program_folder` is the folder of the executable, as 8-bit text in the system's encoding.
+    UsbComms(BoardLibrary& board, const ConversionMode& mode, BoardFailureHandler& failure,
+             std::string program_folder);
+
+    // Downloads the firmware beside the program; returns the library's result unchanged
+    // (negative: failed). A path too long for the path buffer is a failed download.
+    std::int16_t download_firmware();
+
+    // Fills the path buffer with the text and its ending zero. Returns false, leaving the buffer
+    // empty, when the text does not fit.
+    bool fill_path_buffer(std::string_view text);
+
+    // One read request in the present conversion mode; updates raw_code. A failed request ends
+    // the program through the failure handler and never returns.
+    float read_temperature();
+
+    // The last register word read, 0 before the first read.
+    float raw_code() const { return raw_code_; }
+
+    const std::string& firmware_path() const { return firmware_path_; }
+    const std::array<std::uint8_t, kPathBufferSize>& path_buffer() const { return path_buffer_; }
+    bool board_is_simulated() const { return board_.is_simulated(); }
+
+private:
+    BoardLibrary& board_;
+    const ConversionMode& mode_;
+    BoardFailureHandler& failure_;
+    std::string program_folder_;
+    std::string firmware_path_;
+    std::array<std::uint8_t, kPathBufferSize> path_buffer_{};
+    std::array<std::uint8_t, kReadBufferSize> read_buffer_{};
+    float raw_code_ = 0.0f;
+};

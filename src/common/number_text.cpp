@@ -1,0 +1,169 @@
+#include "number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Locale-independent "%.*G": std::to_chars never looks at the C locale, which Qt sets from the
+// environment on Unix.
+template <typename Real>
+std::string general_text(Real value, int significant_digits) {
+    if (value == 0) {
+        value = 0;  // "-0" is shown as 0
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, significant_digits);
+    std::string text(buffer.data(), result.ptr);
+    for (char& c : text) {
+        if (c == 'e') {
+            c = 'E';
+        }
+    }
+    // to_chars writes at least two exponent digits already ("1E+07"); nothing else to adjust.
+    return text;
+}
+
+template <typename Real>
+std::string plain_text(Real value, int digits, const NumberFormat& format) {
+    std::string text = general_text(value, digits);
+    const auto point = text.find('.');
+    if (point != std::string::npos) {
+        text.replace(point, 1, format.decimal_separator);
+    }
+    return text;
+}
+
+template <typename Real>
+std::string padded_text(Real value, int digits) {
+    std::string text = general_text(value, digits);
+    const bool negative = !text.empty() && text.front() == '-';
+    std::string_view magnitude(text);
+    if (negative) {
+        magnitude.remove_prefix(1);
+    }
+    if (magnitude.size() > 1 && magnitude[0] == '0' && magnitude[1] == '.') {
+        magnitude.remove_prefix(1);
+    }
+    return (negative ? "-" : " ") + std::string(magnitude);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string plain_number_text(float value, const NumberFormat& format) {
+    return plain_text(value, 7, format);
+}
+std::string plain_number_text(double value, const NumberFormat& format) {
+    return plain_text(value, 15, format);
+}
+std::string padded_number_text(float value) { return padded_text(value, 7); }
+std::string padded_number_text(double value) { return padded_text(value, 15); }
+
+double number_value(std::string_view text) {
+    // Blanks count for nothing, anywhere in the number.
+    std::string compact;
+    for (char c : text) {
+        if (!is_blank(c)) {
+            compact.push_back(c);
+        }
+    }
+    std::size_t end = 0;
+    if (end < compact.size() && (compact[end] == '+' || compact[end] == '-')) {
+        ++end;
+    }
+    std::size_t digits = 0;
+    while (end < compact.size() && is_digit(compact[end])) {
+        ++end;
+        ++digits;
+    }
+    if (end < compact.size() && compact[end] == '.') {
+        ++end;
+        while (end < compact.size() && is_digit(compact[end])) {
+            ++end;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0.0;
+    }
+    // An exponent counts only when digits follow it.
+    if (end < compact.size() && (compact[end] == 'E' || compact[end] == 'e' ||
+                                 compact[end] == 'D' || compact[end] == 'd')) {
+        std::size_t exponent_end = end + 1;
+        if (exponent_end < compact.size() &&
+            (compact[exponent_end] == '+' || compact[exponent_end] == '-')) {
+            ++exponent_end;
+        }
+        if (exponent_end < compact.size() && is_digit(compact[exponent_end])) {
+            compact[end] = 'e';
+            while (exponent_end < compact.size() && is_digit(compact[exponent_end])) {
+                ++exponent_end;
+            }
+            end = exponent_end;
+        }
+    }
+    std::string number = compact.substr(0, end);
+    if (number.front() == '+') {
+        number.erase(0, 1);
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the nearest representable magnitude.
+        const bool negative = number.front() == '-';
+        const bool tiny = number.find("e-") != std::string::npos;
+        return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
+    return value;
+}
+
+bool is_numeric(std::string_view text, const NumberFormat& format) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && is_blank(text[end - 1])) {
+        --end;
+    }
+    std::string_view rest = text.substr(begin, end - begin);
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        rest.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    auto take_digits = [&] {
+        while (!rest.empty() && is_digit(rest.front())) {
+            rest.remove_prefix(1);
+            ++digits;
+        }
+    };
+    take_digits();
+    const std::string_view separator = format.decimal_separator;
+    if (!separator.empty() && rest.substr(0, separator.size()) == separator) {
+        rest.remove_prefix(separator.size());
+        take_digits();
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+        rest.remove_prefix(1);
+        if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+            rest.remove_prefix(1);
+        }
+        std::size_t exponent_digits = 0;
+        while (!rest.empty() && is_digit(rest.front())) {
+            rest.remove_prefix(1);
+            ++exponent_digits;
+        }
+        if (exponent_digits == 0) {
+            return false;
+        }
+    }
+    return rest.empty();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The user's number format as far as the program's number texts need it.
+struct NumberFormat {
+    std::string decimal_separator = ".";
+};
+
+// Shortest decimal text of a value: at most 7 significant digits for single precision and 15 for
+// double, "-" before negatives, no leading blank, "0" before the separator below 1, no separator
+// for whole values, exponent form ("1E+07") only where the digits would not show the magnitude.
+std::string plain_number_text(float value, const NumberFormat& format = {});
+std::string plain_number_text(double value, const NumberFormat& format = {});
+
+// The same digits with "." as the point, no "0" before the point below 1, and a blank in place of
+// the sign for zero and positive values: " 25.062", " 0", " .5", "-.5".
+std::string padded_number_text(float value);
+std::string padded_number_text(double value);
+
+// The longest leading number of a text, blanks ignored anywhere, "." as the point; 0 when the
+// text begins with no number.
+double number_value(std::string_view text);
+
+// True when the whole text reads as a number in the user's format: optional sign, digits with
+// one decimal separator, optional exponent, blanks around it.
+bool is_numeric(std::string_view text, const NumberFormat& format = {});

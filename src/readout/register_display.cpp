@@ -1,0 +1,24 @@
+#include "register_display.h"
+
+#include <QLabel>
+#include <utility>
+
+#include "register_texts.h"
+#include "usb_comms.h"
+
+RegisterDisplay::RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels,
+                                 NumberFormat format)
+    : comms_(comms), labels_(labels), format_(std::move(format)) {}
+
+void RegisterDisplay::refresh_register_display() {
+    const RegisterTexts texts = register_texts(comms_.raw_code(), format_);
+    for (int n = 13; n >= 0; --n) {
+        labels_.bits[static_cast<std::size_t>(n)]->setText(
+            QString(QChar::fromLatin1(texts.bits[static_cast<std::size_t>(n)])));
+    }
+    labels_.hex->setText(QString::fromStdString(texts.hex));
+    labels_.dec->setText(QString::fromStdString(texts.dec));
+    const float temperature = comms_.read_temperature();
+    labels_.temperature->setText(
+        QString::fromStdString(padded_number_text(temperature)).trimmed());
+}

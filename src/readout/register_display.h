@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include "number_text.h"
+
+class QLabel;
+class UsbComms;
+
+// The labels of the register readout.
+struct RegisterDisplayLabels {
+    std::array<QLabel*, 14> bits{};  // bits[n] shows bit n
+    QLabel* hex = nullptr;
+    QLabel* dec = nullptr;
+    QLabel* temperature = nullptr;
+};
+
+// Fills the readout: the bit digits, hexadecimal and decimal show the word of the read that the
+// caller made just before; the temperature comes from one more read made here, after them.
+class RegisterDisplay {
+public:
+    RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format);
+
+    void refresh_register_display();
+
+private:
+    UsbComms& comms_;
+    RegisterDisplayLabels labels_;
+    NumberFormat format_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "number_text.h"
+
+// What the register readout shows for one register word.
+struct RegisterTexts {
+    std::array<char, 14> bits{};  // bits[n] is '1' or '0' for bit n; bits 15 and 14 have none
+    std::string hex;              // upper case, no leading zeros, no prefix
+    std::string dec;
+};
+
+RegisterTexts register_texts(float raw_code, const NumberFormat& format = {});

@@ -1,0 +1,142 @@
+#include "main_form.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+
+#include "about_form.h"
+#include "artwork.h"
+#include "circle_shape.h"
+#include "continuous_reading.h"
+#include "conversion_mode_choice.h"
+#include "design_units.h"
+#include "message_boxes.h"
+#include "register_display.h"
+#include "tab_control.h"
+#include "three_d_panel.h"
+
+namespace {
+
+const char* const kPointerResetProperty = "ombrax_pointer_reset";
+
+}  // namespace
+
+MainForm::MainForm(MainFormServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(std::move(services)),
+      failure_(timers_, services_.message_boxes, services_.program_end),
+      comms_(services_.board, conversion_mode_, failure_, services_.program_folder) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(MessageBoxes::application_title());
+    setWindowIcon(program_icon());
+    setFont(ms_sans_serif(8.25));
+    setFixedSize(twips_to_pixels(9015), twips_to_pixels(5535));
+    setCursor(pointing_hand_cursor());
+
+    controls_ = build_main_form_controls(*this, timers_);
+    const MainFormControls& c = controls_;
+
+    RegisterDisplayLabels labels;
+    labels.bits = c.bits;
+    labels.hex = c.lblHexVal;
+    labels.dec = c.lblDecVal;
+    labels.temperature = c.lblTemp;
+    register_display_ =
+        std::make_unique<RegisterDisplay>(comms_, labels, services_.number_format);
+    continuous_reading_ = std::make_unique<ContinuousReading>(
+        *c.SSRibbon5, *c.continuous_reading_label, *c.Timer3, comms_, *register_display_);
+    mode_choice_ =
+        std::make_unique<ConversionModeChoice>(*c.optContinuous, *c.optOneShot, conversion_mode_);
+
+    connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
+    connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });
+    wire_pointer_reset();
+
+    if (comms_.board_is_simulated()) {
+        // Nobody must take the simulation for a real board: say so on every tab.
+        auto* badge = new QLabel(QStringLiteral("Simulated board: no hardware connected"), this);
+        badge->setObjectName(QStringLiteral("simulated_board_badge"));
+        badge->setFont(ms_sans_serif(8.25, true));
+        badge->setStyleSheet(QStringLiteral(
+            "QLabel { color: #ffffff; background: #b03000; padding: 1px 6px; }"));
+        badge->adjustSize();
+        badge->move(width() - badge->width() - 4, height() - badge->height() - 4);
+        badge->raise();
+        simulation_badge_ = badge;
+    }
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::load() {
+    CircleShape& status_light = *controls_.Shape2;
+    status_light.set_back_color(design_colors::kRed);
+    if (comms_.download_firmware() < 0) {
+        failure_.board_failed(std::string(UsbComms::kFirmwareFailure));
+    }
+    status_light.set_back_color(design_colors::kGreen);
+    average_length_ = kAverageLengthAtStart;
+    cmdPower_click();
+    controls_.Main_Form_Tab->set_current_index(0);
+}
+
+void MainForm::show_centred() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        QRect frame = rect();
+        frame.moveCenter(available.center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void MainForm::cmdPower_click() {
+    CircleShape& indicator = *controls_.Shape1;
+    if (indicator.fill_color() == design_colors::kRed) {
+        indicator.set_fill_color(design_colors::kGreen);
+        controls_.cmdPower->setText(QStringLiteral("Parallel Port Power Lines On"));
+        comms_.read_temperature();  // for its register word
+        register_display_->refresh_register_display();
+    } else {
+        indicator.set_fill_color(design_colors::kRed);
+        controls_.cmdPower->setText(QStringLiteral("Parallel Port Power Lines Off"));
+    }
+}
+
+void MainForm::move_mouse_away() { setCursor(Qt::ArrowCursor); }
+
+void MainForm::Command3_click() {
+    auto* about = new AboutForm(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}
+
+void MainForm::wire_pointer_reset() {
+    const MainFormControls& c = controls_;
+    TabControl* tabs = c.Main_Form_Tab;
+    std::vector<QWidget*> resetting = {tabs,       tabs->tab_bar(), c.Label1,  c.Label7,
+                                       c.Label8,   c.Label9,        c.Label10, c.Label11,
+                                       c.Label12,  c.Label13,       c.Label15, c.Label17,
+                                       c.SSPanel1, c.SSPanel2,      c.Strip2};
+    for (int i = 0; i < tabs->count(); ++i) {
+        resetting.push_back(tabs->page(i));  // the tab control's own surface
+    }
+    for (QWidget* widget : resetting) {
+        widget->setMouseTracking(true);
+        widget->setProperty(kPointerResetProperty, true);
+        widget->installEventFilter(this);
+    }
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched->property(kPointerResetProperty).toBool()) {
+        move_mouse_away();
+    }
+    return QWidget::eventFilter(watched, event);
+}

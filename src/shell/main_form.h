@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "conversion_mode.h"
+#include "fatal_board_failure.h"
+#include "main_form_controls.h"
+#include "number_text.h"
+#include "timer_group.h"
+#include "usb_comms.h"
+
+class AboutForm;
+class BoardLibrary;
+class Clock;
+class ContinuousReading;
+class ConversionModeChoice;
+class FileDialog;
+class MessageBoxes;
+class ProgramEnd;
+class RegisterDisplay;
+
+// Where the outside world enters the main window. The program passes the real ones; tests pass
+// fakes.
+struct MainFormServices {
+    BoardLibrary& board;
+    MessageBoxes& message_boxes;
+    FileDialog& file_dialog;
+    Clock& clock;
+    ProgramEnd& program_end;
+    std::string program_folder;  // 8-bit, the folder of the executable
+    NumberFormat number_format;
+};
+
+// The program's one working window: three tabs, the register readout, the graph and the
+// logging panel.
+class MainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kAverageLengthAtStart = 25;
+
+    explicit MainForm(MainFormServices services, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // Start-up, before the window is shown: firmware download, status light, first reading.
+    // A board failure shows its message and ends the program; this then never returns.
+    void load();
+
+    // Shows the window centred on the screen.
+    void show_centred();
+
+    const MainFormControls& controls() const { return controls_; }
+    UsbComms& comms() { return comms_; }
+    TimerGroup& timers() { return timers_; }
+    const ConversionMode& conversion_mode() const { return conversion_mode_; }
+    std::int16_t average_length() const { return average_length_; }
+
+    // The power-line switch; start-up runs it once to make the first reading.
+    void cmdPower_click();
+    // The window's pointer becomes the system default, for the rest of the run.
+    void move_mouse_away();
+    // Opens the About window (its button stays hidden).
+    void Command3_click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wire_pointer_reset();
+
+    MainFormServices services_;
+    TimerGroup timers_;
+    ConversionMode conversion_mode_;
+    FatalBoardFailure failure_;
+    UsbComms comms_;
+    std::int16_t average_length_ = 0;
+
+    MainFormControls controls_;
+    std::unique_ptr<RegisterDisplay> register_display_;
+    std::unique_ptr<ContinuousReading> continuous_reading_;
+    std::unique_ptr<ConversionModeChoice> mode_choice_;
+    QWidget* simulation_badge_ = nullptr;
+};

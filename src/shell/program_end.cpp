@@ -1,0 +1,10 @@
+#include "program_end.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void ProcessEnd::end(int status) {
+    // No unwinding, no destructors, no event loop: nothing of the program runs again.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}

@@ -1,0 +1,79 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlainNumberText, ShortestDigitsWithTheUsersSeparator) {
+    const NumberFormat comma{","};
+    const struct {
+        float value;
+        const char* dot;
+        const char* with_comma;
+    } cases[] = {
+        {0.0f, "0", "0"},           {8192.0f, "8192", "8192"},   {65535.0f, "65535", "65535"},
+        {25.062f, "25.062", "25,062"}, {0.5f, "0.5", "0,5"},     {-0.5f, "-0.5", "-0,5"},
+        {-40.125f, "-40.125", "-40,125"}, {-0.0f, "0", "0"},     {1.0f / 3.0f, "0.3333333", "0,3333333"},
+        {1e7f, "1E+07", "1E+07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plain_number_text(c.value), c.dot);
+        EXPECT_EQ(plain_number_text(c.value, comma), c.with_comma);
+    }
+    EXPECT_EQ(plain_number_text(1000001.0), "1000001");
+    EXPECT_EQ(plain_number_text(0.1), "0.1");  // double: 15 digits hide the binary tail
+}
+
+TEST(PaddedNumberText, BlankForTheSignAndNoZeroBeforeThePoint) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {25.062f, " 25.062"}, {0.0f, " 0"}, {0.5f, " .5"}, {-0.5f, "-.5"},
+        {-40.125f, "-40.125"}, {25.031f, " 25.031"}, {1.00248f, " 1.00248"}, {-0.0f, " 0"},
+        {-10.5f, "-10.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(padded_number_text(c.value), c.text);
+    }
+    EXPECT_EQ(padded_number_text(1.0 + 1.0), " 2");
+    EXPECT_EQ(padded_number_text(1000001.0), " 1000001");
+}
+
+TEST(NumberValue, LongestLeadingNumberWithBlanksIgnored) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0.0},          {"abc", 0.0},       {"30", 30.0},        {" 25.062", 25.062},
+        {"-.5", -0.5},      {"12abc", 12.0},    {"1 2 3", 123.0},    {"2.5.1", 2.5},
+        {"1e3", 1000.0},    {"1e", 1.0},        {"1E-2x", 0.01},     {"+7", 7.0},
+        {"-", 0.0},         {".", 0.0},         {"  -  4", -4.0},    {"1,5", 1.0},
+        {" 1000000", 1000000.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(number_value(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(IsNumeric, WholeTextInTheUsersFormat) {
+    const NumberFormat dot;
+    const NumberFormat comma{","};
+    const struct {
+        const char* text;
+        bool with_dot;
+        bool with_comma;
+    } cases[] = {
+        {"30", true, true},      {" 30 ", true, true},     {"-2.5", true, false},
+        {"-2,5", false, true},   {".5", true, false},      {"5.", true, false},
+        {"1e3", true, true},     {"1e", false, false},     {"", false, false},
+        {" ", false, false},     {"abc", false, false},    {"12abc", false, false},
+        {"+", false, false},     {".", false, false},      {"1 2", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_numeric(c.text, dot), c.with_dot) << '"' << c.text << '"';
+        EXPECT_EQ(is_numeric(c.text, comma), c.with_comma) << '"' << c.text << '"';
+    }
+}
+
+}  // namespace

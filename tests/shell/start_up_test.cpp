@@ -1,0 +1,98 @@
+#include <QPushButton>
+
+#include "app_timer.h"
+#include "circle_shape.h"
+#include "main_form_fixture.h"
+#include "tab_control.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+using StartUp = MainFormFixture;
+
+TEST_F(StartUp, DownloadsTheFirmwareThenMakesExactlyTwoReads) {
+    board.download_result = 0;  // zero is success
+    MainForm& window = started_form(0x0322, 0x0326);
+    ASSERT_EQ(board.loaded_paths.size(), 1u);
+    EXPECT_EQ(board.loaded_paths[0], "/opt/ombrax/OmbrixFW.hex");
+    EXPECT_EQ(board.requests.size(), 2u);
+
+    const MainFormControls& c = controls();
+    EXPECT_EQ(c.Shape2->back_color(), kGreen);
+    EXPECT_EQ(c.Shape1->fill_color(), kGreen);
+    EXPECT_EQ(c.cmdPower->text(), "Parallel Port Power Lines On");
+    // Digits, hexadecimal and decimal from the first read; temperature from the second.
+    EXPECT_EQ(bit_digits(), "00001100100010");
+    EXPECT_EQ(c.lblHexVal->text(), "322");
+    EXPECT_EQ(c.lblDecVal->text(), "802");
+    EXPECT_EQ(c.lblTemp->text(), "25.188");
+    EXPECT_EQ(c.Main_Form_Tab->current_index(), 0);
+    EXPECT_EQ(window.average_length(), 25);
+    EXPECT_EQ(window.conversion_mode().value, 0);
+    for (const AppTimer* timer : {c.Timer1, c.Timer3, c.visual_timer}) {
+        EXPECT_FALSE(timer->enabled()) << timer->objectName().toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(window.isVisible());  // shown only after start-up
+}
+
+TEST_F(StartUp, FailedFirmwareDownloadShowsOneMessageAndEndsWithoutAWindowOrARead) {
+    board.download_result = -1;
+    MainForm& window = make_form();
+    try {
+        window.load();
+        FAIL() << "start-up went on after a failed download";
+    } catch (const ProgramEnded& ended) {
+        EXPECT_NE(ended.status, 0);
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Firmware failed to download-Check USB connections");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(boxes.shown[0].title, "Ombrax Evaluation Software");
+    EXPECT_TRUE(board.requests.empty());
+    EXPECT_EQ(controls().Shape2->back_color(), kRed);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.timers().halted());
+}
+
+TEST_F(StartUp, FailedFirstReadEndsWithTheCommunicationMessage) {
+    board.answer_failure(-1);
+    EXPECT_THROW(make_form().load(), ProgramEnded);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Communication failure - Check USB connections");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(board.requests.size(), 1u);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(StartUp, PowerSwitchTurnsOnWithAReadingAndOffWithout) {
+    started_form();
+    const MainFormControls& c = controls();
+    const auto reads = board.requests.size();
+    form->cmdPower_click();
+    EXPECT_EQ(c.Shape1->fill_color(), kRed);
+    EXPECT_EQ(c.cmdPower->text(), "Parallel Port Power Lines Off");
+    EXPECT_EQ(board.requests.size(), reads);
+    form->cmdPower_click();
+    EXPECT_EQ(c.Shape1->fill_color(), kGreen);
+    EXPECT_EQ(c.cmdPower->text(), "Parallel Port Power Lines On");
+    EXPECT_EQ(board.requests.size(), reads + 2);
+}
+
+TEST_F(StartUp, AFailureWhileRunningShowsOneMessageAndStopsEveryTimerForGood) {
+    started_form();
+    const MainFormControls& c = controls();
+    c.visual_timer->set_enabled(true);
+    c.Timer3->set_interval(1000);
+    c.Timer3->set_enabled(true);
+    board.answer_failure();
+    EXPECT_THROW(form->comms().read_temperature(), ProgramEnded);
+    EXPECT_TRUE(form->timers().halted());
+    // Whatever tries to read next (a tick still queued) fails without a second message.
+    EXPECT_THROW(form->comms().read_temperature(), ProgramEnded);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+}  // namespace

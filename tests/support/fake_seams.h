@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "clock.h"
+#include "fake_board.h"
+#include "file_dialog.h"
+#include "message_boxes.h"
+#include "program_end.h"
+
+// Message boxes that a test reads instead of a user; they return at once.
+class FakeMessageBoxes final : public MessageBoxes {
+public:
+    struct Shown {
+        QString text;
+        MessageIcon icon;
+        QString title;
+    };
+    std::vector<Shown> shown;
+
+    void show(const QString& text, MessageIcon icon, const QString& title = QString()) override {
+        shown.push_back({text, icon, title.isEmpty() ? application_title() : title});
+    }
+};
+
+class FakeFileDialog final : public FileDialog {
+public:
+    QString answer;
+    std::vector<QString> filters;
+    QString open_file(const QString& filter) override {
+        filters.push_back(filter);
+        return answer;
+    }
+};
+
+class FakeClock final : public Clock {
+public:
+    TimeOfDay now;
+    TimeOfDay time_of_day() const override { return now; }
+};
+
+// Ending the program unwinds to the test instead of leaving the process.
+class ThrowingProgramEnd final : public ProgramEnd {
+public:
+    [[noreturn]] void end(int status) override { throw ProgramEnded{status, {}}; }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <memory>
+
+#include "fake_seams.h"
+#include "main_form.h"
+
+// A main window on a fake board, with every seam faked.
+class MainFormFixture : public testing::Test {
+protected:
+    MainForm& make_form() {
+        form = std::make_unique<MainForm>(
+            MainFormServices{board, boxes, file_dialog, clock, program_end, "/opt/ombrax", {}});
+        return *form;
+    }
+
+    // Started as the program starts it, with the two start-up reads answered by these words.
+    MainForm& started_form(std::uint16_t first_word = 0x0322, std::uint16_t second_word = 0x0322) {
+        board.answer_words({first_word, second_word});
+        make_form().load();
+        return *form;
+    }
+
+    const MainFormControls& controls() const { return form->controls(); }
+
+    QString bit_digits() const {
+        QString digits;
+        for (int n = 13; n >= 0; --n) {
+            digits += controls().bits[static_cast<std::size_t>(n)]->text();
+        }
+        return digits;
+    }
+
+    FakeBoard board;
+    FakeMessageBoxes boxes;
+    FakeFileDialog file_dialog;
+    FakeClock clock;
+    ThrowingProgramEnd program_end;
+    std::unique_ptr<MainForm> form;
+};

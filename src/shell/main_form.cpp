@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
 
 #include "about_form.h"
 #include "artwork.h"
@@ -119,15 +118,16 @@ void MainForm::Command3_click() {
 
 void MainForm::wire_pointer_reset() {
     const MainFormControls& c = controls_;
-    TabControl* tabs = c.Main_Form_Tab;
-    std::vector<QWidget*> resetting = {tabs,       tabs->tab_bar(), c.Label1,  c.Label7,
-                                       c.Label8,   c.Label9,        c.Label10, c.Label11,
-                                       c.Label12,  c.Label13,       c.Label15, c.Label17,
-                                       c.SSPanel1, c.SSPanel2,      c.Strip2};
-    for (int i = 0; i < tabs->count(); ++i) {
-        resetting.push_back(tabs->page(i));  // the tab control's own surface
-    }
-    for (QWidget* widget : resetting) {
+    // Containers report moves over their own surface only, not over the controls they hold.
+    connect(c.Main_Form_Tab, &TabControl::mouse_moved, this, [this] { move_mouse_away(); });
+    connect(c.SSPanel1, &ThreeDPanel::mouse_moved, this, [this] { move_mouse_away(); });
+    connect(c.SSPanel2, &ThreeDPanel::mouse_moved, this, [this] { move_mouse_away(); });
+    for (QWidget* widget : {static_cast<QWidget*>(c.Label1), static_cast<QWidget*>(c.Label7),
+                            static_cast<QWidget*>(c.Label8), static_cast<QWidget*>(c.Label9),
+                            static_cast<QWidget*>(c.Label10), static_cast<QWidget*>(c.Label11),
+                            static_cast<QWidget*>(c.Label12), static_cast<QWidget*>(c.Label13),
+                            static_cast<QWidget*>(c.Label15), static_cast<QWidget*>(c.Label17),
+                            static_cast<QWidget*>(c.Strip2)}) {
         widget->setMouseTracking(true);
         widget->setProperty(kPointerResetProperty, true);
         widget->installEventFilter(this);

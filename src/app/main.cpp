@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     QtFileDialog file_dialog;
     SystemClock clock;
     ProcessEnd program_end;
-    MainForm form(MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
-                                   QFile::encodeName(QApplication::applicationDirPath())
-                                       .toStdString(),
-                                   users_number_format()});
+    MainForm form(
+        MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
+                         QFile::encodeName(QApplication::applicationDirPath()).toStdString(),
+                         users_number_format()});
     message_boxes.set_owner(&form);
     file_dialog.set_owner(&form);
 

@@ -6,7 +6,7 @@
 // a simulated board and the real board over USB; the program sees only this interface.
 // Names and widths follow the library's two entry points.
 class BoardLibrary {
-public:
+  public:
     virtual ~BoardLibrary() = default;
 
     // Downloads the board's firmware from the zero-terminated 8-bit path.

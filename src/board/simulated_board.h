@@ -24,7 +24,7 @@ struct SimulatedBoardOptions {
 // A board that runs anywhere: accepts a valid Intel HEX firmware file and answers the
 // temperature read with a realistic, slowly drifting room temperature, or with a script.
 class SimulatedBoard final : public BoardLibrary {
-public:
+  public:
     explicit SimulatedBoard(SimulatedBoardOptions options = {});
     ~SimulatedBoard() override;
 
@@ -37,7 +37,7 @@ public:
     // Reads the script named by the board's own environment variable OMBRIX_SIM_SCRIPT, if set.
     static SimulatedBoardOptions options_from_environment();
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -21,8 +21,8 @@ double round_half_even(double x) {
 
 float temperature_from_register(std::uint16_t word) {
     constexpr std::uint32_t kSignBit = 0x2000;
-    const double steps = (word & kSignBit) != 0 ? static_cast<double>(word) - 16384.0
-                                                : static_cast<double>(word);
+    const double steps =
+        (word & kSignBit) != 0 ? static_cast<double>(word) - 16384.0 : static_cast<double>(word);
     const float exact = static_cast<float>(steps / 32.0);  // every multiple of 1/32 fits a float
     // The product's fraction is exactly 0, .25, .5 or .75, so the rounding is exact.
     const double thousandths = round_half_even(static_cast<double>(exact) * 1000.0);

@@ -12,7 +12,7 @@
 // The board link: downloads the firmware once and reads the sensor's temperature register.
 // Every read is one request to the board; nothing is cached.
 class UsbComms {
-public:
+  public:
     static constexpr std::string_view kFirmwareFileName = "OmbrixFW.hex";
     static constexpr std::string_view kCommunicationFailure =
         "Communication failure - Check USB connections";
@@ -45,13 +45,21 @@ public:
     float read_temperature();
 
     // The last register word read, 0 before the first read.
-    float raw_code() const { return raw_code_; }
+    float raw_code() const {
+        return raw_code_;
+    }
 
-    const std::string& firmware_path() const { return firmware_path_; }
-    const std::array<std::uint8_t, kPathBufferSize>& path_buffer() const { return path_buffer_; }
-    bool board_is_simulated() const { return board_.is_simulated(); }
+    const std::string& firmware_path() const {
+        return firmware_path_;
+    }
+    const std::array<std::uint8_t, kPathBufferSize>& path_buffer() const {
+        return path_buffer_;
+    }
+    bool board_is_simulated() const {
+        return board_.is_simulated();
+    }
 
-private:
+  private:
     BoardLibrary& board_;
     const ConversionMode& mode_;
     BoardFailureHandler& failure_;

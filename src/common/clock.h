@@ -10,7 +10,7 @@ struct TimeOfDay {
 
 // The wall clock. Seam: tests drive time themselves.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeOfDay time_of_day() const = 0;
 
@@ -22,6 +22,6 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     TimeOfDay time_of_day() const override;
 };

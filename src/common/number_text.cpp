@@ -50,8 +50,12 @@ std::string padded_text(Real value, int digits) {
     return (negative ? "-" : " ") + std::string(magnitude);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -61,8 +65,12 @@ std::string plain_number_text(float value, const NumberFormat& format) {
 std::string plain_number_text(double value, const NumberFormat& format) {
     return plain_text(value, 15, format);
 }
-std::string padded_number_text(float value) { return padded_text(value, 7); }
-std::string padded_number_text(double value) { return padded_text(value, 15); }
+std::string padded_number_text(float value) {
+    return padded_text(value, 7);
+}
+std::string padded_number_text(double value) {
+    return padded_text(value, 15);
+}
 
 double number_value(std::string_view text) {
     // Blanks count for nothing, anywhere in the number.

@@ -8,7 +8,7 @@ class UsbComms;
 
 // Continuous reading: while the toggle is down, the readout is refreshed once a second.
 class ContinuousReading {
-public:
+  public:
     static constexpr int kIntervalMs = 1000;
 
     ContinuousReading(RibbonToggle& toggle, QLabel& status, AppTimer& timer, UsbComms& comms,
@@ -19,7 +19,7 @@ public:
     // One tick: a read, then a refresh that shows its word and reads once more.
     void tick();
 
-private:
+  private:
     RibbonToggle& toggle_;
     QLabel& status_;
     AppTimer& timer_;

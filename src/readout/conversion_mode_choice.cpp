@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 
-ConversionModeChoice::ConversionModeChoice(QAbstractButton& monitoring,
-                                           QAbstractButton& power_down, ConversionMode& mode)
+ConversionModeChoice::ConversionModeChoice(QAbstractButton& monitoring, QAbstractButton& power_down,
+                                           ConversionMode& mode)
     : mode_(mode) {
     QObject::connect(&monitoring, &QAbstractButton::clicked, &monitoring,
                      [this] { monitoring_clicked(); });

@@ -6,8 +6,7 @@
 #include "register_texts.h"
 #include "usb_comms.h"
 
-RegisterDisplay::RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels,
-                                 NumberFormat format)
+RegisterDisplay::RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format)
     : comms_(comms), labels_(labels), format_(std::move(format)) {}
 
 void RegisterDisplay::refresh_register_display() {
@@ -19,6 +18,5 @@ void RegisterDisplay::refresh_register_display() {
     labels_.hex->setText(QString::fromStdString(texts.hex));
     labels_.dec->setText(QString::fromStdString(texts.dec));
     const float temperature = comms_.read_temperature();
-    labels_.temperature->setText(
-        QString::fromStdString(padded_number_text(temperature)).trimmed());
+    labels_.temperature->setText(QString::fromStdString(padded_number_text(temperature)).trimmed());
 }

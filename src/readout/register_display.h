@@ -18,12 +18,12 @@ struct RegisterDisplayLabels {
 // Fills the readout: the bit digits, hexadecimal and decimal show the word of the read that the
 // caller made just before; the temperature comes from one more read made here, after them.
 class RegisterDisplay {
-public:
+  public:
     RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format);
 
     void refresh_register_display();
 
-private:
+  private:
     UsbComms& comms_;
     RegisterDisplayLabels labels_;
     NumberFormat format_;

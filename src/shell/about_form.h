@@ -7,6 +7,6 @@
 class AboutForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit AboutForm(QWidget* owner = nullptr);
 };

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 // The window's design is given in twips: 1440 to the inch, so 15 to a pixel at 96 dots per inch.
-constexpr int twips_to_pixels(int twips) { return (twips * 2 + 15) / 30; }
+constexpr int twips_to_pixels(int twips) {
+    return (twips * 2 + 15) / 30;
+}
 
 inline QRect twips_rect(int left, int top, int width, int height) {
     return {twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width),
@@ -24,16 +26,16 @@ inline QFont design_font(const QStringList& families, double points, bool bold) 
     return font;
 }
 inline QFont ms_sans_serif(double points, bool bold = false) {
-    return design_font({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                        QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                        QStringLiteral("DejaVu Sans")},
-                       points, bold);
+    return design_font(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+         QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")},
+        points, bold);
 }
 inline QFont arial(double points, bool bold = false) {
-    return design_font({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                        QStringLiteral("Arimo"), QStringLiteral("Helvetica"),
-                        QStringLiteral("DejaVu Sans")},
-                       points, bold);
+    return design_font(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+         QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")},
+        points, bold);
 }
 
 namespace design_colors {

@@ -1,5 +1,7 @@
 #include "fatal_board_failure.h"
 
+#include <cstdlib>
+
 #include "message_boxes.h"
 #include "program_end.h"
 #include "timer_group.h"
@@ -11,4 +13,5 @@ void FatalBoardFailure::board_failed(const std::string& message) {
         boxes_.show(QString::fromStdString(message), MessageIcon::Critical);
     }
     end_.end(1);
+    std::abort();  // an ending that returned would let the failed caller go on
 }

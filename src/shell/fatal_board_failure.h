@@ -10,13 +10,13 @@ class TimerGroup;
 // critical icon, and the program ends once the box is closed. Stopping the timers first means
 // that no tick can run inside the box's modal loop, so the user sees exactly one message.
 class FatalBoardFailure final : public BoardFailureHandler {
-public:
+  public:
     FatalBoardFailure(TimerGroup& timers, MessageBoxes& boxes, ProgramEnd& end)
         : timers_(timers), boxes_(boxes), end_(end) {}
 
     [[noreturn]] void board_failed(const std::string& message) override;
 
-private:
+  private:
     TimerGroup& timers_;
     MessageBoxes& boxes_;
     ProgramEnd& end_;

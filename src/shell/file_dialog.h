@@ -7,19 +7,19 @@ class QWidget;
 // The open-file dialog. Returns the chosen full path, or an empty text when the user cancelled.
 // Seam: tests answer with a prepared path.
 class FileDialog {
-public:
+  public:
     virtual ~FileDialog() = default;
     // `filter` in the form "Description|pattern".
     virtual QString open_file(const QString& filter) = 0;
 };
 
 class QtFileDialog final : public FileDialog {
-public:
+  public:
     explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}
     void set_owner(QWidget* owner) { owner_ = owner; }
     QString open_file(const QString& filter) override;
 
-private:
+  private:
     QWidget* owner_;
     QString last_choice_;  // offered again, as the dialog keeps its file name between uses
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include "about_form.h"
@@ -15,6 +16,7 @@
 #include "design_units.h"
 #include "message_boxes.h"
 #include "register_display.h"
+#include "strip_chart.h"
 #include "tab_control.h"
 #include "three_d_panel.h"
 
@@ -46,8 +48,7 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     labels.hex = c.lblHexVal;
     labels.dec = c.lblDecVal;
     labels.temperature = c.lblTemp;
-    register_display_ =
-        std::make_unique<RegisterDisplay>(comms_, labels, services_.number_format);
+    register_display_ = std::make_unique<RegisterDisplay>(comms_, labels, services_.number_format);
     continuous_reading_ = std::make_unique<ContinuousReading>(
         *c.SSRibbon5, *c.continuous_reading_label, *c.Timer3, comms_, *register_display_);
     mode_choice_ =
@@ -62,8 +63,8 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         auto* badge = new QLabel(QStringLiteral("Simulated board: no hardware connected"), this);
         badge->setObjectName(QStringLiteral("simulated_board_badge"));
         badge->setFont(ms_sans_serif(8.25, true));
-        badge->setStyleSheet(QStringLiteral(
-            "QLabel { color: #ffffff; background: #b03000; padding: 1px 6px; }"));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel { color: #ffffff; background: #b03000; padding: 1px 6px; }"));
         badge->adjustSize();
         badge->move(width() - badge->width() - 4, height() - badge->height() - 4);
         badge->raise();
@@ -108,7 +109,9 @@ void MainForm::cmdPower_click() {
     }
 }
 
-void MainForm::move_mouse_away() { setCursor(Qt::ArrowCursor); }
+void MainForm::move_mouse_away() {
+    setCursor(Qt::ArrowCursor);
+}
 
 void MainForm::Command3_click() {
     auto* about = new AboutForm(this);

@@ -39,7 +39,7 @@ struct MainFormServices {
 class MainForm : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kAverageLengthAtStart = 25;
 
     explicit MainForm(MainFormServices services, QWidget* parent = nullptr);
@@ -65,10 +65,10 @@ public:
     // Opens the About window (its button stays hidden).
     void Command3_click();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void wire_pointer_reset();
 
     MainFormServices services_;

@@ -81,19 +81,20 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
 
     const LabelStyle title{ms_sans_serif(24, true), design_colors::kTitleGreen,
                            Qt::AlignLeft | Qt::AlignTop, true};
-    c.Label4 = label(tab, "Label4", QStringLiteral("Ombrix"), twips_rect(5400, 1440, 2130, 555),
+    c.Label4 =
+        label(tab, "Label4", QStringLiteral("Ombrix"), twips_rect(5400, 1440, 2130, 555), title);
+    c.Label1 = label(tab, "Label1", QStringLiteral("Evaluation"), twips_rect(5400, 1920, 2445, 555),
                      title);
-    c.Label1 = label(tab, "Label1", QStringLiteral("Evaluation"),
-                     twips_rect(5400, 1920, 2445, 555), title);
-    c.Label2 = label(tab, "Label2", QStringLiteral("Software"), twips_rect(5400, 2400, 2010, 555),
-                     title);
+    c.Label2 =
+        label(tab, "Label2", QStringLiteral("Software"), twips_rect(5400, 2400, 2010, 555), title);
     c.Label5 = label(tab, "Label5", QStringLiteral("Version:"), twips_rect(5400, 3360, 1215, 495),
                      {ms_sans_serif(13.5, true), design_colors::kTitleGreen,
                       Qt::AlignLeft | Qt::AlignTop, true});
-    c.Label6 = label(tab, "Label6", QStringLiteral("1.0.1"), twips_rect(6600, 3360, 615, 375),
-                     {ms_sans_serif(13.5), design_colors::kTitleGreen,
-                      Qt::AlignLeft | Qt::AlignTop, true});
-    c.Command3 = button(tab, "Command3", QStringLiteral("About"), twips_rect(7440, 4920, 1335, 375));
+    c.Label6 = label(
+        tab, "Label6", QStringLiteral("1.0.1"), twips_rect(6600, 3360, 615, 375),
+        {ms_sans_serif(13.5), design_colors::kTitleGreen, Qt::AlignLeft | Qt::AlignTop, true});
+    c.Command3 =
+        button(tab, "Command3", QStringLiteral("About"), twips_rect(7440, 4920, 1335, 375));
     c.Command3->hide();
 }
 
@@ -135,32 +136,32 @@ void build_register_information(ThreeDPanel* parent, MainFormControls& c) {
                            Qt::AlignRight | Qt::AlignTop};
     c.Label3 = label(parent, "Label3", QStringLiteral("Register Value :"),
                      twips_rect(1200, 480, 1455, 255), arial_bold);
-    c.lblHexVal = label(parent, "lblHexVal", QStringLiteral("0"), twips_rect(2640, 480, 495, 255),
-                        value);
-    c.Label7 = label(parent, "Label7", QStringLiteral("Hex"), twips_rect(3600, 480, 495, 255),
-                     arial_bold);
-    c.lblDecVal = label(parent, "lblDecVal", QStringLiteral("0"), twips_rect(2520, 720, 615, 255),
-                        value);
-    c.Label11 = label(parent, "Label11", QStringLiteral("Dec"), twips_rect(3600, 720, 495, 255),
-                      sans_bold);
+    c.lblHexVal =
+        label(parent, "lblHexVal", QStringLiteral("0"), twips_rect(2640, 480, 495, 255), value);
+    c.Label7 =
+        label(parent, "Label7", QStringLiteral("Hex"), twips_rect(3600, 480, 495, 255), arial_bold);
+    c.lblDecVal =
+        label(parent, "lblDecVal", QStringLiteral("0"), twips_rect(2520, 720, 615, 255), value);
+    c.Label11 =
+        label(parent, "Label11", QStringLiteral("Dec"), twips_rect(3600, 720, 495, 255), sans_bold);
     c.Label12 = label(parent, "Label12", QStringLiteral("Temperature :"),
                       twips_rect(1320, 1080, 1215, 255), sans_bold);
-    c.lblTemp = label(parent, "lblTemp", QStringLiteral("0"), twips_rect(2640, 1080, 495, 255),
-                      value);
-    c.Label16 = label(parent, "Label16", QStringLiteral("°C"), twips_rect(3600, 1080, 495, 255),
-                      sans_bold);
+    c.lblTemp =
+        label(parent, "lblTemp", QStringLiteral("0"), twips_rect(2640, 1080, 495, 255), value);
+    c.Label16 =
+        label(parent, "Label16", QStringLiteral("°C"), twips_rect(3600, 1080, 495, 255), sans_bold);
 }
 
 void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
                        MainFormControls& c) {
     const LabelStyle plain{ms_sans_serif(8.25), {}};
-    c.Label8 = label(parent, "Label8", QStringLiteral("Logged:"), twips_rect(600, 360, 615, 255),
-                     plain);
+    c.Label8 =
+        label(parent, "Label8", QStringLiteral("Logged:"), twips_rect(600, 360, 615, 255), plain);
     c.Label8->setEnabled(false);
     c.Label14 = label(parent, "Label14", QStringLiteral("0"), twips_rect(1320, 360, 735, 255),
                       {ms_sans_serif(8.25), {}, Qt::AlignRight | Qt::AlignTop});
-    c.Label13 = label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 375, 255),
-                      plain);
+    c.Label13 =
+        label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 375, 255), plain);
     c.Label13->setEnabled(false);
     c.Label15 = label(parent, "Label15", QStringLiteral("Delay(Sec):"),
                       twips_rect(600, 720, 855, 255), plain);
@@ -178,16 +179,17 @@ void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
 }
 
 void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainFormControls& c) {
-    c.SSPanel38 = panel(tab, "SSPanel38", QStringLiteral("Bit Display"),
-                        twips_rect(600, 720, 4695, 2535));
+    c.SSPanel38 =
+        panel(tab, "SSPanel38", QStringLiteral("Bit Display"), twips_rect(600, 720, 4695, 2535));
     c.SSPanel38->set_caption_font(arial(8.25, true));
     c.SSPanel13 = panel(tab, "SSPanel13", QStringLiteral("Register Information"),
                         twips_rect(600, 3480, 4695, 1575));
-    c.SSPanel22 = panel(tab, "SSPanel22", QStringLiteral("Log to File"),
-                        twips_rect(5640, 720, 2895, 2535));
+    c.SSPanel22 =
+        panel(tab, "SSPanel22", QStringLiteral("Log to File"), twips_rect(5640, 720, 2895, 2535));
     c.SSPanel22->set_caption_color(Qt::black);
     c.SSPanel8 = panel(tab, "SSPanel8", QStringLiteral("Mode"), twips_rect(5640, 3480, 2895, 1575));
-    c.SSPanel4 = panel(tab, "SSPanel4", QStringLiteral("Power"), twips_rect(6240, 3480, 2295, 1575));
+    c.SSPanel4 =
+        panel(tab, "SSPanel4", QStringLiteral("Power"), twips_rect(6240, 3480, 2295, 1575));
 
     build_bit_display(c.SSPanel38, form, timers, c);
     build_register_information(c.SSPanel13, c);
@@ -206,11 +208,10 @@ void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainF
     c.Shape1->set_fill_color(design_colors::kRed);
     c.Shape1->set_back_opaque(false);
     c.Shape1->setAccessibleName(QStringLiteral("Power lines"));
-    c.Label17 = label(c.SSPanel4, "Label17",
-                      QStringLiteral("Do not set this control if external power is used."),
-                      twips_rect(240, 1080, 1695, 375),
-                      {ms_sans_serif(8.25), design_colors::kValueGreen,
-                       Qt::AlignLeft | Qt::AlignTop, true});
+    c.Label17 = label(
+        c.SSPanel4, "Label17", QStringLiteral("Do not set this control if external power is used."),
+        twips_rect(240, 1080, 1695, 375),
+        {ms_sans_serif(8.25), design_colors::kValueGreen, Qt::AlignLeft | Qt::AlignTop, true});
     c.SSPanel4->hide();
 }
 
@@ -222,7 +223,8 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                        ThreeDPanel::Bevel::Inset);
     c.SSPanel2 = panel(tab, "SSPanel2", QStringLiteral("Averaging"),
                        twips_rect(1560, 2400, 1695, 2055), ThreeDPanel::Bevel::Inset);
-    c.Command1 = button(tab, "Command1", QStringLiteral("Start"), twips_rect(1560, 4560, 1695, 495));
+    c.Command1 =
+        button(tab, "Command1", QStringLiteral("Start"), twips_rect(1560, 4560, 1695, 495));
     c.Command1->setFont(ms_sans_serif(8.25, true));
     c.Command1->setToolTip(QStringLiteral("Click for QuickStart"));
     c.lblAveTemp = label(tab, "lblAveTemp", QStringLiteral("(average)"),
@@ -236,8 +238,8 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
     const LabelStyle plain{ms_sans_serif(8.25), {}};
     c.lblTempRange = label(c.SSPanel1, "lblTempRange", QStringLiteral("Graph Range (°C)"),
                            twips_rect(240, 240, 1335, 255), plain);
-    c.txtRange = text_box(c.SSPanel1, "txtRange", QStringLiteral("30"),
-                          twips_rect(240, 480, 1215, 285));
+    c.txtRange =
+        text_box(c.SSPanel1, "txtRange", QStringLiteral("30"), twips_rect(240, 480, 1215, 285));
     c.txtRange->setAccessibleName(QStringLiteral("Graph Range (°C)"));
     c.cmdCenterGraph = button(c.SSPanel1, "cmdCenterGraph", QStringLiteral("Centre Graph"),
                               twips_rect(240, 960, 1215, 375));
@@ -246,15 +248,15 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                       twips_rect(240, 360, 975, 255), plain);
     c.cmbAverage = place(new QComboBox(c.SSPanel2), "cmbAverage", twips_rect(240, 600, 1215, 315));
     c.cmbAverage->setEditable(true);
-    c.cmbAverage->addItems({QStringLiteral("Temperature"), QStringLiteral("Average"),
-                            QStringLiteral("Both")});
+    c.cmbAverage->addItems(
+        {QStringLiteral("Temperature"), QStringLiteral("Average"), QStringLiteral("Both")});
     c.cmbAverage->setEditText(QStringLiteral("Temperature"));
     c.cmbAverage->setToolTip(QStringLiteral("Select which track to view"));
     c.Label9 = label(c.SSPanel2, "Label9", QStringLiteral("Averaging Samples"),
                      twips_rect(120, 1130, 735, 375),
                      {ms_sans_serif(8.25), {}, Qt::AlignLeft | Qt::AlignTop, true});
-    c.txtAverage = text_box(c.SSPanel2, "txtAverage", QStringLiteral("25"),
-                            twips_rect(1080, 1150, 495, 285));
+    c.txtAverage =
+        text_box(c.SSPanel2, "txtAverage", QStringLiteral("25"), twips_rect(1080, 1150, 495, 285));
     c.cmdAverage = button(c.SSPanel2, "cmdAverage", QStringLiteral("Average"),
                           twips_rect(240, 1680, 1215, 255));
     c.SSPanel2->hide();

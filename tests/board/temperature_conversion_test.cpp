@@ -17,22 +17,21 @@ TEST_P(TemperatureConversion, MatchesTheWorkedTable) {
     EXPECT_EQ(temperature_from_register(word), expected) << "word 0x" << std::hex << word;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedConversionsAndEdgeWords, TemperatureConversion,
-    testing::Values(Conversion{0x0000, 0.0f}, Conversion{0x0001, 0.031f},
-                    Conversion{0x0002, 0.062f},  // tie, down to even
-                    Conversion{0x0003, 0.094f},
-                    Conversion{0x0006, 0.188f},  // tie, up to even
-                    Conversion{0x000A, 0.312f}, Conversion{0x0320, 25.0f},
-                    Conversion{0x0322, 25.062f}, Conversion{0x0326, 25.188f},
-                    Conversion{0x12C0, 150.0f}, Conversion{0x1FFF, 255.969f},
-                    Conversion{0x2000, -256.0f}, Conversion{0x3880, -60.0f},
-                    Conversion{0x3AFF, -40.031f}, Conversion{0x3AFE, -40.062f},
-                    Conversion{0x3B00, -40.0f}, Conversion{0x3FFA, -0.188f},
-                    Conversion{0x3FFE, -0.062f}, Conversion{0x3FFF, -0.031f},
-                    // The word is never masked to 14 bits.
-                    Conversion{0x4000, 512.0f}, Conversion{0xE000, 1280.0f},
-                    Conversion{0xFFFF, 1535.969f}));
+INSTANTIATE_TEST_SUITE_P(WorkedConversionsAndEdgeWords, TemperatureConversion,
+                         testing::Values(Conversion{0x0000, 0.0f}, Conversion{0x0001, 0.031f},
+                                         Conversion{0x0002, 0.062f},  // tie, down to even
+                                         Conversion{0x0003, 0.094f},
+                                         Conversion{0x0006, 0.188f},  // tie, up to even
+                                         Conversion{0x000A, 0.312f}, Conversion{0x0320, 25.0f},
+                                         Conversion{0x0322, 25.062f}, Conversion{0x0326, 25.188f},
+                                         Conversion{0x12C0, 150.0f}, Conversion{0x1FFF, 255.969f},
+                                         Conversion{0x2000, -256.0f}, Conversion{0x3880, -60.0f},
+                                         Conversion{0x3AFF, -40.031f}, Conversion{0x3AFE, -40.062f},
+                                         Conversion{0x3B00, -40.0f}, Conversion{0x3FFA, -0.188f},
+                                         Conversion{0x3FFE, -0.062f}, Conversion{0x3FFF, -0.031f},
+                                         // The word is never masked to 14 bits.
+                                         Conversion{0x4000, 512.0f}, Conversion{0xE000, 1280.0f},
+                                         Conversion{0xFFFF, 1535.969f}));
 
 TEST(TemperatureConversionTies, EveryTieGoesToTheEvenThirdDecimalInBothDirections) {
     // Fractions of a degree that tie, and what is kept: steps of 2 + 4k.

@@ -7,7 +7,7 @@
 namespace {
 
 class UsbCommsTest : public testing::Test {
-protected:
+  protected:
     UsbComms comms_with_folder(std::string folder) {
         return UsbComms(board, mode, failure, std::move(folder));
     }

@@ -11,9 +11,15 @@ TEST(PlainNumberText, ShortestDigitsWithTheUsersSeparator) {
         const char* dot;
         const char* with_comma;
     } cases[] = {
-        {0.0f, "0", "0"},           {8192.0f, "8192", "8192"},   {65535.0f, "65535", "65535"},
-        {25.062f, "25.062", "25,062"}, {0.5f, "0.5", "0,5"},     {-0.5f, "-0.5", "-0,5"},
-        {-40.125f, "-40.125", "-40,125"}, {-0.0f, "0", "0"},     {1.0f / 3.0f, "0.3333333", "0,3333333"},
+        {0.0f, "0", "0"},
+        {8192.0f, "8192", "8192"},
+        {65535.0f, "65535", "65535"},
+        {25.062f, "25.062", "25,062"},
+        {0.5f, "0.5", "0,5"},
+        {-0.5f, "-0.5", "-0,5"},
+        {-40.125f, "-40.125", "-40,125"},
+        {-0.0f, "0", "0"},
+        {1.0f / 3.0f, "0.3333333", "0,3333333"},
         {1e7f, "1E+07", "1E+07"},
     };
     for (const auto& c : cases) {
@@ -29,9 +35,9 @@ TEST(PaddedNumberText, BlankForTheSignAndNoZeroBeforeThePoint) {
         float value;
         const char* text;
     } cases[] = {
-        {25.062f, " 25.062"}, {0.0f, " 0"}, {0.5f, " .5"}, {-0.5f, "-.5"},
-        {-40.125f, "-40.125"}, {25.031f, " 25.031"}, {1.00248f, " 1.00248"}, {-0.0f, " 0"},
-        {-10.5f, "-10.5"},
+        {25.062f, " 25.062"},   {0.0f, " 0"},          {0.5f, " .5"},
+        {-0.5f, "-.5"},         {-40.125f, "-40.125"}, {25.031f, " 25.031"},
+        {1.00248f, " 1.00248"}, {-0.0f, " 0"},         {-10.5f, "-10.5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(padded_number_text(c.value), c.text);
@@ -45,10 +51,22 @@ TEST(NumberValue, LongestLeadingNumberWithBlanksIgnored) {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0.0},          {"abc", 0.0},       {"30", 30.0},        {" 25.062", 25.062},
-        {"-.5", -0.5},      {"12abc", 12.0},    {"1 2 3", 123.0},    {"2.5.1", 2.5},
-        {"1e3", 1000.0},    {"1e", 1.0},        {"1E-2x", 0.01},     {"+7", 7.0},
-        {"-", 0.0},         {".", 0.0},         {"  -  4", -4.0},    {"1,5", 1.0},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"30", 30.0},
+        {" 25.062", 25.062},
+        {"-.5", -0.5},
+        {"12abc", 12.0},
+        {"1 2 3", 123.0},
+        {"2.5.1", 2.5},
+        {"1e3", 1000.0},
+        {"1e", 1.0},
+        {"1E-2x", 0.01},
+        {"+7", 7.0},
+        {"-", 0.0},
+        {".", 0.0},
+        {"  -  4", -4.0},
+        {"1,5", 1.0},
         {" 1000000", 1000000.0},
     };
     for (const auto& c : cases) {
@@ -64,11 +82,10 @@ TEST(IsNumeric, WholeTextInTheUsersFormat) {
         bool with_dot;
         bool with_comma;
     } cases[] = {
-        {"30", true, true},      {" 30 ", true, true},     {"-2.5", true, false},
-        {"-2,5", false, true},   {".5", true, false},      {"5.", true, false},
-        {"1e3", true, true},     {"1e", false, false},     {"", false, false},
-        {" ", false, false},     {"abc", false, false},    {"12abc", false, false},
-        {"+", false, false},     {".", false, false},      {"1 2", false, false},
+        {"30", true, true},  {" 30 ", true, true}, {"-2.5", true, false}, {"-2,5", false, true},
+        {".5", true, false}, {"5.", true, false},  {"1e3", true, true},   {"1e", false, false},
+        {"", false, false},  {" ", false, false},  {"abc", false, false}, {"12abc", false, false},
+        {"+", false, false}, {".", false, false},  {"1 2", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_numeric(c.text, dot), c.with_dot) << '"' << c.text << '"';

@@ -10,7 +10,7 @@
 namespace {
 
 class ContinuousReadingTest : public MainFormFixture {
-protected:
+  protected:
     void SetUp() override {
         started_form();
         form->show_centred();

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -81,10 +82,9 @@ TEST_F(MainWindow, OpensOnMainAndNeverShowsTheHiddenControls) {
         QTest::mouseClick(c.Main_Form_Tab->tab_bar(), Qt::LeftButton, Qt::NoModifier,
                           c.Main_Form_Tab->tab_bar()->tabRect(tab).center());
         EXPECT_EQ(c.Main_Form_Tab->current_index(), tab);
-        for (const QWidget* hidden : {static_cast<QWidget*>(c.SSPanel4),
-                                      static_cast<QWidget*>(c.SSPanel2),
-                                      static_cast<QWidget*>(c.Command3),
-                                      static_cast<QWidget*>(c.lblAveTemp)}) {
+        for (const QWidget* hidden :
+             {static_cast<QWidget*>(c.SSPanel4), static_cast<QWidget*>(c.SSPanel2),
+              static_cast<QWidget*>(c.Command3), static_cast<QWidget*>(c.lblAveTemp)}) {
             EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
         }
     }

@@ -87,9 +87,12 @@ TEST_F(StartUp, AFailureWhileRunningShowsOneMessageAndStopsEveryTimerForGood) {
     c.visual_timer->set_enabled(true);
     c.Timer3->set_interval(1000);
     c.Timer3->set_enabled(true);
+    board.answers.clear();
     board.answer_failure();
     EXPECT_THROW(form->comms().read_temperature(), ProgramEnded);
     EXPECT_TRUE(form->timers().halted());
+    EXPECT_FALSE(c.Timer3->running());
+    EXPECT_FALSE(c.visual_timer->running());
     // Whatever tries to read next (a tick still queued) fails without a second message.
     EXPECT_THROW(form->comms().read_temperature(), ProgramEnded);
     EXPECT_EQ(boxes.shown.size(), 1u);

@@ -11,7 +11,7 @@
 
 // A board whose answers a test scripts and whose requests it inspects.
 class FakeBoard final : public BoardLibrary {
-public:
+  public:
     struct Request {
         std::int16_t request;
         std::int32_t value;
@@ -65,7 +65,7 @@ struct ProgramEnded {
 
 // Failure handler for tests of the board link alone.
 class ThrowingFailureHandler final : public BoardFailureHandler {
-public:
+  public:
     std::vector<std::string> messages;
     [[noreturn]] void board_failed(const std::string& message) override {
         messages.push_back(message);

@@ -11,7 +11,7 @@
 
 // Message boxes that a test reads instead of a user; they return at once.
 class FakeMessageBoxes final : public MessageBoxes {
-public:
+  public:
     struct Shown {
         QString text;
         MessageIcon icon;
@@ -25,7 +25,7 @@ public:
 };
 
 class FakeFileDialog final : public FileDialog {
-public:
+  public:
     QString answer;
     std::vector<QString> filters;
     QString open_file(const QString& filter) override {
@@ -35,13 +35,13 @@ public:
 };
 
 class FakeClock final : public Clock {
-public:
+  public:
     TimeOfDay now;
     TimeOfDay time_of_day() const override { return now; }
 };
 
 // Ending the program unwinds to the test instead of leaving the process.
 class ThrowingProgramEnd final : public ProgramEnd {
-public:
+  public:
     [[noreturn]] void end(int status) override { throw ProgramEnded{status, {}}; }
 };

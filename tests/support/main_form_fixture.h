@@ -10,7 +10,7 @@
 
 // A main window on a fake board, with every seam faked.
 class MainFormFixture : public testing::Test {
-protected:
+  protected:
     MainForm& make_form() {
         form = std::make_unique<MainForm>(
             MainFormServices{board, boxes, file_dialog, clock, program_end, "/opt/ombrax", {}});

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "hex_digits.h"
+
 namespace {
 
 // Byte count, address (2 bytes), record type and checksum surround the data of every record.
@@ -18,19 +20,6 @@ enum RecordType : std::uint8_t {
     kExtendedLinearAddress = 0x04,
     kStartLinearAddress = 0x05,
 };
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 std::string hex_byte(unsigned value) {
     char text[8];

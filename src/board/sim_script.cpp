@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "hex_digits.h"
+
 namespace {
 
 constexpr std::size_t kMaxWordDigits = 4;
@@ -42,19 +44,6 @@ std::vector<Token> split_into_tokens(std::string_view text) {
         }
     }
     return tokens;
-}
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 bool all_hex_digits(std::string_view digits) {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "chart_axis.h"
-#include "graph_fonts.h"
+#include "design_fonts.h"
 
 namespace {
 

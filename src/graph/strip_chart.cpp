@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "chart_axis.h"
-#include "graph_fonts.h"
+#include "design_fonts.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ AboutForm::AboutForm(QWidget* owner)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Ombrax Evaluation Software"));
     setFixedSize(twips_to_pixels(5100), twips_to_pixels(3390));
-    setFont(ms_sans_serif(8.25));
+    setFont(ms_sans_serif_font(8.25));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
@@ -25,7 +25,7 @@ AboutForm::AboutForm(QWidget* owner)
 
     auto* title = new QLabel(this);  // no code fills the title and version lines
     title->setObjectName(QStringLiteral("lblTitle"));
-    title->setFont(ms_sans_serif(8.25, true));
+    title->setFont(ms_sans_serif_font(8.25, true));
     title->setGeometry(72, 8, 256, 16);
     auto* version = new QLabel(this);
     version->setObjectName(QStringLiteral("lblVersion"));
@@ -49,7 +49,7 @@ AboutForm::AboutForm(QWidget* owner)
 
     auto* warning_caption = new QLabel(QStringLiteral("Warning: "), this);
     warning_caption->setObjectName(QStringLiteral("lblDisclaimerCaption"));
-    warning_caption->setFont(ms_sans_serif(8.25, true));
+    warning_caption->setFont(ms_sans_serif_font(8.25, true));
     warning_caption->setGeometry(8, 166, 60, 16);
     auto* warning = new QLabel(
         QStringLiteral("This program is provided for evaluating the sensor only, without "

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QRect>
-#include <QStringList>
+
+#include "design_fonts.h"
 
 // The window's design is given in twips: 1440 to the inch, so 15 to a pixel at 96 dots per inch.
 constexpr int twips_to_pixels(int twips) {
@@ -13,29 +13,6 @@ constexpr int twips_to_pixels(int twips) {
 inline QRect twips_rect(int left, int top, int width, int height) {
     return {twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width),
             twips_to_pixels(height)};
-}
-
-// The design's faces, or the nearest sans-serif face where the platform lacks them
-// (Liberation Sans is metric-compatible with Arial).
-inline QFont design_font(const QStringList& families, double points, bool bold) {
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-inline QFont ms_sans_serif(double points, bool bold = false) {
-    return design_font(
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-         QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")},
-        points, bold);
-}
-inline QFont arial(double points, bool bold = false) {
-    return design_font(
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-         QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")},
-        points, bold);
 }
 
 namespace design_colors {

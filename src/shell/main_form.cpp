@@ -36,7 +36,7 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MessageBoxes::application_title());
     setWindowIcon(program_icon());
-    setFont(ms_sans_serif(8.25));
+    setFont(ms_sans_serif_font(8.25));
     setFixedSize(twips_to_pixels(9015), twips_to_pixels(5535));
     setCursor(pointing_hand_cursor());
 
@@ -62,7 +62,7 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         // Nobody must take the simulation for a real board: say so on every tab.
         auto* badge = new QLabel(QStringLiteral("Simulated board: no hardware connected"), this);
         badge->setObjectName(QStringLiteral("simulated_board_badge"));
-        badge->setFont(ms_sans_serif(8.25, true));
+        badge->setFont(ms_sans_serif_font(8.25, true));
         badge->setStyleSheet(
             QStringLiteral("QLabel { color: #ffffff; background: #b03000; padding: 1px 6px; }"));
         badge->adjustSize();

@@ -52,7 +52,7 @@ ThreeDPanel* panel(QWidget* parent, const char* name, const QString& caption, QR
                    ThreeDPanel::Bevel bevel = ThreeDPanel::Bevel::Raised) {
     auto* widget = place(new ThreeDPanel(parent), name, geometry);
     widget->set_caption(caption);
-    widget->set_caption_font(ms_sans_serif(8.25, true));
+    widget->set_caption_font(ms_sans_serif_font(8.25, true));
     widget->set_outer_bevel(bevel);
     return widget;
 }
@@ -79,7 +79,7 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
     c.Image2->setFrameShape(QFrame::Box);
     c.Image2->setLineWidth(1);
 
-    const LabelStyle title{ms_sans_serif(24, true), design_colors::kTitleGreen,
+    const LabelStyle title{ms_sans_serif_font(24, true), design_colors::kTitleGreen,
                            Qt::AlignLeft | Qt::AlignTop, true};
     c.Label4 =
         label(tab, "Label4", QStringLiteral("Ombrix"), twips_rect(5400, 1440, 2130, 555), title);
@@ -88,11 +88,11 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
     c.Label2 =
         label(tab, "Label2", QStringLiteral("Software"), twips_rect(5400, 2400, 2010, 555), title);
     c.Label5 = label(tab, "Label5", QStringLiteral("Version:"), twips_rect(5400, 3360, 1215, 495),
-                     {ms_sans_serif(13.5, true), design_colors::kTitleGreen,
+                     {ms_sans_serif_font(13.5, true), design_colors::kTitleGreen,
                       Qt::AlignLeft | Qt::AlignTop, true});
     c.Label6 = label(
         tab, "Label6", QStringLiteral("1.0.1"), twips_rect(6600, 3360, 615, 375),
-        {ms_sans_serif(13.5), design_colors::kTitleGreen, Qt::AlignLeft | Qt::AlignTop, true});
+        {ms_sans_serif_font(13.5), design_colors::kTitleGreen, Qt::AlignLeft | Qt::AlignTop, true});
     c.Command3 =
         button(tab, "Command3", QStringLiteral("About"), twips_rect(7440, 4920, 1335, 375));
     c.Command3->hide();
@@ -103,7 +103,7 @@ void build_bit_display(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.SSPanel3 = panel(parent, "SSPanel3", QString(), twips_rect(600, 480, 3615, 495),
                        ThreeDPanel::Bevel::Inset);
     c.SSPanel3->setToolTip(QStringLiteral("Press any of these Digits to write to the Varnik"));
-    const LabelStyle digit{arial(21.75, true), design_colors::kDigitBlue,
+    const LabelStyle digit{arial_font(21.75, true), design_colors::kDigitBlue,
                            Qt::AlignLeft | Qt::AlignTop, false};
     for (int n = 0; n < 14; ++n) {
         const QByteArray name = "bits_" + QByteArray::number(n);
@@ -125,14 +125,14 @@ void build_bit_display(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.SSPanel7 = panel(parent, "SSPanel7", QString(), twips_rect(1560, 1320, 2295, 495));
     c.continuous_reading_label =
         label(c.SSPanel7, "continuous_reading_label", QStringLiteral("Continuous Reading is Off"),
-              twips_rect(120, 120, 1935, 255), {ms_sans_serif(8.25), {}});
+              twips_rect(120, 120, 1935, 255), {ms_sans_serif_font(8.25), {}});
     c.Timer3 = timer(form, timers, "Timer3", 0);
 }
 
 void build_register_information(ThreeDPanel* parent, MainFormControls& c) {
-    const LabelStyle arial_bold{arial(8.25, true), {}};
-    const LabelStyle sans_bold{ms_sans_serif(8.25, true), {}};
-    const LabelStyle value{ms_sans_serif(8.25), design_colors::kValueGreen,
+    const LabelStyle arial_bold{arial_font(8.25, true), {}};
+    const LabelStyle sans_bold{ms_sans_serif_font(8.25, true), {}};
+    const LabelStyle value{ms_sans_serif_font(8.25), design_colors::kValueGreen,
                            Qt::AlignRight | Qt::AlignTop};
     c.Label3 = label(parent, "Label3", QStringLiteral("Register Value :"),
                      twips_rect(1200, 480, 1455, 255), arial_bold);
@@ -154,12 +154,12 @@ void build_register_information(ThreeDPanel* parent, MainFormControls& c) {
 
 void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
                        MainFormControls& c) {
-    const LabelStyle plain{ms_sans_serif(8.25), {}};
+    const LabelStyle plain{ms_sans_serif_font(8.25), {}};
     c.Label8 =
         label(parent, "Label8", QStringLiteral("Logged:"), twips_rect(600, 360, 615, 255), plain);
     c.Label8->setEnabled(false);
     c.Label14 = label(parent, "Label14", QStringLiteral("0"), twips_rect(1320, 360, 735, 255),
-                      {ms_sans_serif(8.25), {}, Qt::AlignRight | Qt::AlignTop});
+                      {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
     c.Label13 =
         label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 375, 255), plain);
     c.Label13->setEnabled(false);
@@ -181,7 +181,7 @@ void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
 void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainFormControls& c) {
     c.SSPanel38 =
         panel(tab, "SSPanel38", QStringLiteral("Bit Display"), twips_rect(600, 720, 4695, 2535));
-    c.SSPanel38->set_caption_font(arial(8.25, true));
+    c.SSPanel38->set_caption_font(arial_font(8.25, true));
     c.SSPanel13 = panel(tab, "SSPanel13", QStringLiteral("Register Information"),
                         twips_rect(600, 3480, 4695, 1575));
     c.SSPanel22 =
@@ -211,7 +211,7 @@ void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainF
     c.Label17 = label(
         c.SSPanel4, "Label17", QStringLiteral("Do not set this control if external power is used."),
         twips_rect(240, 1080, 1695, 375),
-        {ms_sans_serif(8.25), design_colors::kValueGreen, Qt::AlignLeft | Qt::AlignTop, true});
+        {ms_sans_serif_font(8.25), design_colors::kValueGreen, Qt::AlignLeft | Qt::AlignTop, true});
     c.SSPanel4->hide();
 }
 
@@ -225,17 +225,17 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                        twips_rect(1560, 2400, 1695, 2055), ThreeDPanel::Bevel::Inset);
     c.Command1 =
         button(tab, "Command1", QStringLiteral("Start"), twips_rect(1560, 4560, 1695, 495));
-    c.Command1->setFont(ms_sans_serif(8.25, true));
+    c.Command1->setFont(ms_sans_serif_font(8.25, true));
     c.Command1->setToolTip(QStringLiteral("Click for QuickStart"));
     c.lblAveTemp = label(tab, "lblAveTemp", QStringLiteral("(average)"),
-                         twips_rect(2280, 5040, 735, 255), {ms_sans_serif(8.25), {}});
+                         twips_rect(2280, 5040, 735, 255), {ms_sans_serif_font(8.25), {}});
     c.lblAveTemp->hide();
     c.Strip2 = place(new StripChart(tab), "Strip2", twips_rect(3480, 720, 5175, 4455));
     c.Strip2->setToolTip(
         QStringLiteral("Drag the arrows at the edges of this graph to zoom in and out"));
     c.visual_timer = timer(form, timers, "visual_timer", 50);
 
-    const LabelStyle plain{ms_sans_serif(8.25), {}};
+    const LabelStyle plain{ms_sans_serif_font(8.25), {}};
     c.lblTempRange = label(c.SSPanel1, "lblTempRange", QStringLiteral("Graph Range (°C)"),
                            twips_rect(240, 240, 1335, 255), plain);
     c.txtRange =
@@ -254,7 +254,7 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
     c.cmbAverage->setToolTip(QStringLiteral("Select which track to view"));
     c.Label9 = label(c.SSPanel2, "Label9", QStringLiteral("Averaging Samples"),
                      twips_rect(120, 1130, 735, 375),
-                     {ms_sans_serif(8.25), {}, Qt::AlignLeft | Qt::AlignTop, true});
+                     {ms_sans_serif_font(8.25), {}, Qt::AlignLeft | Qt::AlignTop, true});
     c.txtAverage =
         text_box(c.SSPanel2, "txtAverage", QStringLiteral("25"), twips_rect(1080, 1150, 495, 285));
     c.cmdAverage = button(c.SSPanel2, "cmdAverage", QStringLiteral("Average"),

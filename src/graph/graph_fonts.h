@@ -1,8 +1,0 @@
-#pragma once
-
-#include <QFont>
-
-// The chart's and gauge's faces, with the nearest installed sans-serif face standing in where
-// the named one is missing.
-QFont arial_font(qreal point_size, bool bold = false);
-QFont ms_sans_serif_font(qreal point_size, bool bold = false);

@@ -1,4 +1,5 @@
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -48,6 +49,22 @@ TEST_F(ContinuousReadingTest, EachTickReadsTwiceAndRefreshes) {
     EXPECT_EQ(board.requests.size(), reads + 2);
     EXPECT_EQ(c.lblHexVal->text(), "2000");
     EXPECT_EQ(c.lblTemp->text(), ".5");
+}
+
+TEST_F(ContinuousReadingTest, TheFirstRefreshComesWithTheTimerAboutASecondLater) {
+    const MainFormControls& c = controls();
+    board.answers.clear();
+    board.answer_words({0x2000, 0x0010});
+    QSignalSpy ticks(c.Timer3, &AppTimer::tick);
+    click(c.SSRibbon5);
+    EXPECT_EQ(c.lblHexVal->text(), "322");  // nothing new yet
+    ASSERT_TRUE(ticks.wait(5000));
+    EXPECT_EQ(c.lblHexVal->text(), "2000");
+    EXPECT_EQ(c.lblTemp->text(), ".5");
+
+    click(c.SSRibbon5);  // off: the refresh stops at once and the readout keeps its values
+    EXPECT_FALSE(c.Timer3->running());
+    EXPECT_EQ(c.lblHexVal->text(), "2000");
 }
 
 TEST_F(ContinuousReadingTest, ModeChoiceReadsNothingAndTravelsWithTheNextReads) {

@@ -20,12 +20,6 @@
 #include "tab_control.h"
 #include "three_d_panel.h"
 
-namespace {
-
-const char* const kPointerResetProperty = "ombrax_pointer_reset";
-
-}  // namespace
-
 MainForm::MainForm(MainFormServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -125,20 +119,17 @@ void MainForm::wire_pointer_reset() {
     connect(c.Main_Form_Tab, &TabControl::mouse_moved, this, [this] { move_mouse_away(); });
     connect(c.SSPanel1, &ThreeDPanel::mouse_moved, this, [this] { move_mouse_away(); });
     connect(c.SSPanel2, &ThreeDPanel::mouse_moved, this, [this] { move_mouse_away(); });
-    for (QWidget* widget : {static_cast<QWidget*>(c.Label1), static_cast<QWidget*>(c.Label7),
-                            static_cast<QWidget*>(c.Label8), static_cast<QWidget*>(c.Label9),
-                            static_cast<QWidget*>(c.Label10), static_cast<QWidget*>(c.Label11),
-                            static_cast<QWidget*>(c.Label12), static_cast<QWidget*>(c.Label13),
-                            static_cast<QWidget*>(c.Label15), static_cast<QWidget*>(c.Label17),
-                            static_cast<QWidget*>(c.Strip2)}) {
-        widget->setMouseTracking(true);
-        widget->setProperty(kPointerResetProperty, true);
-        widget->installEventFilter(this);
+    connect(c.Strip2, &StripChart::mouse_moved, this, [this] { move_mouse_away(); });
+    for (QLabel* label : {c.Label1, c.Label7, c.Label8, c.Label9, c.Label10, c.Label11, c.Label12,
+                          c.Label13, c.Label15, c.Label17}) {
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
     }
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && watched->property(kPointerResetProperty).toBool()) {
+    // Only the pointer-reset labels are watched.
+    if (event->type() == QEvent::MouseMove) {
         move_mouse_away();
     }
     return QWidget::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "app_timer.h"
 #include "artwork.h"
@@ -200,6 +201,11 @@ void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainF
     c.optContinuous->setChecked(true);
     c.optOneShot = place(new QRadioButton(QStringLiteral("Power Down"), c.SSPanel8), "optOneShot",
                          twips_rect(840, 960, 1215, 255));
+    for (QRadioButton* option : {c.optContinuous, c.optOneShot}) {
+        // The stand-in face can be wider than the design's: grow to the right rather than cut
+        // the caption (the panel has room).
+        option->resize(std::max(option->width(), option->sizeHint().width()), option->height());
+    }
 
     c.cmdPower = button(c.SSPanel4, "cmdPower", QStringLiteral("Parallel Port Power Lines Off"),
                         twips_rect(240, 360, 1695, 615));

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -62,7 +61,6 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         badge->adjustSize();
         badge->move(width() - badge->width() - 4, height() - badge->height() - 4);
         badge->raise();
-        simulation_badge_ = badge;
     }
 }
 

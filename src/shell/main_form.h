@@ -12,7 +12,6 @@
 #include "timer_group.h"
 #include "usb_comms.h"
 
-class AboutForm;
 class BoardLibrary;
 class Clock;
 class ContinuousReading;
@@ -82,5 +81,4 @@ class MainForm : public QWidget {
     std::unique_ptr<RegisterDisplay> register_display_;
     std::unique_ptr<ContinuousReading> continuous_reading_;
     std::unique_ptr<ConversionModeChoice> mode_choice_;
-    QWidget* simulation_badge_ = nullptr;
 };

@@ -12,7 +12,7 @@
 namespace {
 
 class AbortOnFailure final : public BoardFailureHandler {
-public:
+  public:
     [[noreturn]] void board_failed(const std::string& message) override {
         throw std::runtime_error(message);
     }

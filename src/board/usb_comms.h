@@ -55,9 +55,6 @@ class UsbComms {
     const std::array<std::uint8_t, kPathBufferSize>& path_buffer() const {
         return path_buffer_;
     }
-    bool board_is_simulated() const {
-        return board_.is_simulated();
-    }
 
   private:
     BoardLibrary& board_;

@@ -22,6 +22,6 @@ QFont arial_font(qreal point_size, bool bold) {
 
 QFont ms_sans_serif_font(qreal point_size, bool bold) {
     return sans_serif_font(
-        {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"}, point_size,
-        bold);
+        {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"},
+        point_size, bold);
 }

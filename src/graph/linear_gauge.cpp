@@ -48,7 +48,6 @@ LinearGauge::LinearGauge(QWidget* parent)
     colours.setColor(QPalette::Window, kBackground);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
-    setToolTip(QStringLiteral("Drag the sliders to change the limits"));
 }
 
 void LinearGauge::set_value(double value) {

@@ -58,7 +58,6 @@ StripChart::StripChart(QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     setMouseTracking(true);
-    setToolTip(QStringLiteral("Drag the arrows at the edges of this graph to zoom in and out"));
 }
 
 void StripChart::clear() {

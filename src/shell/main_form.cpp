@@ -51,7 +51,7 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });
     wire_pointer_reset();
 
-    if (comms_.board_is_simulated()) {
+    if (services_.board.is_simulated()) {
         // Nobody must take the simulation for a real board: say so on every tab.
         auto* badge = new QLabel(QStringLiteral("Simulated board: no hardware connected"), this);
         badge->setObjectName(QStringLiteral("simulated_board_badge"));

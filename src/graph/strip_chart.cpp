@@ -69,6 +69,10 @@ void StripChart::clear() {
     update();
 }
 
+void StripChart::set_zoom_level(int /*level*/) {
+    // Only the default view exists yet: every level shows it.
+}
+
 void StripChart::set_y_top(double value) {
     if (std::isfinite(value) && value != y_top_) {
         y_top_ = value;

@@ -30,6 +30,10 @@ class StripChart : public QWidget {
     // Every track loses its points (and their memory); the limits and visibility stay.
     void clear();
 
+    // Zoom setting; 0 returns to the default view (the time span following the newest point).
+    // The y limits are not touched. This chart has only the default view so far.
+    void set_zoom_level(int level);
+
     // Limits as the program passes them: equal or inverted limits are drawn as they are.
     // A non-finite limit is ignored, since no axis can show it.
     void set_y_top(double value);

@@ -175,3 +175,20 @@ bool is_numeric(std::string_view text, const NumberFormat& format) {
     }
     return rest.empty();
 }
+
+std::optional<double> entered_number(std::string_view text, const NumberFormat& format) {
+    if (!is_numeric(text, format)) {
+        return std::nullopt;
+    }
+    // The text is sign, digits, one separator and an exponent: with the user's separator turned
+    // into "." it reads whole as a leading number.
+    std::string dotted(text);
+    const std::string& separator = format.decimal_separator;
+    if (!separator.empty() && separator != ".") {
+        const auto at = dotted.find(separator);
+        if (at != std::string::npos) {
+            dotted.replace(at, separator.size(), ".");
+        }
+    }
+    return number_value(dotted);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,9 @@ double number_value(std::string_view text);
 // True when the whole text reads as a number in the user's format: optional sign, digits with
 // one decimal separator, optional exponent, blanks around it.
 bool is_numeric(std::string_view text, const NumberFormat& format = {});
+
+// The number that a text typed by the user stands for: the whole text read in the user's format
+// (as is_numeric reads it), or nothing when it is not a number. Tests and values of typed entries
+// both come from this one reading, so a text is never accepted as one number and used as another;
+// with "." as the separator the value equals number_value(text).
+std::optional<double> entered_number(std::string_view text, const NumberFormat& format = {});

@@ -9,6 +9,7 @@
 
 #include "about_form.h"
 #include "artwork.h"
+#include "average_length_entry.h"
 #include "circle_shape.h"
 #include "continuous_reading.h"
 #include "conversion_mode_choice.h"
@@ -17,6 +18,8 @@
 #include "register_display.h"
 #include "strip_chart.h"
 #include "tab_control.h"
+#include "tab_switching.h"
+#include "temperature_graph.h"
 #include "three_d_panel.h"
 
 MainForm::MainForm(MainFormServices services, QWidget* parent)
@@ -47,6 +50,17 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     mode_choice_ =
         std::make_unique<ConversionModeChoice>(*c.optContinuous, *c.optOneShot, conversion_mode_);
 
+    temperature_graph_ = std::make_unique<TemperatureGraph>(
+        TemperatureGraphControls{*c.Strip2, *c.limits_gauge, *c.visual_timer, *c.Command1,
+                                 *c.cmdCenterGraph, *c.txtRange, *c.cmbAverage, *c.lblAveTemp},
+        comms_, moving_average_, services_.message_boxes, services_.number_format);
+    average_length_entry_ =
+        std::make_unique<AverageLengthEntry>(*c.txtAverage, *c.cmdAverage, moving_average_,
+                                             services_.message_boxes, services_.number_format);
+    tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
+        *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
+        comms_, *register_display_, *temperature_graph_});
+
     connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });
     wire_pointer_reset();
@@ -73,7 +87,7 @@ void MainForm::load() {
         failure_.board_failed(std::string(UsbComms::kFirmwareFailure));
     }
     status_light.set_back_color(design_colors::kGreen);
-    average_length_ = kAverageLengthAtStart;
+    // The moving average's length is 25 from its construction on.
     cmdPower_click();
     controls_.Main_Form_Tab->set_current_index(0);
 }

@@ -8,6 +8,7 @@
 #include "conversion_mode.h"
 #include "fatal_board_failure.h"
 #include "main_form_controls.h"
+#include "moving_average.h"
 #include "number_text.h"
 #include "timer_group.h"
 #include "usb_comms.h"
@@ -20,6 +21,9 @@ class FileDialog;
 class MessageBoxes;
 class ProgramEnd;
 class RegisterDisplay;
+class AverageLengthEntry;
+class TabSwitching;
+class TemperatureGraph;
 
 // Where the outside world enters the main window. The program passes the real ones; tests pass
 // fakes.
@@ -39,8 +43,6 @@ class MainForm : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kAverageLengthAtStart = 25;
-
     explicit MainForm(MainFormServices services, QWidget* parent = nullptr);
     ~MainForm() override;
 
@@ -55,7 +57,10 @@ class MainForm : public QWidget {
     UsbComms& comms() { return comms_; }
     TimerGroup& timers() { return timers_; }
     const ConversionMode& conversion_mode() const { return conversion_mode_; }
-    std::int16_t average_length() const { return average_length_; }
+    std::int16_t average_length() const { return moving_average_.average_length(); }
+    const MovingAverage& moving_average() const { return moving_average_; }
+    TemperatureGraph& temperature_graph() { return *temperature_graph_; }
+    const TabSwitching& tab_switching() const { return *tab_switching_; }
 
     // The power-line switch; start-up runs it once to make the first reading.
     void cmdPower_click();
@@ -75,10 +80,15 @@ class MainForm : public QWidget {
     ConversionMode conversion_mode_;
     FatalBoardFailure failure_;
     UsbComms comms_;
-    std::int16_t average_length_ = 0;
 
     MainFormControls controls_;
     std::unique_ptr<RegisterDisplay> register_display_;
     std::unique_ptr<ContinuousReading> continuous_reading_;
     std::unique_ptr<ConversionModeChoice> mode_choice_;
+
+    // The graph on "Visual Display" and which periodic work runs on which tab.
+    MovingAverage moving_average_;
+    std::unique_ptr<TemperatureGraph> temperature_graph_;
+    std::unique_ptr<AverageLengthEntry> average_length_entry_;
+    std::unique_ptr<TabSwitching> tab_switching_;
 };

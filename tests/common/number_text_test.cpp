@@ -93,4 +93,28 @@ TEST(IsNumeric, WholeTextInTheUsersFormat) {
     }
 }
 
+TEST(EnteredNumber, OneReadingForTheTestAndTheValue) {
+    const NumberFormat dot;
+    const NumberFormat comma{","};
+    const struct {
+        const char* text;
+        std::optional<double> with_dot;
+        std::optional<double> with_comma;
+    } cases[] = {
+        {"30", 30.0, 30.0},
+        {" -2.5 ", -2.5, std::nullopt},
+        {"-2,5", std::nullopt, -2.5},  // number_value would read -2 here
+        {"1,5e1", std::nullopt, 15.0},
+        {".5", 0.5, std::nullopt},
+        {"1e3", 1000.0, 1000.0},
+        {"", std::nullopt, std::nullopt},
+        {"12abc", std::nullopt, std::nullopt},  // number_value would read 12
+        {"1 2", std::nullopt, std::nullopt},    // number_value would read 12
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entered_number(c.text, dot), c.with_dot) << '"' << c.text << '"';
+        EXPECT_EQ(entered_number(c.text, comma), c.with_comma) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "clock.h"
@@ -18,9 +19,14 @@ class FakeMessageBoxes final : public MessageBoxes {
         QString title;
     };
     std::vector<Shown> shown;
+    // Runs while a box is "open", as the user's reading time would: timers may fire inside it.
+    std::function<void()> while_shown;
 
     void show(const QString& text, MessageIcon icon, const QString& title = QString()) override {
         shown.push_back({text, icon, title.isEmpty() ? application_title() : title});
+        if (while_shown) {
+            while_shown();
+        }
     }
 };
 

@@ -1,0 +1,101 @@
+// One tick of the 50 ms graph timer without painting: two readings from the simulated board, the
+// track settings, two appended points, the moving average and its label, the gauge update. Beside
+// it, the moving average alone. The tick's budget is its 50 ms period; what it costs is CPU taken
+// from everything else the program does.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "app_timer.h"
+#include "linear_gauge.h"
+#include "message_boxes.h"
+#include "moving_average.h"
+#include "simulated_board.h"
+#include "strip_chart.h"
+#include "temperature_graph.h"
+#include "timer_group.h"
+#include "usb_comms.h"
+
+namespace {
+
+class AbortOnFailure final : public BoardFailureHandler {
+  public:
+    [[noreturn]] void board_failed(const std::string& message) override {
+        throw std::runtime_error(message);
+    }
+};
+
+class NoMessageBoxes final : public MessageBoxes {
+  public:
+    void show(const QString&, MessageIcon, const QString&) override {}
+};
+
+void BM_MovingAverageUpdate(benchmark::State& state) {
+    MovingAverage average;
+    float sample = 20.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(average.update_moving_average(sample));
+        sample += 0.031f;
+    }
+}
+BENCHMARK(BM_MovingAverageUpdate);
+
+void BM_GraphTickWithoutPainting(benchmark::State& state) {
+    double now = 0.0;
+    SimulatedBoardOptions options;
+    options.seconds = [&now] { return now; };
+    SimulatedBoard board(options);
+    ConversionMode mode;
+    AbortOnFailure failure;
+    UsbComms comms(board, mode, failure, "");
+    if (board.LoadFirmWare(OMBRAX_FIRMWARE_FILE) < 0) {
+        state.SkipWithError("firmware file not accepted");
+        return;
+    }
+
+    // The tab's controls, never shown: nothing is painted.
+    TimerGroup timers;
+    StripChart chart;
+    LinearGauge gauge;
+    AppTimer timer(timers);
+    QPushButton start_stop(QStringLiteral("Start"));
+    QPushButton centre(QStringLiteral("Centre Graph"));
+    QLineEdit range(QStringLiteral("30"));
+    QComboBox track_display;
+    track_display.setEditable(true);
+    track_display.setEditText(QStringLiteral("Temperature"));
+    QLabel average_label;
+    MovingAverage average;
+    NoMessageBoxes boxes;
+    TemperatureGraph graph(
+        {chart, gauge, timer, start_stop, centre, range, track_display, average_label}, comms,
+        average, boxes, NumberFormat{});
+    // Running as after Start, but the timer itself never fires here: the loop drives the ticks.
+    timer.set_interval(TemperatureGraph::kIntervalMs);
+    graph.reset_chart();
+
+    for (auto _ : state) {
+        graph.tick();
+        now += 0.05;
+    }
+    benchmark::DoNotOptimize(chart.point_count(0));
+}
+BENCHMARK(BM_GraphTickWithoutPainting);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

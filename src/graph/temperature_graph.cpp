@@ -1,0 +1,119 @@
+#include "temperature_graph.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+#include "app_timer.h"
+#include "linear_gauge.h"
+#include "message_boxes.h"
+#include "moving_average.h"
+#include "strip_chart.h"
+#include "usb_comms.h"
+
+namespace {
+
+const QString kStart = QStringLiteral("Start");
+const QString kStop = QStringLiteral("Stop");
+
+}  // namespace
+
+TemperatureGraph::TemperatureGraph(TemperatureGraphControls controls, UsbComms& comms,
+                                   MovingAverage& average, MessageBoxes& message_boxes,
+                                   NumberFormat format)
+    : controls_(controls),
+      comms_(comms),
+      average_(average),
+      message_boxes_(message_boxes),
+      format_(std::move(format)) {
+    QObject::connect(&controls_.start_stop, &QPushButton::clicked, &controls_.start_stop,
+                     [this] { start_stop_clicked(); });
+    QObject::connect(&controls_.centre, &QPushButton::clicked, &controls_.centre,
+                     [this] { centre_graph(); });
+    QObject::connect(&controls_.timer, &AppTimer::tick, &controls_.timer, [this] { tick(); });
+}
+
+void TemperatureGraph::start_stop_clicked() {
+    if (controls_.start_stop.text() == kStart) {
+        controls_.timer.set_interval(kIntervalMs);
+        reset_chart();
+        controls_.start_stop.setText(kStop);
+        // Running before the centring: should it answer with a message box, the plot already
+        // goes on under it.
+        controls_.timer.set_enabled(true);
+        centre_graph();
+    } else {
+        controls_.start_stop.setText(kStart);
+        controls_.timer.set_interval(0);  // stays enabled; the chart keeps its points
+    }
+    graph_started_ = true;
+}
+
+void TemperatureGraph::centre_graph() {
+    const std::optional<double> range =
+        entered_number(controls_.range.text().toStdString(), format_);
+    if (!range) {
+        message_boxes_.show(QStringLiteral("          Enter Numeric Values Only."),
+                            MessageIcon::None);
+        return;
+    }
+    current_temperature_ = comms_.read_temperature();
+    const double centre = current_temperature_;
+    controls_.chart.set_y_top(centre + *range / 2.0);
+    controls_.chart.set_y_bottom(centre - *range / 2.0);
+}
+
+void TemperatureGraph::tick() {
+    if (controls_.timer.interval() != 0) {
+        current_temperature_ = comms_.read_temperature();
+        show_tracks();
+        controls_.chart.add_point(0, current_temperature_);
+        const float mean = average_.update_moving_average(current_temperature_);
+        controls_.average_label.setText(QString::fromStdString(padded_number_text(mean)));
+        controls_.chart.add_point(1, mean);
+    }
+    update_gauge();
+}
+
+void TemperatureGraph::show_tracks() {
+    // Exact, case-sensitive texts; any other text leaves the tracks as they are.
+    const QString selection = controls_.track_display.currentText();
+    bool temperature_shown = false;
+    bool average_shown = false;
+    if (selection == QStringLiteral("Both")) {
+        temperature_shown = average_shown = true;
+    } else if (selection == QStringLiteral("Temperature")) {
+        temperature_shown = true;
+    } else if (selection == QStringLiteral("Average")) {
+        average_shown = true;
+    } else {
+        return;
+    }
+    StripChart& chart = controls_.chart;
+    chart.select_track(0);
+    chart.set_track_visible(temperature_shown);
+    chart.select_track(1);
+    chart.set_track_visible(average_shown);
+}
+
+void TemperatureGraph::update_gauge() {
+    const float reading = comms_.read_temperature();
+    // The pointer takes its value from the text, so the two always agree; a reading of exactly 0
+    // shows no number at all.
+    const std::string text = reading == 0.0f ? std::string() : padded_number_text(reading);
+    LinearGauge& gauge = controls_.gauge;
+    gauge.begin_update();
+    gauge.set_value(number_value(text));
+    gauge.end_update();
+    gauge.set_caption(QString::fromStdString(text) + QStringLiteral("°C"));
+}
+
+void TemperatureGraph::reset_chart() {
+    StripChart& chart = controls_.chart;
+    chart.clear();
+    chart.set_zoom_level(0);
+    chart.set_y_top(kResetTop);
+    chart.set_y_bottom(kResetBottom);
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CPU share of the real program on the simulated board: first idle on tab "Main", then with the
-# graph running on tab "Visual Display", each for the same time (default 60 s), read from
+# graph running on tab "Visual Display", then with it running behind "Main" (ticks without
+# painting), each for the same time (default 60 s), read from
 # /proc/<pid>/stat (user + system time over wall time). Runs under Xvfb; needs a built tree.
 #   bench/graph/graph_cpu_share.sh [seconds]
 set -euo pipefail
@@ -58,5 +59,9 @@ sleep 0.5
 xdotool mousemove $((X + 160)) $((Y + 320)) click 1
 sleep 1
 echo "graph running (50 ms): $(measure)"
+# Behind "Main" the graph goes on reading and plotting but nothing of it is painted.
+xdotool mousemove $((X + WIDTH / 6)) $((Y + 10)) click 1
+sleep 1
+echo "running behind \"Main\": $(measure)"
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$program" "$seconds"

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QTimer>
+
+#include <cstdlib>
 
 #include "accessibility.h"
 #include "board_factory.h"
@@ -40,5 +43,10 @@ int main(int argc, char** argv) {
 
     form.load();
     form.show_centred();
+    // For the installation test: the simulated-board program shows that it started (firmware
+    // found and loaded, first reading made, window shown) by ending at once with status 0.
+    if (board->is_simulated() && std::getenv("OMBRAX_SIM_QUIT_AFTER_START") != nullptr) {
+        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
+    }
     return QApplication::exec();
 }

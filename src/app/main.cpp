@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     install_graph_accessibility();
 
     const std::unique_ptr<BoardLibrary> board = make_board_library();
+    if (!board->is_simulated()) {
+        // Desktops match the window to its installed desktop entry (name and icon) by this.
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.ombrix.OmbraxEval"));
+    }
     QtMessageBoxes message_boxes;
     QtFileDialog file_dialog;
     SystemClock clock;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,10 +35,10 @@ class UsbBoardTest : public ::testing::Test {
     void SetUp() override {
         owned_ = std::make_unique<FakeUsbTransport>();
         usb_ = owned_.get();
+        // Unique per run: other checkouts run the same tests on the same machine.
+        std::random_device random;
         folder_ = std::filesystem::temp_directory_path() /
-                  ("ombrax_usb_board_test_" +
-                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("ombrax_usb_board_test_" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(folder_);
         firmware_ = write_file("OmbrixFW.hex", kSmallHex);
     }

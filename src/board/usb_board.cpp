@@ -164,44 +164,51 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
         return fail("bad firmware file " + file.string() + ": " + *plan.error);
     }
 
-    {
-        UsbOpenResult opened = transport_->open(target);
-        if (opened.status != UsbStatus::ok) {
-            return fail(cannot_open(target, opened.status));
-        }
-        UsbDeviceHandle& controller = *opened.handle;
-        const std::size_t last = plan.writes.size() - 1;
-        for (std::size_t i = 0; i <= last; ++i) {
-            EzUsbWrite write = plan.writes[i];
-            const UsbTransferResult sent = controller.control_transfer(
-                {kEzUsbLoadRequestType, kEzUsbLoadRequest, write.address, 0}, write.bytes,
-                options_.timings.load_timeout);
-            // Starting the firmware may take the controller off the bus before it answers.
-            const bool gone_to_restart =
-                i == last && (sent.status == UsbStatus::io || sent.status == UsbStatus::no_device);
-            if (gone_to_restart) {
-                break;
-            }
-            if (sent.status != UsbStatus::ok || sent.transferred != write.bytes.size()) {
-                const std::string what = i == 0 ? "halting the controller"
-                                         : i == last
-                                             ? "starting the firmware"
-                                             : "writing " + std::to_string(write.bytes.size()) +
-                                                   " bytes at " + hex4(write.address);
-                const std::string cause =
-                    sent.status == UsbStatus::ok
-                        ? std::to_string(sent.transferred) + " of " +
-                              std::to_string(write.bytes.size()) + " bytes sent"
-                        : (sent.status == UsbStatus::timeout
-                               ? "timed out after " +
-                                     std::to_string(options_.timings.load_timeout.count()) + " ms"
-                               : describe(sent.status));
-                return fail("loading the firmware into " + where(target) + " failed: " + what +
-                            ": " + cause);
-            }
-        }
-    }  // the old handle is closed: the device it named is gone
+    if (std::optional<std::string> failure = send(target, plan)) {
+        return fail(*failure);
+    }
+    return await_return(target, table);
+}
 
+std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzUsbLoadPlan& plan) {
+    UsbOpenResult opened = transport_->open(target);
+    if (opened.status != UsbStatus::ok) {
+        return cannot_open(target, opened.status);
+    }
+    const std::size_t last = plan.writes.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        std::vector<std::uint8_t> bytes = plan.writes[i].bytes;
+        const std::uint16_t address = plan.writes[i].address;
+        const UsbTransferResult sent =
+            opened.handle->control_transfer({kEzUsbLoadRequestType, kEzUsbLoadRequest, address, 0},
+                                            bytes, options_.timings.load_timeout);
+        // Starting the firmware may take the controller off the bus before it answers.
+        if (i == last && (sent.status == UsbStatus::io || sent.status == UsbStatus::no_device)) {
+            break;
+        }
+        if (sent.status == UsbStatus::ok && sent.transferred == bytes.size()) {
+            continue;
+        }
+        std::string step = "writing " + std::to_string(bytes.size()) + " bytes at " + hex4(address);
+        if (i == 0) {
+            step = "halting the controller";
+        } else if (i == last) {
+            step = "starting the firmware";
+        }
+        std::string cause = describe(sent.status);
+        if (sent.status == UsbStatus::ok) {
+            cause = std::to_string(sent.transferred) + " of " + std::to_string(bytes.size()) +
+                    " bytes sent";
+        } else if (sent.status == UsbStatus::timeout) {
+            cause =
+                "timed out after " + std::to_string(options_.timings.load_timeout.count()) + " ms";
+        }
+        return "loading the firmware into " + where(target) + " failed: " + step + ": " + cause;
+    }
+    return std::nullopt;  // the handle closes here: the device it named is gone
+}
+
+std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTable& table) {
     // The controller now runs the firmware, which brings the board back at the same port with a
     // new address (and usually new ids).
     const UsbBoardTimings& timing = options_.timings;

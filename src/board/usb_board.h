@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "board_library.h"
 #include "usb_transport.h"
+
+class BoardIdTable;
+struct EzUsbLoadPlan;
 
 // Waits of the USB board. Requests of the loader and the read request each have their own
 // timeout; none is ever unlimited.
@@ -51,9 +55,12 @@ class UsbBoard final : public BoardLibrary {
     bool is_simulated() const override { return false; }
 
   private:
-    struct Load;
     std::int16_t fail(const std::string& reason);
     bool open_running_board(const UsbDeviceInfo& device);
+    // Halts the controller, writes the firmware and starts it; why not, when it fails.
+    std::optional<std::string> send(const UsbDeviceInfo& target, const EzUsbLoadPlan& plan);
+    // Waits for the board to come back running its firmware at the same port, and opens it.
+    std::int16_t await_return(const UsbDeviceInfo& target, const BoardIdTable& table);
 
     std::unique_ptr<UsbTransport> transport_;
     UsbBoardOptions options_;

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QTimer>
+
+#include <cstdlib>
 
 #include "accessibility.h"
 #include "board_factory.h"
@@ -27,6 +30,10 @@ int main(int argc, char** argv) {
     install_graph_accessibility();
 
     const std::unique_ptr<BoardLibrary> board = make_board_library();
+    if (!board->is_simulated()) {
+        // Desktops match the window to its installed desktop entry (name and icon) by this.
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.ombrix.OmbraxEval"));
+    }
     QtMessageBoxes message_boxes;
     QtFileDialog file_dialog;
     SystemClock clock;
@@ -40,5 +47,10 @@ int main(int argc, char** argv) {
 
     form.load();
     form.show_centred();
+    // For the installation test: the simulated-board program shows that it started (firmware
+    // found and loaded, first reading made, window shown) by ending at once with status 0.
+    if (board->is_simulated() && std::getenv("OMBRAX_SIM_QUIT_AFTER_START") != nullptr) {
+        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
+    }
     return QApplication::exec();
 }

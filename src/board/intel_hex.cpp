@@ -1,7 +1,9 @@
 #include "intel_hex.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "hex_digits.h"
@@ -84,6 +86,69 @@ std::string decode_record(std::string_view line, std::vector<std::uint8_t>& byte
     return {};
 }
 
+std::string hex_address(std::uint64_t address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%04" PRIX64, address);
+    return text;
+}
+
+// The addresses the file has given bytes so far, as disjoint ranges with the line that gave each,
+// so that a byte given again is compared with the first one. A file that gives one address two
+// different bytes is refused: nobody can tell which one the board should get. The same byte twice
+// is harmless and accepted.
+class GivenBytes {
+  public:
+    // Empty when the bytes agree with every earlier byte at their addresses; else why not.
+    std::string add(std::uint32_t address, const std::vector<std::uint8_t>& bytes,
+                    std::size_t line) {
+        const std::uint64_t begin = address;
+        const std::uint64_t end = begin + bytes.size();
+        auto range = ranges_.upper_bound(begin);
+        if (range != ranges_.begin() && std::prev(range)->second.end > begin) {
+            --range;
+        }
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+        std::uint64_t covered_to = begin;
+        for (; range != ranges_.end() && range->first < end; ++range) {
+            const std::uint64_t range_begin = range->first;
+            const Range& given = range->second;
+            const std::uint64_t from = std::max(range_begin, begin);
+            const std::uint64_t to = std::min(given.end, end);
+            for (std::uint64_t at = from; at < to; ++at) {
+                const std::uint8_t earlier = given.bytes[at - range_begin];
+                const std::uint8_t now = bytes[at - begin];
+                if (earlier != now) {
+                    return "address " + hex_address(at) + " already holds " + hex_byte(earlier) +
+                           " from line " + std::to_string(given.line) + "; this record gives " +
+                           hex_byte(now);
+                }
+            }
+            if (range_begin > covered_to) {
+                gaps.emplace_back(covered_to, range_begin);
+            }
+            covered_to = std::max(covered_to, given.end);
+        }
+        if (covered_to < end) {
+            gaps.emplace_back(covered_to, end);
+        }
+        for (const auto& [from, to] : gaps) {
+            ranges_.emplace(from, Range{to,
+                                        line,
+                                        {bytes.begin() + static_cast<long>(from - begin),
+                                         bytes.begin() + static_cast<long>(to - begin)}});
+        }
+        return {};
+    }
+
+  private:
+    struct Range {
+        std::uint64_t end;
+        std::size_t line;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::map<std::uint64_t, Range> ranges_;  // by first address
+};
+
 }  // namespace
 
 IntelHexResult parse_intel_hex(std::string_view text) {
@@ -101,6 +166,12 @@ IntelHexResult parse_intel_hex(std::string_view text) {
     bool end_of_file_seen = false;
     std::size_t line_number = 0;
     std::vector<std::uint8_t> bytes;
+    GivenBytes given;
+    const auto add_chunk = [&](IntelHexChunk chunk) -> std::string {
+        std::string clash = given.add(chunk.address, chunk.bytes, line_number);
+        result.chunks.push_back(std::move(chunk));
+        return clash;
+    };
 
     std::size_t position = 0;
     while (position < text.size()) {
@@ -139,18 +210,25 @@ IntelHexResult parse_intel_hex(std::string_view text) {
                         return fail(line_number,
                                     "data runs past the end of the 4 GiB address space");
                     }
-                    result.chunks.push_back({base_address + offset,
-                                             {data_begin, data_begin + static_cast<long>(count)}});
+                    if (std::string clash =
+                            add_chunk({base_address + offset,
+                                       {data_begin, data_begin + static_cast<long>(count)}});
+                        !clash.empty()) {
+                        return fail(line_number, std::move(clash));
+                    }
                     break;
                 }
                 const std::size_t before_wrap = std::min<std::size_t>(count, kSegmentSize - offset);
-                result.chunks.push_back(
-                    {base_address + offset,
-                     {data_begin, data_begin + static_cast<long>(before_wrap)}});
-                if (before_wrap < count) {
-                    result.chunks.push_back({base_address,
-                                             {data_begin + static_cast<long>(before_wrap),
-                                              data_begin + static_cast<long>(count)}});
+                std::string clash =
+                    add_chunk({base_address + offset,
+                               {data_begin, data_begin + static_cast<long>(before_wrap)}});
+                if (clash.empty() && before_wrap < count) {
+                    clash = add_chunk({base_address,
+                                       {data_begin + static_cast<long>(before_wrap),
+                                        data_begin + static_cast<long>(count)}});
+                }
+                if (!clash.empty()) {
+                    return fail(line_number, std::move(clash));
                 }
                 break;
             }

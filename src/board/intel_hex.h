@@ -33,5 +33,6 @@ struct IntelHexResult {
 // address) and 04 (extended linear address). Every checksum is verified and the end-of-file
 // record is required; anything else is an error. Lines may end in LF or CR LF; blank lines may
 // follow the end-of-file record. Empty data records give no chunk; a data record that wraps
-// around the end of its 64 KiB segment gives two chunks.
+// around the end of its 64 KiB segment gives two chunks. Records may overlap only where they
+// agree: a file that gives one address two different bytes is an error.
 IntelHexResult parse_intel_hex(std::string_view text);

@@ -69,6 +69,17 @@ TEST(IntelHexTest, ExtendedSegmentAddressWrapsWithinItsSegment) {
     EXPECT_EQ(result.chunks, (std::vector<IntelHexChunk>{{0x1FFFE, {1, 2}}, {0x10000, {3, 4}}}));
 }
 
+TEST(IntelHexTest, AcceptsRecordsThatGiveAnAddressTheSameByteAgain) {
+    // Tools that merge files may repeat a record; only a second, different byte is a conflict.
+    const auto result = parse_intel_hex(record(0x10, 0, {1, 2, 3}) + "\n" + record(0x20, 0, {4}) +
+                                        "\n" + record(0x0F, 0, {0, 1, 2, 3, 0, 0}) + "\n" +
+                                        record(0x11, 0, {2}) + "\n" + kEnd);
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_EQ(result.chunks,
+              (std::vector<IntelHexChunk>{
+                  {0x10, {1, 2, 3}}, {0x20, {4}}, {0x0F, {0, 1, 2, 3, 0, 0}}, {0x11, {2}}}));
+}
+
 struct BadHexCase {
     const char* name;
     std::string text;
@@ -124,7 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadHexCase{"DataAfterEnd", kData + "\r\n" + kEnd + "\r\n\r\n" + kData + "\r\n", 4,
                    "data after the end-of-file record"},
         BadHexCase{"MissingEnd", kData + "\n" + kData + "\n", 2, "missing end-of-file record"},
-        BadHexCase{"EmptyText", "", 1, "missing end-of-file record"}),
+        BadHexCase{"EmptyText", "", 1, "missing end-of-file record"},
+        BadHexCase{"OverlapWithADifferentByte",
+                   record(0x10, 0, {1, 2, 3, 4}) + "\n" + record(0x20, 0, {9}) + "\n" +
+                       record(0x0E, 0, {7, 7, 1, 5}) + "\n" + kEnd,
+                   3, "address 0x0011 already holds 0x02 from line 1; this record gives 0x05"},
+        BadHexCase{"OverlapAcrossTwoEarlierRecords",
+                   record(0x10, 0, {1, 2}) + "\n" + record(0x14, 0, {5, 6}) + "\n" +
+                       record(0x11, 0, {2, 0, 0, 5, 7}) + "\n" + kEnd,
+                   3, "address 0x0015 already holds 0x06 from line 2; this record gives 0x07"},
+        BadHexCase{"OverlapThroughASegmentWrap",
+                   record(0, 0, {1}) + "\n" + record(0xFFFF, 0, {2, 3}) + "\n" + kEnd, 2,
+                   "address 0x0000 already holds 0x01 from line 1; this record gives 0x03"},
+        BadHexCase{"OverlapOfTwoLinearSegments",
+                   record(0, 4, {0x00, 0x01}) + "\n" + record(0, 0, {1}) + "\n" +
+                       record(0, 2, {0x10, 0x00}) + "\n" + record(0, 0, {2}) + "\n" + kEnd,
+                   4, "address 0x10000 already holds 0x01 from line 2; this record gives 0x02"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntelHexTest, ShippedFirmwareIsValidCrLfHexWithItsCode) {

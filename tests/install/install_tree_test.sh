@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks the tree, validates the desktop files when
+# the tools are there, and starts the installed simulated-board program (offscreen), which must
+# find its firmware beside it and end by itself.
+# Usage: install_tree_test.sh <build folder>
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+app=com.ombrix.OmbraxEval
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+failures=0
+expect() {  # expect <test flag> <path> <what>
+    if ! test "$1" "$prefix/$2"; then
+        echo "FAIL: $3: $prefix/$2" >&2
+        failures=$((failures + 1))
+    fi
+}
+expect -x lib/ombrax-eval/ombrax-eval "real-board executable"
+expect -x lib/ombrax-eval/ombrax-eval-sim "simulated-board executable"
+expect -f lib/ombrax-eval/OmbrixFW.hex "firmware beside the executables"
+expect -L bin/ombrax-eval "launcher"
+expect -L bin/ombrax-eval-sim "launcher"
+expect -x bin/ombrax-eval "launcher reaches its executable"
+expect -x bin/ombrax-eval-sim "launcher reaches its executable"
+expect -f share/applications/$app.desktop "desktop entry"
+expect -f share/metainfo/$app.metainfo.xml "AppStream metainfo"
+expect -f share/icons/hicolor/scalable/apps/$app.svg "scalable icon"
+expect -f share/icons/hicolor/48x48/apps/$app.png "48 px icon"
+expect -f lib/udev/rules.d/60-ombrax-eval-board.rules "udev rule marking the board"
+expect -f lib/udev/rules.d/61-ombrax-eval-uaccess.rules "udev rule giving it to the seat"
+# Relative links, so that a package or a moved prefix keeps working.
+if [ "$(readlink "$prefix/bin/ombrax-eval")" != ../lib/ombrax-eval/ombrax-eval ]; then
+    echo "FAIL: launcher link: $(readlink "$prefix/bin/ombrax-eval")" >&2
+    failures=$((failures + 1))
+fi
+if command -v file >/dev/null &&
+    ! file "$prefix/share/icons/hicolor/48x48/apps/$app.png" | grep -q '48 x 48'; then
+    echo "FAIL: the PNG icon is not 48 x 48" >&2
+    failures=$((failures + 1))
+fi
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/$app.desktop" || failures=$((failures + 1))
+else
+    echo "desktop-file-validate not found: desktop entry not validated"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --explain "$prefix/share/metainfo/$app.metainfo.xml" ||
+        failures=$((failures + 1))
+else
+    echo "appstreamcli not found: metainfo not validated"
+fi
+
+# Started through its launcher from another folder: it must find OmbrixFW.hex beside the real
+# executable, load it, read, show its window, and end by itself with status 0.
+cd "$work"
+status=0
+OMBRAX_SIM_QUIT_AFTER_START=1 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work \
+    timeout 60 "$prefix/bin/ombrax-eval-sim" 2>"$work/stderr.txt" || status=$?
+if [ "$status" -ne 0 ] || grep -q 'simulated board:' "$work/stderr.txt"; then
+    echo "FAIL: the installed simulated-board program did not start (status $status)" >&2
+    cat "$work/stderr.txt" >&2
+    failures=$((failures + 1))
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed; installed files:" >&2
+    (cd "$prefix" && find . | sort) >&2
+    exit 1
+fi
+echo "installed tree complete; the installed program started and found its firmware"

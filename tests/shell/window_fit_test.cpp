@@ -1,5 +1,6 @@
 // Every control of the main window and the About window shows every text it can hold whole, with
-// its own font, at scale 1 and at scale 2 (where the font is hinted at twice its size).
+// its own font, at scale 1 and 2 (where the font is hinted at twice its size); the build also runs
+// the check in windows that Qt really scales by 1.5 and 2.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "about_form.h"
@@ -32,7 +34,7 @@ namespace {
 // window's resolution, the result given back in the window's own pixels.
 class ScaledMetrics {
   public:
-    ScaledMetrics(const QFont& font, const QWidget& widget, int scale)
+    ScaledMetrics(const QFont& font, const QWidget& widget, qreal scale)
         : device_(1, 1, QImage::Format_ARGB32), scale_(scale) {
         device_.setDotsPerMeterX(qRound(widget.logicalDpiX() * scale / 0.0254));
         device_.setDotsPerMeterY(qRound(widget.logicalDpiY() * scale / 0.0254));
@@ -50,7 +52,7 @@ class ScaledMetrics {
 
   private:
     QImage device_;
-    int scale_;
+    qreal scale_;
     std::optional<QFontMetricsF> metrics_;
 };
 
@@ -172,7 +174,7 @@ std::vector<TextArea> text_areas(const QWidget& root) {
 }
 
 // Describes each text that does not fit; empty when all do.
-std::string overflows(const QWidget& window, int scale) {
+std::string overflows(const QWidget& window, qreal scale) {
     std::string found;
     for (const TextArea& area : text_areas(window)) {
         const ScaledMetrics metrics(area.font, window, scale);
@@ -198,7 +200,7 @@ std::string overflows(const QWidget& window, int scale) {
     return found;
 }
 
-class WindowFit : public MainFormFixture, public testing::WithParamInterface<int> {};
+class WindowFit : public MainFormFixture, public testing::WithParamInterface<qreal> {};
 
 TEST_P(WindowFit, EveryTextOfTheMainWindowFitsItsControl) {
     started_form();
@@ -210,7 +212,7 @@ TEST_P(WindowFit, EveryTextOfTheAboutWindowFitsItsControl) {
     EXPECT_EQ(overflows(about, GetParam()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(AtScale, WindowFit, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(AtScale, WindowFit, testing::Values(1.0, 2.0));
 
 // The leftmost column with ink in a picture of `label` showing `text`, drawn at `scale`.
 int leftmost_ink(QLabel& label, const QString& text, int scale) {

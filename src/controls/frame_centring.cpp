@@ -35,7 +35,8 @@ class LateFrameCentring : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && !done_ &&
-            (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+            (event->type() == QEvent::Move || event->type() == QEvent::Show ||
+             event->type() == QEvent::WindowActivate)) {
             const QMargins margins = frame_margins(window_);
             if (margins != placed_with_) {
                 done_ = true;

@@ -117,6 +117,15 @@ class CheckBoxAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* controls_accessible_factory(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String("QWidget")) {
+        // A plain top-level widget is what the user sees as a window: a screen reader should
+        // announce it as one, named by its title (the default interface reads its title too).
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->isWindow() && widget->windowType() == Qt::Window) {
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        }
+        return nullptr;
+    }
     if (class_name == QLatin1String(ThreeDPanel::staticMetaObject.className())) {
         return new PanelAccessible(static_cast<ThreeDPanel*>(object));
     }

@@ -5,6 +5,7 @@
 #include <QStylePainter>
 
 GraphicalCheckBox::GraphicalCheckBox(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::ArrowCursor);  // its own pointer, whatever the window shows
     // Connected first, so that anyone else listening to clicked() sees the new value.
     connect(this, &QAbstractButton::clicked, this, &GraphicalCheckBox::on_user_click);
 }

@@ -9,6 +9,7 @@ constexpr int kBevelWidth = 2;
 
 RibbonToggle::RibbonToggle(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
+    setCursor(Qt::ArrowCursor);  // its own pointer, whatever the window shows
 }
 
 void RibbonToggle::paintEvent(QPaintEvent* /*event*/) {

@@ -37,6 +37,8 @@ TabControl::TabControl(QWidget* parent) : QWidget(parent), tab_bar_(new EqualWid
     tab_bar_->setUsesScrollButtons(false);
     tab_bar_->setElideMode(Qt::ElideRight);
     tab_bar_->setMouseTracking(true);
+    // The strip has its own pointer; the pages are the window's surface and show the window's.
+    tab_bar_->setCursor(Qt::ArrowCursor);
     tab_bar_->installEventFilter(this);
     setMouseTracking(true);
     connect(tab_bar_, &QTabBar::currentChanged, this, &TabControl::on_current_changed);

@@ -11,6 +11,7 @@ constexpr int kBevelWidth = 1;
 
 ThreeDPanel::ThreeDPanel(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);  // its own pointer, whatever the window shows
 }
 
 void ThreeDPanel::set_caption(const QString& caption) {

@@ -18,7 +18,7 @@ AboutForm::AboutForm(QWidget* owner)
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
-    picture->setPixmap(about_picture());
+    picture->setPixmap(about_picture(devicePixelRatioF()));
     picture->setScaledContents(true);
     picture->setFrameShape(QFrame::Box);
     picture->setGeometry(8, 8, 51, 144);
@@ -51,11 +51,9 @@ AboutForm::AboutForm(QWidget* owner)
     warning_caption->setObjectName(QStringLiteral("lblDisclaimerCaption"));
     warning_caption->setFont(ms_sans_serif_font(8.25, true));
     warning_caption->setGeometry(8, 166, 60, 16);
-    auto* warning = new QLabel(
-        QStringLiteral("This program is provided for evaluating the sensor only, without "
-                       "warranty of any kind.\nNot for use in safety-related or life-support "
-                       "applications."),
-        this);
+    auto* warning = new QLabel(QStringLiteral("Evaluation use only; no warranty of any kind.\n"
+                                              "Not for safety-related or life-support use."),
+                               this);
     warning->setObjectName(QStringLiteral("lblDisclaimer"));
     warning->setWordWrap(true);
     warning->setGeometry(8, 182, 240, 40);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QtMath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -559,6 +561,9 @@ QIcon program_icon() {
     icon.addPixmap(QPixmap(kIcon16));
     icon.addPixmap(QPixmap(kIcon32));
     icon.addPixmap(smooth_icon(48));
+    // Sharp on title bars and docks of high-density screens too.
+    icon.addPixmap(smooth_icon(64));
+    icon.addPixmap(smooth_icon(128));
     return icon;
 }
 
@@ -580,11 +585,13 @@ QPixmap decorative_picture() {
     return QPixmap::fromImage(image);
 }
 
-QPixmap about_picture() {
-    QImage image(51, 144, QImage::Format_RGB32);
+QPixmap about_picture(qreal device_pixel_ratio) {
+    const qreal ratio = std::max<qreal>(device_pixel_ratio, 1.0);
+    QImage image(qCeil(51 * ratio), qCeil(144 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    paint_background(painter, image.rect(), 0);
+    paint_background(painter, QRect(0, 0, 51, 144), 0);
     paint_thermometer(painter, QRectF(25, 10, 12, 104), 11, 0.6, 1.5, 15);
     painter.end();
     return QPixmap::fromImage(image);

@@ -16,5 +16,6 @@ QCursor pointing_hand_cursor();
 // The picture of tab "Main", 612 x 875: a temperature trace over the evaluation board.
 QPixmap decorative_picture();
 
-// The About window's tall strip, 51 x 144: a thermometer.
-QPixmap about_picture();
+// The About window's tall strip, 51 x 144: a thermometer. Drawn with `device_pixel_ratio` device
+// pixels to each of its pixels, so that it stays sharp on a scaled screen.
+QPixmap about_picture(qreal device_pixel_ratio = 1.0);

@@ -1,11 +1,9 @@
 #include "main_form.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "about_form.h"
 #include "artwork.h"
@@ -14,6 +12,7 @@
 #include "continuous_reading.h"
 #include "conversion_mode_choice.h"
 #include "design_units.h"
+#include "frame_centring.h"
 #include "message_boxes.h"
 #include "register_display.h"
 #include "strip_chart.h"
@@ -93,13 +92,7 @@ void MainForm::load() {
 }
 
 void MainForm::show_centred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        QRect frame = rect();
-        frame.moveCenter(available.center());
-        move(frame.topLeft());
-    }
-    show();
+    show_frame_centred(*this);
 }
 
 void MainForm::cmdPower_click() {

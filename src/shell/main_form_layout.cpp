@@ -18,6 +18,7 @@
 #include "strip_chart.h"
 #include "tab_control.h"
 #include "three_d_panel.h"
+#include "wrapping_push_button.h"
 
 namespace {
 
@@ -58,8 +59,9 @@ ThreeDPanel* panel(QWidget* parent, const char* name, const QString& caption, QR
     return widget;
 }
 
+// Captions wrap, as the design's buttons do: a long caption on a tall button stays whole.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
-    return place(new QPushButton(caption, parent), name, geometry);
+    return place(new WrappingPushButton(caption, parent), name, geometry);
 }
 
 QLineEdit* text_box(QWidget* parent, const char* name, const QString& text, QRect geometry) {
@@ -86,8 +88,9 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
         label(tab, "Label4", QStringLiteral("Ombrix"), twips_rect(5400, 1440, 2130, 555), title);
     c.Label1 = label(tab, "Label1", QStringLiteral("Evaluation"), twips_rect(5400, 1920, 2445, 555),
                      title);
+    // 2055 wide, not 2010: the stand-in face needs 136 pixels for the word.
     c.Label2 =
-        label(tab, "Label2", QStringLiteral("Software"), twips_rect(5400, 2400, 2010, 555), title);
+        label(tab, "Label2", QStringLiteral("Software"), twips_rect(5400, 2400, 2055, 555), title);
     c.Label5 = label(tab, "Label5", QStringLiteral("Version:"), twips_rect(5400, 3360, 1215, 495),
                      {ms_sans_serif_font(13.5, true), design_colors::kTitleGreen,
                       Qt::AlignLeft | Qt::AlignTop, true});
@@ -126,7 +129,7 @@ void build_bit_display(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.SSPanel7 = panel(parent, "SSPanel7", QString(), twips_rect(1560, 1320, 2295, 495));
     c.continuous_reading_label =
         label(c.SSPanel7, "continuous_reading_label", QStringLiteral("Continuous Reading is Off"),
-              twips_rect(120, 120, 1935, 255), {ms_sans_serif_font(8.25), {}});
+              twips_rect(120, 120, 1965, 255), {ms_sans_serif_font(8.25), {}});  // design 1935
     c.Timer3 = timer(form, timers, "Timer3", 0);
 }
 
@@ -145,10 +148,14 @@ void build_register_information(ThreeDPanel* parent, MainFormControls& c) {
         label(parent, "lblDecVal", QStringLiteral("0"), twips_rect(2520, 720, 615, 255), value);
     c.Label11 =
         label(parent, "Label11", QStringLiteral("Dec"), twips_rect(3600, 720, 495, 255), sans_bold);
+    // The temperature can take eight characters ("-255.969", "1791.969"), 46 pixels in the
+    // stand-in face: its label is grown to the left, so that its right edge stays in the column
+    // of the hexadecimal and decimal values, and "Temperature :" ends where it begins
+    // (design: 1215 and 2640, 495).
     c.Label12 = label(parent, "Label12", QStringLiteral("Temperature :"),
-                      twips_rect(1320, 1080, 1215, 255), sans_bold);
+                      twips_rect(1320, 1080, 1110, 255), sans_bold);
     c.lblTemp =
-        label(parent, "lblTemp", QStringLiteral("0"), twips_rect(2640, 1080, 495, 255), value);
+        label(parent, "lblTemp", QStringLiteral("0"), twips_rect(2430, 1080, 705, 255), value);
     c.Label16 =
         label(parent, "Label16", QStringLiteral("°C"), twips_rect(3600, 1080, 495, 255), sans_bold);
 }
@@ -161,11 +168,11 @@ void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.Label8->setEnabled(false);
     c.Label14 = label(parent, "Label14", QStringLiteral("0"), twips_rect(1320, 360, 735, 255),
                       {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
-    c.Label13 =
-        label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 375, 255), plain);
+    c.Label13 = label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 405, 255),
+                      plain);  // design 375
     c.Label13->setEnabled(false);
     c.Label15 = label(parent, "Label15", QStringLiteral("Delay(Sec):"),
-                      twips_rect(600, 720, 855, 255), plain);
+                      twips_rect(600, 720, 885, 255), plain);  // design 855
     c.Text1 = text_box(parent, "Text1", QStringLiteral("1"), twips_rect(1680, 720, 495, 285));
     c.Text1->setAlignment(Qt::AlignRight);
     c.Text1->setMaxLength(4);
@@ -216,7 +223,7 @@ void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainF
     c.Shape1->setAccessibleName(QStringLiteral("Power lines"));
     c.Label17 = label(
         c.SSPanel4, "Label17", QStringLiteral("Do not set this control if external power is used."),
-        twips_rect(240, 1080, 1695, 375),
+        twips_rect(240, 1080, 1800, 390),  // design 1695 x 375: two whole lines, not three
         {ms_sans_serif_font(8.25), design_colors::kValueGreen, Qt::AlignLeft | Qt::AlignTop, true});
     c.SSPanel4->hide();
 }
@@ -251,21 +258,39 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                               twips_rect(240, 960, 1215, 375));
 
     c.Label10 = label(c.SSPanel2, "Label10", QStringLiteral("Track Display"),
-                      twips_rect(240, 360, 975, 255), plain);
-    c.cmbAverage = place(new QComboBox(c.SSPanel2), "cmbAverage", twips_rect(240, 600, 1215, 315));
+                      twips_rect(240, 360, 1005, 255), plain);  // design 975
+    c.cmbAverage = place(new QComboBox(c.SSPanel2), "cmbAverage",
+                         twips_rect(240, 600, 1350, 315));  // design 1215
     c.cmbAverage->setEditable(true);
     c.cmbAverage->addItems(
         {QStringLiteral("Temperature"), QStringLiteral("Average"), QStringLiteral("Both")});
     c.cmbAverage->setEditText(QStringLiteral("Temperature"));
     c.cmbAverage->setToolTip(QStringLiteral("Select which track to view"));
     c.Label9 = label(c.SSPanel2, "Label9", QStringLiteral("Averaging Samples"),
-                     twips_rect(120, 1130, 735, 375),
+                     twips_rect(120, 1130, 765, 390),  // design 735 x 375
                      {ms_sans_serif_font(8.25), {}, Qt::AlignLeft | Qt::AlignTop, true});
     c.txtAverage =
         text_box(c.SSPanel2, "txtAverage", QStringLiteral("25"), twips_rect(1080, 1150, 495, 285));
     c.cmdAverage = button(c.SSPanel2, "cmdAverage", QStringLiteral("Average"),
                           twips_rect(240, 1680, 1215, 255));
     c.SSPanel2->hide();
+}
+
+// The window's pointer is for its own surface: the tab pages and the text standing on them. Every
+// other control shows its usual pointer, whatever the window's is at the time.
+void give_controls_their_usual_pointer(const TabControl& tabs) {
+    for (int index = 0; index < tabs.count(); ++index) {
+        for (QWidget* control : tabs.page(index)->findChildren<QWidget*>()) {
+            const QWidget* container = control->parentWidget();
+            const bool placed_by_design =
+                container == tabs.page(index) || qobject_cast<const ThreeDPanel*>(container);
+            const auto* label = qobject_cast<const QLabel*>(control);
+            const bool text_on_surface = label != nullptr && label->pixmap().isNull();
+            if (placed_by_design && !text_on_surface && !control->testAttribute(Qt::WA_SetCursor)) {
+                control->setCursor(Qt::ArrowCursor);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -278,5 +303,6 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     build_visual_display_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Visual Display")), form,
                              timers, c);
     c.Main_Form_Tab->set_current_index(0);
+    give_controls_their_usual_pointer(*c.Main_Form_Tab);
     return c;
 }

@@ -65,3 +65,16 @@ TEST(Artwork, PicturesHaveTheirSizesAndArePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Artwork, AboutPictureIsDrawnForTheScreensPixelDensity) {
+    const QPixmap sharp = about_picture(2.0);
+    EXPECT_EQ(sharp.size(), QSize(102, 288));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(51, 144));
+    EXPECT_GT(colour_count(sharp.toImage(), 40), 40);
+    // The icon has renditions for title bars and docks of dense screens.
+    EXPECT_TRUE(program_icon().availableSizes().contains(QSize(64, 64)));
+}
+
+}  // namespace

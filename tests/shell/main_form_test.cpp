@@ -47,8 +47,9 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignPlacesInPixels) {
     EXPECT_EQ(c.bits[13]->geometry(), QRect(8, 0, 17, 33));
     EXPECT_EQ(c.bits[0]->geometry(), QRect(216, 0, 17, 33));
     EXPECT_EQ(c.SSPanel38->geometry(), QRect(40, 48, 313, 169));
-    EXPECT_EQ(c.lblTemp->geometry(), QRect(176, 72, 33, 17));
-    EXPECT_EQ(c.Label9->geometry(), QRect(8, 75, 49, 25));  // 1130 twips: nearest pixel
+    // Grown to the left for eight characters; the right edge stays at the design's 209.
+    EXPECT_EQ(c.lblTemp->geometry(), QRect(162, 72, 47, 17));
+    EXPECT_EQ(c.Label9->geometry(), QRect(8, 75, 51, 26));  // 1130 twips: nearest pixel
     EXPECT_EQ(c.Strip2->geometry(), QRect(232, 48, 345, 297));
     EXPECT_EQ(c.lblTemp->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(c.Text1->maxLength(), 4);

@@ -16,6 +16,7 @@ class BoardLibrary;
 class Clock;
 class ContinuousReading;
 class ConversionModeChoice;
+class DataLogging;
 class FileDialog;
 class MessageBoxes;
 class ProgramEnd;
@@ -55,6 +56,7 @@ class MainForm : public QWidget {
     UsbComms& comms() { return comms_; }
     TimerGroup& timers() { return timers_; }
     const ConversionMode& conversion_mode() const { return conversion_mode_; }
+    const DataLogging& logging() const { return *logging_; }
     std::int16_t average_length() const { return average_length_; }
 
     // The power-line switch; start-up runs it once to make the first reading.
@@ -81,4 +83,5 @@ class MainForm : public QWidget {
     std::unique_ptr<RegisterDisplay> register_display_;
     std::unique_ptr<ContinuousReading> continuous_reading_;
     std::unique_ptr<ConversionModeChoice> mode_choice_;
+    std::unique_ptr<DataLogging> logging_;  // the panel "Log to File"
 };

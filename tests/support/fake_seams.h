@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "clock.h"
@@ -18,9 +19,14 @@ class FakeMessageBoxes final : public MessageBoxes {
         QString title;
     };
     std::vector<Shown> shown;
+    // Runs while a box is "open", as timer ticks run inside a real box's modal loop.
+    std::function<void()> while_shown;
 
     void show(const QString& text, MessageIcon icon, const QString& title = QString()) override {
         shown.push_back({text, icon, title.isEmpty() ? application_title() : title});
+        if (while_shown) {
+            while_shown();
+        }
     }
 };
 
@@ -28,8 +34,13 @@ class FakeFileDialog final : public FileDialog {
   public:
     QString answer;
     std::vector<QString> filters;
+    // Runs while the dialog is "open", as timer ticks run inside a real dialog's modal loop.
+    std::function<void()> while_open;
     QString open_file(const QString& filter) override {
         filters.push_back(filter);
+        if (while_open) {
+            while_open();
+        }
         return answer;
     }
 };

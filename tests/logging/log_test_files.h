@@ -1,7 +1,9 @@
 #pragma once
 
-#include <sys/mount.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +46,7 @@ class TempFolder {
 class SmallTmpfs {
   public:
     explicit SmallTmpfs(std::string_view size = "8k") {
+#ifdef __linux__
         const std::string options = "size=" + std::string(size);
         if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0) {
             mounted_ = true;
@@ -51,18 +54,30 @@ class SmallTmpfs {
             why_ = "a tmpfs cannot be mounted here (" + std::string(std::strerror(errno)) +
                    "); run as root or with CAP_SYS_ADMIN to test a full file system";
         }
+#else
+        (void)size;
+        why_ = "a small tmpfs is mounted only on Linux";
+#endif
     }
     ~SmallTmpfs() {
+#ifdef __linux__
         if (mounted_) {
             ::umount2(folder_.path().c_str(), MNT_DETACH);
         }
+#endif
     }
     SmallTmpfs(const SmallTmpfs&) = delete;
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-    std::filesystem::path operator/(std::string_view name) const { return folder_ / name; }
+    bool mounted() const {
+        return mounted_;
+    }
+    const std::string& why() const {
+        return why_;
+    }
+    std::filesystem::path operator/(std::string_view name) const {
+        return folder_ / name;
+    }
 
   private:
     TempFolder folder_;

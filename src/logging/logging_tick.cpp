@@ -59,7 +59,7 @@ bool LoggingTick::write_entry() {
     // One clock reading both schedules the entry and stamps it.
     const TimeOfDay now = clock_.time_of_day();
     state_.schedule.begin_entry(seconds_since_midnight(now));
-    if (!file_.open_for_append(state_.file_path())) {
+    if (!file_.open_for_append(log_file_path())) {
         write_failed();
         return false;
     }
@@ -81,6 +81,14 @@ bool LoggingTick::write_entry() {
         panel_.Check3->set_value(GraphicalCheckBox::kUnticked);
     }
     return true;
+}
+
+const std::filesystem::path& LoggingTick::log_file_path() {
+    if (encoded_name_ != state_.log_path) {
+        encoded_name_ = state_.log_path;
+        encoded_path_ = state_.file_path();
+    }
+    return encoded_path_;
 }
 
 void LoggingTick::write_failed() {

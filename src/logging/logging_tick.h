@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 
 #include "logging_panel.h"
 
@@ -34,6 +35,8 @@ class LoggingTick {
     bool write_entry();
     void write_failed();
     void switch_off();
+    // The log path as the file system names it, encoded once per chosen name.
+    const std::filesystem::path& log_file_path();
 
     LoggingPanel panel_;
     LoggingState& state_;
@@ -41,4 +44,6 @@ class LoggingTick {
     Clock& clock_;
     UsbComms& comms_;
     const LoggingPrompts& prompts_;
+    QString encoded_name_;
+    std::filesystem::path encoded_path_;
 };

@@ -87,18 +87,25 @@ TEST_F(LogWriteFailureTest, AFileSizeLimit) {
     EXPECT_EQ(log(), before);
 }
 
-TEST_F(LogWriteFailureTest, AFullFileSystem) {
+TEST_F(LogWriteFailureTest, AFullFileSystemKeepsExactlyTheCountedEntries) {
     SmallTmpfs tmpfs("8k");
     if (!tmpfs.mounted()) {
         GTEST_SKIP() << tmpfs.why();
     }
     log_path = tmpfs / "log.xls";
-    logging_on_file_of_size(4096 - 10);  // the entry crosses into a page there is no room for
+    const std::string entry = log_records::entry_line({10, 0, 0, 0}, 25.062f);  // 18 bytes
+    // Room for two entries in the log's last page; the third gets 4 bytes in, then the disk is
+    // full (a filler takes the other page).
+    logging_on_file_of_size(4096 - 2 * entry.size() - 4);
     write_file(tmpfs / "filler", std::string(4096, 'x'));
     ASSERT_EQ(file_bytes(tmpfs / "filler").size(), 4096u);
     tick();
+    tick();
+    EXPECT_EQ(count(), " 2");
+    EXPECT_TRUE(boxes.shown.empty());
+    tick();
     expect_switched_off_once();
-    EXPECT_EQ(log(), before) << "no partial line";
+    EXPECT_EQ(log(), before + entry + entry) << "whole lines only, each one counted";
 }
 
 // A slot whose steps fail on demand, to reach failures the file systems here do not give.

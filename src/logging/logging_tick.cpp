@@ -74,10 +74,9 @@ bool LoggingTick::write_entry() {
         }
     }
     // Counted once the entry is safely closed in the file.
-    QLabel& count = *panel_.Label14;
-    count.setText(
-        QString::fromStdString(log_line_count::next_count_text(count.text().toStdString())));
-    if (log_line_count::past_limit(count.text().toStdString())) {
+    const std::string count = log_line_count::next_count_text(panel_.Label14->text().toStdString());
+    panel_.Label14->setText(QString::fromStdString(count));
+    if (log_line_count::past_limit(count)) {
         panel_.Check3->set_value(GraphicalCheckBox::kUnticked);
     }
     return true;

@@ -13,6 +13,8 @@ class FileDialog {
     virtual QString open_file(const QString& filter) = 0;
 };
 
+// Qt's file dialog: an existing file is picked or a new name typed; it never asks to overwrite,
+// and it opens again in the folder of the last choice with that name filled in.
 class QtFileDialog final : public FileDialog {
   public:
     explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}

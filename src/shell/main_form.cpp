@@ -11,8 +11,11 @@
 #include "circle_shape.h"
 #include "continuous_reading.h"
 #include "conversion_mode_choice.h"
+#include "data_logging.h"
 #include "design_units.h"
 #include "frame_centring.h"
+
+#include "file_dialog.h"
 #include "message_boxes.h"
 #include "register_display.h"
 #include "strip_chart.h"
@@ -59,6 +62,19 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
         *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
         comms_, *register_display_, *temperature_graph_});
+
+    // Logging to file: the file dialog and the two messages go through the window's seams.
+    logging_ = std::make_unique<DataLogging>(
+        LoggingPanel{c.Text1, c.Check3, c.MakeLog_CMD, c.Label8, c.Label13, c.Label14, c.Timer1},
+        services_.clock, comms_,
+        LoggingPrompts{
+            [this](const QString& filter) { return services_.file_dialog.open_file(filter); },
+            [this](const QString& title, const QString& text) {
+                services_.message_boxes.show(text, MessageIcon::None, title);
+            },
+            [this](const QString& title, const QString& text) {
+                services_.message_boxes.show(text, MessageIcon::Warning, title);
+            }});
 
     connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });

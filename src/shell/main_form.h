@@ -17,6 +17,7 @@ class BoardLibrary;
 class Clock;
 class ContinuousReading;
 class ConversionModeChoice;
+class DataLogging;
 class FileDialog;
 class MessageBoxes;
 class ProgramEnd;
@@ -61,6 +62,7 @@ class MainForm : public QWidget {
     const MovingAverage& moving_average() const { return moving_average_; }
     TemperatureGraph& temperature_graph() { return *temperature_graph_; }
     const TabSwitching& tab_switching() const { return *tab_switching_; }
+    const DataLogging& logging() const { return *logging_; }
 
     // The power-line switch; start-up runs it once to make the first reading.
     void cmdPower_click();
@@ -91,4 +93,5 @@ class MainForm : public QWidget {
     std::unique_ptr<TemperatureGraph> temperature_graph_;
     std::unique_ptr<AverageLengthEntry> average_length_entry_;
     std::unique_ptr<TabSwitching> tab_switching_;
+    std::unique_ptr<DataLogging> logging_;  // the panel "Log to File"
 };

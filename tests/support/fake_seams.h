@@ -34,8 +34,13 @@ class FakeFileDialog final : public FileDialog {
   public:
     QString answer;
     std::vector<QString> filters;
+    // Runs while the dialog is "open", as timer ticks run inside a real dialog's modal loop.
+    std::function<void()> while_open;
     QString open_file(const QString& filter) override {
         filters.push_back(filter);
+        if (while_open) {
+            while_open();
+        }
         return answer;
     }
 };

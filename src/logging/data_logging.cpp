@@ -1,0 +1,8 @@
+#include "data_logging.h"
+
+DataLogging::DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comms,
+                         LoggingPrompts prompts, std::unique_ptr<LogFileSlot> file)
+    : prompts_(std::move(prompts)),
+      file_(std::move(file)),
+      tick_(panel, state_, *file_, clock, comms, prompts_),
+      creation_(panel, state_, *file_, prompts_) {}

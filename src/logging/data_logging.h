@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "log_creation.h"
+#include "log_file_slot.h"
+#include "logging_panel.h"
+#include "logging_tick.h"
+
+class Clock;
+class UsbComms;
+
+// Logging to file, put together: the shared state, the one file slot, the logging tick with its
+// switch, and "Make New Log", wired to the panel's controls.
+class DataLogging {
+  public:
+    DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comms, LoggingPrompts prompts,
+                std::unique_ptr<LogFileSlot> file = make_log_file_slot());
+
+    const LoggingState& state() const { return state_; }
+    LoggingTick& tick() { return tick_; }
+    LogCreation& creation() { return creation_; }
+
+  private:
+    LoggingState state_;
+    LoggingPrompts prompts_;
+    std::unique_ptr<LogFileSlot> file_;
+    LoggingTick tick_;
+    LogCreation creation_;
+};

@@ -1,0 +1,66 @@
+#include "log_creation.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app_timer.h"
+#include "graphical_check_box.h"
+#include "log_file_slot.h"
+#include "log_records.h"
+
+LogCreation::LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
+                         const LoggingPrompts& prompts)
+    : panel_(panel), state_(state), file_(file), prompts_(prompts) {
+    QObject::connect(panel_.MakeLog_CMD, &QPushButton::clicked, panel_.MakeLog_CMD,
+                     [this] { make_new_log(); });
+}
+
+bool LogCreation::accepted_name(const QString& path) {
+    return path.endsWith(QStringLiteral(".xls"), Qt::CaseSensitive);
+}
+
+void LogCreation::make_new_log() {
+    // The switch is greyed whenever this can run, so ticks inside the dialog write nothing.
+    const QString chosen = prompts_.choose_file(file_filter());
+    if (chosen.isEmpty()) {
+        return;  // cancelled
+    }
+    state_.log_path = chosen;
+    if (!accepted_name(state_.log_path)) {
+        reject_name();
+        return;
+    }
+    switch_logging_on();
+    // Nothing waits for the user from here on, so the mark always precedes the first entry.
+    mark_file();
+}
+
+void LogCreation::reject_name() {
+    prompts_.warn(rejected_title(), rejected_text());
+    state_.log_path.clear();
+    panel_.Check3->setText(QStringLiteral("Not Logging to File"));
+    panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
+    panel_.Check3->setEnabled(false);
+    panel_.Label14->setText(QString());
+    panel_.Label8->setEnabled(false);
+    panel_.Label13->setEnabled(false);
+    panel_.MakeLog_CMD->setEnabled(true);
+}
+
+void LogCreation::switch_logging_on() {
+    panel_.Timer1->set_interval(kTickIntervalMs);
+    panel_.Timer1->set_enabled(true);
+    panel_.Check3->setEnabled(true);
+    panel_.Check3->set_value(GraphicalCheckBox::kTicked);  // its click handling shows it
+    panel_.MakeLog_CMD->setEnabled(false);
+}
+
+void LogCreation::mark_file() {
+    // A file that cannot be measured takes the header; a failed append is not reported here:
+    // the first entry meets the same failure and reports it.
+    const std::filesystem::path path = state_.file_path();
+    const auto length = file_.file_length(path);
+    const std::string_view mark =
+        length.value_or(0) == 0 ? log_records::kHeaderLine : log_records::kRestartMarker;
+    append_record(file_, path, mark);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include "logging_panel.h"
+
+class LogFileSlot;
+
+// "Make New Log": asks for the log file, tests its name, switches logging on and marks the file
+// with the header line (a new or empty file) or the restart marker (a file holding data).
+class LogCreation {
+  public:
+    static QString file_filter() { return QStringLiteral("Excel Files (*.xls)|*.xls"); }
+    static QString rejected_title() { return QStringLiteral("There was a Problem!"); }
+    static QString rejected_text() {
+        return QStringLiteral(
+            "Either an invalid filename or no file was selected, no settings were loaded.");
+    }
+    static constexpr int kTickIntervalMs = 5;
+
+    LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
+                const LoggingPrompts& prompts);
+
+    // The button's click handling.
+    void make_new_log();
+
+    // The name ends in ".xls", case for case.
+    static bool accepted_name(const QString& path);
+
+  private:
+    void reject_name();
+    void switch_logging_on();
+    void mark_file();
+
+    LoggingPanel panel_;
+    LoggingState& state_;
+    LogFileSlot& file_;
+    const LoggingPrompts& prompts_;
+};

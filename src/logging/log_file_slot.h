@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// The one file slot through which every log record goes: the log file is opened for appending
+// (created when missing), gets one record, and is closed again, so it is never held open
+// between records and at most one log file is open at any moment. Each platform has its own.
+class LogFileSlot {
+  public:
+    virtual ~LogFileSlot() = default;
+
+    // The length in bytes of the file at `path`; none when it (or its folder) does not exist or
+    // cannot be examined.
+    virtual std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const = 0;
+
+    // Opens `path` for appending with write access, creating a missing file. False when it
+    // cannot be opened; the slot stays closed then. Refused while the slot is open.
+    virtual bool open_for_append(const std::filesystem::path& path) = 0;
+
+    // Appends the whole record or nothing: when the file cannot take all of it (disk full,
+    // file-size limit, an I/O error), whatever part got in is cut off again and false is
+    // returned. False too when the slot is not open.
+    virtual bool write_record(std::string_view record) = 0;
+
+    // Closes the file; false when closing reported an error (the slot is closed all the same).
+    // Closing a closed slot does nothing and succeeds.
+    virtual bool close() = 0;
+
+    virtual bool is_open() const = 0;
+};
+
+// One record: open, write, close. The slot is closed afterwards whatever failed; true when all
+// three steps succeeded.
+bool append_record(LogFileSlot& slot, const std::filesystem::path& path, std::string_view record);
+
+// The slot of this platform.
+std::unique_ptr<LogFileSlot> make_log_file_slot();

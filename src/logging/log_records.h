@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "clock.h"
+
+// The three records of a log file, as the bytes that go into it: Windows-1252 text, TAB between
+// columns, CR LF after the header and entry lines. The same bytes on every platform.
+namespace log_records {
+
+// "Time", TAB, "Temp (°C)", CR LF: 16 bytes, the degree sign being the single byte 0xB0.
+inline constexpr std::string_view kHeaderLine =
+    "Time\tTemp (\xB0"
+    "C)\r\n";
+
+// A lone CR, three TABs and "Restart", with no line end: the first entry after it continues the
+// same line.
+inline constexpr std::string_view kRestartMarker = "\r\t\t\tRestart";
+
+// "hh:mm:ss", two digits each (hours 00 to 23), joined by colons.
+std::string time_of_day_text(const TimeOfDay& time);
+
+// The time of day, TAB, the padded temperature text (" 25.062", " 0", "-.5"), CR LF.
+std::string entry_line(const TimeOfDay& time, float temperature);
+
+}  // namespace log_records

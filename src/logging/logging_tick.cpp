@@ -1,0 +1,138 @@
+#include "logging_tick.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app_timer.h"
+#include "clock.h"
+#include "graphical_check_box.h"
+#include "log_file_slot.h"
+#include "log_line_count.h"
+#include "log_records.h"
+#include "number_text.h"
+#include "usb_comms.h"
+
+namespace {
+
+float seconds_since_midnight(const TimeOfDay& time) {
+    return static_cast<float>(time.hours * 3600.0 + time.minutes * 60.0 + time.seconds +
+                              time.milliseconds / 1000.0);
+}
+
+// Closes the slot when a sensor failure unwinds through an entry being written.
+class CloseOnUnwind {
+  public:
+    explicit CloseOnUnwind(LogFileSlot& file) : file_(file) {}
+    ~CloseOnUnwind() { file_.close(); }
+    CloseOnUnwind(const CloseOnUnwind&) = delete;
+    CloseOnUnwind& operator=(const CloseOnUnwind&) = delete;
+
+  private:
+    LogFileSlot& file_;
+};
+
+}  // namespace
+
+LoggingTick::LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
+                         Clock& clock, UsbComms& comms, const LoggingPrompts& prompts)
+    : panel_(panel), state_(state), file_(file), clock_(clock), comms_(comms), prompts_(prompts) {
+    QObject::connect(panel_.Timer1, &AppTimer::tick, panel_.Timer1, [this] { tick(); });
+    QObject::connect(panel_.Check3, &GraphicalCheckBox::click_handling, panel_.Check3,
+                     [this] { switch_clicked(); });
+}
+
+void LoggingTick::tick() {
+    // Nothing here touches the file or the board unless an entry is due.
+    const auto clock = static_cast<float>(clock_.seconds_since_midnight());
+    const double delay = number_value(panel_.Text1->text().toStdString());
+    const bool ticked = panel_.Check3->value() == GraphicalCheckBox::kTicked;
+    if (state_.schedule.entry_due(clock, delay, ticked, !state_.log_path.isEmpty())) {
+        if (!write_entry()) {
+            return;
+        }
+    }
+    state_.schedule.wrap_day();
+}
+
+bool LoggingTick::write_entry() {
+    // One clock reading both schedules the entry and stamps it.
+    const TimeOfDay now = clock_.time_of_day();
+    state_.schedule.begin_entry(seconds_since_midnight(now));
+    if (!file_.open_for_append(log_file_path())) {
+        write_failed();
+        return false;
+    }
+    {
+        const CloseOnUnwind closer(file_);
+        const float temperature = comms_.read_temperature();  // a failed read ends the program
+        const bool written = file_.write_record(log_records::entry_line(now, temperature));
+        const bool closed = file_.close();
+        if (!written || !closed) {
+            write_failed();
+            return false;
+        }
+    }
+    // Counted once the entry is safely closed in the file.
+    const std::string count = log_line_count::next_count_text(panel_.Label14->text().toStdString());
+    panel_.Label14->setText(QString::fromStdString(count));
+    if (log_line_count::past_limit(count)) {
+        panel_.Check3->set_value(GraphicalCheckBox::kUnticked);
+    }
+    return true;
+}
+
+const std::filesystem::path& LoggingTick::log_file_path() {
+    if (encoded_name_ != state_.log_path) {
+        encoded_name_ = state_.log_path;
+        encoded_path_ = state_.file_path();
+    }
+    return encoded_path_;
+}
+
+void LoggingTick::write_failed() {
+    file_.close();  // no handle left behind (already closed after a failed write)
+    // Greyed before the message, so that ticks inside its modal loop find nothing due.
+    panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
+    state_.log_path.clear();
+    panel_.MakeLog_CMD->setEnabled(true);
+    prompts_.report_failure(failure_title(), failure_text());
+    panel_.Check3->setText(QStringLiteral("Not Logging to File"));
+    panel_.Check3->setEnabled(false);
+    panel_.Label14->setText(QString());
+    panel_.Label8->setEnabled(false);
+    panel_.Label13->setEnabled(false);
+}
+
+void LoggingTick::switch_clicked() {
+    switch (panel_.Check3->value()) {
+        case GraphicalCheckBox::kTicked:
+            panel_.Check3->setText(QStringLiteral("Logging to File"));
+            panel_.Label8->setEnabled(true);
+            panel_.Label13->setEnabled(true);
+            break;
+        case GraphicalCheckBox::kUnticked:
+            switch_off();
+            break;
+        default:
+            break;
+    }
+}
+
+void LoggingTick::switch_off() {
+    panel_.Check3->setText(QStringLiteral("Not Logging to File"));
+    if (file_.is_open() && !file_.close()) {
+        panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
+        panel_.Check3->setEnabled(false);
+        state_.log_path.clear();
+        panel_.MakeLog_CMD->setEnabled(true);
+        prompts_.report_failure(failure_title(), failure_text());
+        return;
+    }
+    panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
+    panel_.Check3->setEnabled(false);
+    panel_.Label14->setText(QString());
+    panel_.Label8->setEnabled(false);
+    panel_.Label13->setEnabled(false);
+    panel_.MakeLog_CMD->setEnabled(true);
+}

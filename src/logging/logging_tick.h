@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+
+#include "logging_panel.h"
+
+class Clock;
+class LogFileSlot;
+class UsbComms;
+
+// The logging tick and the logging switch: while the switch is ticked, each tick of Timer1 at
+// which the delay has passed reads the sensor once and appends one entry line, counted in the
+// panel. Un-ticking, the line limit and a failed write switch logging off.
+class LoggingTick {
+  public:
+    static QString failure_title() { return QStringLiteral("Error"); }
+    // Two lines joined by a lone CR.
+    static QString failure_text() {
+        return QStringLiteral(
+            "There has been a problem writing to the log file.\r"
+            "This file may be locked by another application.");
+    }
+
+    LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file, Clock& clock,
+                UsbComms& comms, const LoggingPrompts& prompts);
+
+    // One tick of Timer1.
+    void tick();
+    // The switch's click handling, run on every change of its value.
+    void switch_clicked();
+
+  private:
+    // False when the entry could not be written; logging is then off.
+    bool write_entry();
+    void write_failed();
+    void switch_off();
+    // The log path as the file system names it, encoded once per chosen name.
+    const std::filesystem::path& log_file_path();
+
+    LoggingPanel panel_;
+    LoggingState& state_;
+    LogFileSlot& file_;
+    Clock& clock_;
+    UsbComms& comms_;
+    const LoggingPrompts& prompts_;
+    QString encoded_name_;
+    std::filesystem::path encoded_path_;
+};

@@ -1,0 +1,83 @@
+#include "posix_log_file_slot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+PosixLogFileSlot::PosixLogFileSlot() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+PosixLogFileSlot::~PosixLogFileSlot() {
+    close();
+}
+
+std::optional<std::uintmax_t> PosixLogFileSlot::file_length(
+    const std::filesystem::path& path) const {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(status.st_size);
+}
+
+bool PosixLogFileSlot::open_for_append(const std::filesystem::path& path) {
+    if (fd_ >= 0) {
+        return false;
+    }
+    // O_NONBLOCK: a FIFO chosen as the log must fail at once rather than stall the window
+    // waiting for a reader; regular files ignore it.
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    fd_ = fd;
+    return fd_ >= 0;
+}
+
+bool PosixLogFileSlot::write_record(std::string_view record) {
+    if (fd_ < 0) {
+        return false;
+    }
+    if (record.empty()) {
+        return true;
+    }
+    ssize_t written = -1;
+    do {
+        written = ::write(fd_, record.data(), record.size());
+    } while (written < 0 && errno == EINTR);  // interrupted before any byte went in
+    if (written == static_cast<ssize_t>(record.size())) {
+        return true;
+    }
+    if (written > 0) {
+        // With O_APPEND the offset now stands right after the part that got in: cut the file
+        // back to where this record began, so that no partial line is left for the next one
+        // to continue.
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end >= written) {
+            while (::ftruncate(fd_, end - written) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    return false;
+}
+
+bool PosixLogFileSlot::close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    // Not retried on EINTR: on Linux the descriptor is released whatever close() returns.
+    return ::close(fd) == 0;
+}
+
+std::unique_ptr<LogFileSlot> make_log_file_slot() {
+    return std::make_unique<PosixLogFileSlot>();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "log_file_slot.h"
+
+// The log file slot on POSIX systems: open(O_APPEND | O_CREAT), one write() per record, close().
+// Constructing one makes the process ignore SIGXFSZ, so that a file-size limit gives a short
+// write that is undone instead of killing the program.
+class PosixLogFileSlot final : public LogFileSlot {
+  public:
+    PosixLogFileSlot();
+    ~PosixLogFileSlot() override;
+    PosixLogFileSlot(const PosixLogFileSlot&) = delete;
+    PosixLogFileSlot& operator=(const PosixLogFileSlot&) = delete;
+
+    std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override;
+    bool open_for_append(const std::filesystem::path& path) override;
+    bool write_record(std::string_view record) override;
+    bool close() override;
+    bool is_open() const override { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};

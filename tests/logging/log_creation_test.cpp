@@ -1,0 +1,94 @@
+#include "log_records.h"
+#include "logging_fixture.h"
+
+namespace {
+
+using LogCreationTest = LoggingFixture;
+
+TEST_F(LogCreationTest, CancellingChangesNothingAndShowsNothing) {
+    file_dialog.answer.clear();
+    controls().MakeLog_CMD->click();
+    EXPECT_EQ(file_dialog.filters, std::vector<QString>{"Excel Files (*.xls)|*.xls"});
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(state().log_path.isEmpty());
+    EXPECT_EQ(controls().Check3->value(), GraphicalCheckBox::kGreyed);
+    EXPECT_FALSE(controls().Check3->isEnabled());
+    EXPECT_EQ(count(), "0");
+    EXPECT_FALSE(controls().Timer1->enabled());
+    EXPECT_EQ(controls().Timer1->interval(), 200);
+}
+
+TEST_F(LogCreationTest, NamesNotEndingInLowerCaseXlsAreRejectedWithTheWarning) {
+    for (const char* name :
+         {"log.XLS", "log.Xls", "log.xlsx", "log", "xls", "a.x", "log.xls.txt"}) {
+        SCOPED_TRACE(name);
+        boxes.shown.clear();
+        make_log(folder / name);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, "There was a Problem!");
+        EXPECT_EQ(boxes.shown[0].text,
+                  "Either an invalid filename or no file was selected, no settings were loaded.");
+        EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(state().log_path.isEmpty());
+        expect_stopped();
+        EXPECT_FALSE(controls().Timer1->enabled());
+        EXPECT_FALSE(std::filesystem::exists(folder / name));
+    }
+}
+
+TEST_F(LogCreationTest, ANewNameGetsExactlyTheHeaderAndLoggingStarts) {
+    make_log();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(state().log_path, QString::fromStdString(log_path.string()));
+    expect_logging();
+    EXPECT_EQ(log(), fixture_bytes("header.xls"));
+}
+
+TEST_F(LogCreationTest, AnEmptyFileGetsTheHeader) {
+    write_file(log_path, "");
+    make_log();
+    EXPECT_EQ(log(), fixture_bytes("header.xls"));
+}
+
+TEST_F(LogCreationTest, LaterRunsOnTheSameFileAppendRestartMarkersThatEntriesContinue) {
+    set_delay("1");
+    board.answers.clear();
+    board.answer_words({0x0322, 0x0000, 0x3FF0});
+    make_log();
+    tick();  // 10:00:00, 25.062
+    at(10, 0, 1);
+    tick();  // 0
+    EXPECT_EQ(log(), fixture_bytes("new_log.xls"));
+    untick();
+    make_log();  // a run with no entry
+    untick();
+    at(11, 0, 0);
+    make_log();
+    tick();  // -.5
+    EXPECT_EQ(log(), fixture_bytes("restarted_log.xls"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(LogCreationTest, TicksInsideTheDialogWriteNothing) {
+    make_log();
+    untick();  // Timer1 keeps ticking
+    const std::string before = log();
+    file_dialog.while_open = [this] {
+        set_delay("0");
+        tick();
+    };
+    make_log();
+    EXPECT_EQ(log(), before + std::string(log_records::kRestartMarker));
+}
+
+TEST_F(LogCreationTest, AFileThatCannotBeOpenedIsReportedByTheFirstEntryOnly) {
+    std::filesystem::create_directory(log_path);  // a folder in the file's place
+    make_log();
+    EXPECT_TRUE(boxes.shown.empty());
+    expect_logging();
+    tick();
+    expect_one_failure_message();
+    expect_stopped();
+}
+
+}  // namespace

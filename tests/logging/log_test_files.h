@@ -1,0 +1,117 @@
+#pragma once
+
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ombrax-log-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A small tmpfs mounted on a fresh folder, where the system lets us mount one (root, or the
+// capability to mount); otherwise mounted() is false and why() says so.
+class SmallTmpfs {
+  public:
+    explicit SmallTmpfs(std::string_view size = "8k") {
+#ifdef __linux__
+        const std::string options = "size=" + std::string(size);
+        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0) {
+            mounted_ = true;
+        } else {
+            why_ = "a tmpfs cannot be mounted here (" + std::string(std::strerror(errno)) +
+                   "); run as root or with CAP_SYS_ADMIN to test a full file system";
+        }
+#else
+        (void)size;
+        why_ = "a small tmpfs is mounted only on Linux";
+#endif
+    }
+    ~SmallTmpfs() {
+#ifdef __linux__
+        if (mounted_) {
+            ::umount2(folder_.path().c_str(), MNT_DETACH);
+        }
+#endif
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const {
+        return mounted_;
+    }
+    const std::string& why() const {
+        return why_;
+    }
+    std::filesystem::path operator/(std::string_view name) const {
+        return folder_ / name;
+    }
+
+  private:
+    TempFolder folder_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of a fixture file in tests/logging/fixtures.
+inline std::string fixture_bytes(std::string_view name) {
+    return file_bytes(std::filesystem::path(OMBRAX_LOG_FIXTURES) / name);
+}
+
+// Whole log lines of exactly `size` bytes in all: the header, then entries of 13 and 14 bytes.
+inline std::string whole_lines_of_size(std::size_t size) {
+    std::string text =
+        "Time\tTemp (\xB0"
+        "C)\r\n";
+    std::size_t rest = size - text.size();
+    while (rest % 13 != 0) {
+        text += "12:00:00\t 10\r\n";
+        rest -= 14;
+    }
+    for (; rest > 0; rest -= 13) {
+        text += "12:00:00\t 1\r\n";
+    }
+    return text;
+}

@@ -1,0 +1,156 @@
+#include <QSignalSpy>
+
+#include "log_records.h"
+#include "logging_fixture.h"
+
+namespace {
+
+using LoggingTickTest = LoggingFixture;
+
+std::string header() {
+    return std::string(log_records::kHeaderLine);
+}
+std::string entry(int hours, int minutes, int seconds, const char* temperature = " 25.062") {
+    return log_records::time_of_day_text({hours, minutes, seconds, 0}) + "\t" + temperature +
+           "\r\n";
+}
+
+TEST_F(LoggingTickTest, DelayTextDecidesWhichTicksWrite) {
+    struct Case {
+        const char* delay;
+        int entries_from_three_ticks;
+    };
+    // Three ticks within the same second, the first one a second after the last entry.
+    for (const Case c : {Case{"1", 1}, Case{"1.5", 0}, Case{"0", 3}, Case{"", 3}, Case{"ab", 3},
+                         Case{"-1", 3}, Case{"-9", 3}}) {
+        SCOPED_TRACE(c.delay);
+        TempFolder run_folder;
+        log_path = run_folder / "log.xls";
+        set_delay("0");
+        at(9, 0, 0);
+        make_log();
+        tick();  // the entry the delay counts from
+        at(9, 0, 1);
+        set_delay(c.delay);
+        const std::size_t before = log().size();
+        for (int n = 0; n < 3; ++n) {
+            tick();
+        }
+        EXPECT_EQ(log().size() - before, entry(9, 0, 1).size() * c.entries_from_three_ticks);
+        untick();
+    }
+}
+
+TEST_F(LoggingTickTest, EntriesFollowTheDelayAndItsChangesAndAreCounted) {
+    make_log();
+    EXPECT_EQ(count(), "0");
+    tick();  // due at once: no entry yet today
+    EXPECT_EQ(count(), " 1");
+    at(10, 0, 0, 995);
+    tick();  // not a second yet
+    at(10, 0, 1);
+    tick();
+    EXPECT_EQ(count(), " 2");
+    set_delay("3");     // takes effect at the next tick
+    at(10, 0, 3, 990);  // 3.999 would already round up to 4 on the single-precision clock
+    tick();
+    at(10, 0, 4);
+    tick();
+    EXPECT_EQ(count(), " 3");
+    EXPECT_EQ(log(), header() + entry(10, 0, 0) + entry(10, 0, 1) + entry(10, 0, 4));
+
+    untick();
+    EXPECT_EQ(count(), "");
+    at(10, 0, 5);
+    make_log();  // within the delay of the last entry: waits for it
+    tick();
+    EXPECT_EQ(count(), "");
+    at(10, 0, 7);
+    tick();
+    EXPECT_EQ(count(), " 1");  // every run counts from 1
+}
+
+TEST_F(LoggingTickTest, UntickingStopsLoggingWhileTheTimerKeepsTicking) {
+    make_log();
+    set_delay("0");
+    tick();
+    untick();
+    expect_stopped();
+    EXPECT_TRUE(controls().Timer1->enabled());
+    EXPECT_EQ(state().log_path, QString::fromStdString(log_path.string()));
+    const std::string before = log();
+    const auto reads = board.requests.size();
+    tick();
+    tick();
+    EXPECT_EQ(log(), before);
+    EXPECT_EQ(board.requests.size(), reads) << "a tick with nothing due reads nothing";
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(LoggingTickTest, TheEntryThatMakesTheCountPassOneMillionIsTheLast) {
+    make_log();
+    set_delay("0");
+    controls().Label14->setText(QStringLiteral(" 999999"));
+    tick();
+    EXPECT_EQ(count(), " 1000000");
+    expect_logging();
+    const std::size_t before = log().size();
+    tick();
+    EXPECT_EQ(log().size(), before + entry(10, 0, 0).size()) << "written and counted";
+    expect_stopped();
+    tick();
+    EXPECT_EQ(log().size(), before + entry(10, 0, 0).size());
+}
+
+TEST_F(LoggingTickTest, AfterAnEntryPast86000EveryTickWritesUntilMidnight) {
+    set_delay("60");
+    at(23, 53, 20);  // 86000 s
+    make_log();
+    tick();
+    at(23, 53, 21);
+    tick();
+    at(23, 59, 59, 990);
+    tick();
+    EXPECT_EQ(count(), " 3");
+    at(0, 0, 30);
+    tick();
+    EXPECT_EQ(count(), " 3");
+    at(0, 1, 0);
+    tick();
+    EXPECT_EQ(count(), " 4");
+    at(0, 1, 30);
+    tick();
+    EXPECT_EQ(count(), " 4") << "the delay again";
+}
+
+TEST_F(LoggingTickTest, ALongDelayCarriesOverMidnight) {
+    set_delay("1000");
+    at(23, 45, 0);  // 85500 s: the next entry falls due 100 s after midnight
+    make_log();
+    tick();
+    at(0, 1, 39);
+    tick();
+    EXPECT_EQ(count(), " 1");
+    at(0, 1, 40);
+    tick();
+    EXPECT_EQ(count(), " 2");
+    EXPECT_EQ(log(), header() + entry(23, 45, 0) + entry(0, 1, 40));
+}
+
+TEST_F(LoggingTickTest, Timer1TicksEveryFiveMillisecondsOnItsOwn) {
+    set_delay("0");
+    make_log();
+    QSignalSpy ticks(controls().Timer1, &AppTimer::tick);
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_GE(log().size(), header().size() + entry(10, 0, 0).size());
+}
+
+TEST_F(LoggingTickTest, AFailedReadEndsTheProgramWithNothingWritten) {
+    make_log();
+    board.answers.clear();
+    board.answer_failure();
+    EXPECT_THROW(tick(), ProgramEnded);
+    EXPECT_EQ(log(), header());
+}
+
+}  // namespace

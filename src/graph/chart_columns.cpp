@@ -20,7 +20,8 @@ void summarise_columns(const PointHistory& history, chart_axis::TimeWindow windo
     }
     std::size_t first = history.lower_bound(column_start_ms(window, columns, 0));
     for (int column = 0; column < columns && first < history.size(); ++column) {
-        const std::size_t last = history.lower_bound(column_start_ms(window, columns, column + 1));
+        const std::size_t last =
+            history.lower_bound(column_start_ms(window, columns, column + 1), first);
         if (last > first) {
             ColumnSummary& summary = out[static_cast<std::size_t>(column)];
             summary.empty = false;

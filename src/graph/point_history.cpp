@@ -135,19 +135,51 @@ float PointHistory::value_at(std::size_t index) const {
     return sample(first_ + index).value;
 }
 
-std::size_t PointHistory::lower_bound(std::int64_t time_ms) const {
-    std::size_t first = 0;
-    std::size_t count = size_;
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (time_at(first + half) < time_ms) {
-            first += half + 1;
-            count -= half + 1;
+std::size_t PointHistory::lower_bound(std::int64_t time_ms, std::size_t from) const {
+    std::size_t low = std::min(from, size_);
+    std::size_t high = size_;
+    if (low == high || time_at(low) >= time_ms) {
+        return low;
+    }
+    if (time_at(high - 1) < time_ms) {
+        return high;
+    }
+    --high;
+    // Now time_at(low) < time_ms <= time_at(high). Points arrive at a nearly steady pace,
+    // so a guess by proportion lands next to the answer; galloping from the guess finds a
+    // bracket in a few steps that touch neighbouring memory, and in O(log n) steps when the
+    // pace was anything but steady.
+    const double fraction = static_cast<double>(time_ms - time_at(low)) /
+                            static_cast<double>(time_at(high) - time_at(low));
+    const auto guess = std::clamp<std::size_t>(
+        low + static_cast<std::size_t>(fraction * static_cast<double>(high - low)), low + 1, high);
+    if (time_at(guess) < time_ms) {
+        std::size_t step = 1;
+        low = guess;  // time_at(low) < time_ms
+        while (low + step < high && time_at(low + step) < time_ms) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(high, low + step);
+    } else {
+        std::size_t step = 1;
+        high = guess;  // time_at(high) >= time_ms
+        while (high - low > step && time_at(high - step) >= time_ms) {
+            high -= step;
+            step *= 2;
+        }
+        low = std::max(low, high - step);
+    }
+    // Bisect the bracket: time_at(low) < time_ms <= time_at(high).
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (time_at(middle) < time_ms) {
+            low = middle;
         } else {
-            count = half;
+            high = middle;
         }
     }
-    return first;
+    return high;
 }
 
 ValueRange PointHistory::range(std::size_t first, std::size_t last) const {

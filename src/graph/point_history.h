@@ -49,8 +49,9 @@ class PointHistory {
     std::int64_t oldest_time_ms() const { return time_at(0); }
     std::int64_t newest_time_ms() const { return time_at(size_ - 1); }
 
-    // The first index whose time is at or after `time_ms` (size() when there is none).
-    std::size_t lower_bound(std::int64_t time_ms) const;
+    // The first index at or after `from` whose time is at or after `time_ms` (size() when there
+    // is none). Near-constant time for points at a steady pace, O(log n) at worst.
+    std::size_t lower_bound(std::int64_t time_ms, std::size_t from = 0) const;
     // Min and max of the values at indices [first, last); the range must not be empty.
     ValueRange range(std::size_t first, std::size_t last) const;
 

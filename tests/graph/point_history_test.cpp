@@ -119,6 +119,9 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
     std::int64_t time = 1'000'000;
     for (int i = 0; i < 50'000; ++i) {  // wraps: the oldest points are gone
         time += gap(random);
+        if (i % 9973 == 0) {
+            time += 3'600'000;  // a pause of an hour behind another tab
+        }
         history.append(time, 20.0f + 5.0f * std::sin(i / 500.0f) + noise(random));
     }
     const std::int64_t newest = history.newest_time_ms();

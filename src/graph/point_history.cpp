@@ -215,6 +215,24 @@ ValueRange PointHistory::range(std::size_t first, std::size_t last) const {
     return result;
 }
 
+ValueRange PointHistory::range_of_buckets(std::size_t first, std::size_t last,
+                                          std::size_t bucket_points) const {
+    const auto shift = static_cast<unsigned>(std::countr_zero(bucket_points));
+    assert(first < last && last <= size_ && shift >= kBucketShift &&
+           shift - kBucketShift < levels_.size());
+    const std::vector<ValueRange>& level = levels_[shift - kBucketShift];
+    const std::size_t mask = (capacity_ >> shift) - 1;
+    const std::uint64_t low = (first_ + first) >> shift;
+    const std::uint64_t high = (first_ + last) >> shift;
+    assert(((first_ + first) & (bucket_points - 1)) == 0 &&
+           ((first_ + last) & (bucket_points - 1)) == 0);
+    ValueRange result = level[low & mask];
+    for (std::uint64_t bucket = low + 1; bucket < high; ++bucket) {
+        widen(result, level[bucket & mask]);
+    }
+    return result;
+}
+
 std::size_t PointHistory::bytes_held() const {
     std::size_t bytes = 0;
     for (const auto& block : blocks_) {

@@ -55,6 +55,12 @@ class PointHistory {
     // Min and max of the values at indices [first, last); the range must not be empty.
     ValueRange range(std::size_t first, std::size_t last) const;
 
+    // The same for a range whose ends both lie on boundaries of the summary buckets of
+    // `bucket_points` points (a power of two, at least 16, counted in points appended since the
+    // clear, see dropped()): a scan of those buckets side by side, the cheapest on memory.
+    ValueRange range_of_buckets(std::size_t first, std::size_t last,
+                                std::size_t bucket_points) const;
+
     // Bytes of point and summary storage held right now.
     std::size_t bytes_held() const;
     // What a full history holds.

@@ -115,9 +115,9 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> gap(0, 120);  // irregular arrivals, some at the same ms
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    PointHistory history(1 << 14);
+    PointHistory history(1 << 15);
     std::int64_t time = 1'000'000;
-    for (int i = 0; i < 50'000; ++i) {  // wraps: the oldest points are gone
+    for (int i = 0; i < 90'000; ++i) {  // wraps: the oldest points are gone
         time += gap(random);
         if (i % 9973 == 0) {
             time += 3'600'000;  // a pause of an hour behind another tab
@@ -130,26 +130,34 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
     // From a few seconds (columns of a few points or none) to more than the whole history.
     for (const std::int64_t span :
          {std::int64_t{2'000}, std::int64_t{60'000}, kept / 3, kept, 2 * kept}) {
-        for (const int columns : {1, 250, 693}) {
+        for (const int columns : {1, 7, 60, 250, 693}) {
             const chart_axis::TimeWindow window{newest - span, newest};
             summarise_columns(history, window, columns, summaries);
             ASSERT_EQ(summaries.size(), static_cast<std::size_t>(columns));
-            std::size_t point = history.lower_bound(window.start_ms);
+            // The columns tile the window's points in order, each boundary within a
+            // eighth of a column of where time alone would put it.
+            const std::size_t begin = history.lower_bound(window.start_ms);
+            const std::size_t slack =
+                (history.size() - begin) / static_cast<std::size_t>(columns) / 8;
+            std::size_t point = begin;
             for (int column = 0; column < columns; ++column) {
-                const std::int64_t end = column_start_ms(window, columns, column + 1);
-                std::vector<float> values;
-                for (; point < history.size() && history.time_at(point) < end; ++point) {
-                    values.push_back(history.value_at(point));
-                }
+                const std::size_t exact_end =
+                    history.lower_bound(column_start_ms(window, columns, column + 1));
                 const ColumnSummary& summary = summaries[static_cast<std::size_t>(column)];
-                ASSERT_EQ(summary.empty, values.empty()) << span << " " << column;
-                if (values.empty()) {
+                if (summary.empty) {
+                    EXPECT_LE(exact_end, point + slack) << span << " " << column;
                     continue;
                 }
-                EXPECT_EQ(summary.first, values.front());
-                EXPECT_EQ(summary.last, values.back());
-                EXPECT_EQ(summary.range.min, *std::min_element(values.begin(), values.end()));
-                EXPECT_EQ(summary.range.max, *std::max_element(values.begin(), values.end()));
+                ASSERT_EQ(summary.first_index, point) << span << " " << column;
+                ASSERT_GT(summary.end_index, point);
+                EXPECT_LE(summary.end_index, exact_end + slack) << span << " " << column;
+                EXPECT_GE(summary.end_index + slack, exact_end) << span << " " << column;
+                const ValueRange expected = brute_force_range(history, point, summary.end_index);
+                EXPECT_EQ(summary.first, history.value_at(point));
+                EXPECT_EQ(summary.last, history.value_at(summary.end_index - 1));
+                EXPECT_EQ(summary.range.min, expected.min);
+                EXPECT_EQ(summary.range.max, expected.max);
+                point = summary.end_index;
             }
             EXPECT_EQ(point, history.size()) << "every point up to the newest lies in a column";
         }

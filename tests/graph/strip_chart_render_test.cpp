@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
+#include "linear_gauge.h"
 #include "strip_chart.h"
 
 namespace {
@@ -31,7 +33,7 @@ double synthetic_temperature(qint64 ms_of_day, std::mt19937& random) {
     return std::round(value * 32) / 32;
 }
 
-QImage render(StripChart& chart, qreal ratio) {
+QImage render(QWidget& chart, qreal ratio) {
     QImage image(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -91,6 +93,40 @@ TEST(StripChartRender, ADayOfHistoryZoomedOutToTheWholeDay) {
         // The whole day is drawn, every device column of the plot, without a gap.
         EXPECT_EQ(columns_without_track(image, left * ratio, (right + 1) * ratio - 1), 0)
             << "at device pixel ratio " << ratio;
+    }
+    // The default view (the last minute, a few points a column) and the shortest span (points
+    // joined one by one) of the same history.
+    for (const auto& [level, name] :
+         {std::pair{0, "chart-24h-last-minute"}, std::pair{-5, "chart-24h-last-2s"}}) {
+        chart.set_zoom_level(level);
+        const QImage image = render(chart, 1);
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name))));
+        EXPECT_EQ(columns_without_track(image, left, right), 0) << name;
+    }
+}
+
+// The gauge within and outside limits the user has moved, side by side, at both ratios.
+TEST(GaugeRender, WithinAndOutsideTheLimits) {
+    const QString folder = QStringLiteral(OMBRAX_ARTEFACT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const int ratio : {1, 2}) {
+        LinearGauge gauge;
+        gauge.resize(gauge.sizeHint());
+        gauge.set_upper_limit(30);
+        gauge.set_lower_limit(15);
+        QImage strip(QSize(2 * gauge.width(), gauge.height()) * ratio,
+                     QImage::Format_ARGB32_Premultiplied);
+        strip.setDevicePixelRatio(ratio);
+        QPainter painter(&strip);
+        for (const auto& [value, caption] :
+             {std::pair{25.062, " 25.062°C"}, std::pair{-10.5, "-10.5°C"}}) {
+            gauge.set_value(value);
+            gauge.set_caption(QString::fromUtf8(caption));
+            const QImage image = render(gauge, ratio);
+            painter.drawImage(QPoint(value < 0 ? gauge.width() : 0, 0), image);
+        }
+        painter.end();
+        EXPECT_TRUE(strip.save(folder + QStringLiteral("/gauge-limits-x%1.png").arg(ratio)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "chart_columns.h"
@@ -30,7 +31,8 @@ std::unique_ptr<StripChart> filled_chart(std::int64_t points) {
     for (std::int64_t i = 0; i < points; ++i) {
         *now = kStart + i * kTickMs;
         // The same picture at every length: three slow waves across the history, and noise.
-        const double phase = 2 * M_PI * 3 * static_cast<double>(i) / static_cast<double>(points);
+        const double phase =
+            2 * std::numbers::pi * 3 * static_cast<double>(i) / static_cast<double>(points);
         const double value = 25.0 + 3.0 * std::sin(phase) + 0.0625 * (i % 5);
         chart->add_point(0, std::round(value * 32) / 32);
         chart->add_point(1, value);

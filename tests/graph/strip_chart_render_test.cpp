@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <utility>
 
@@ -22,13 +23,13 @@ const QColor kTemperatureColor(176, 0, 0);
 double synthetic_temperature(qint64 ms_of_day, std::mt19937& random) {
     constexpr double kDayMs = 24.0 * 60 * 60 * 1000;
     const double hours = ms_of_day / 3'600'000.0;
-    double value = 22.0 - 3.0 * std::cos(2 * M_PI * (ms_of_day / kDayMs - 0.125));
+    double value = 22.0 - 3.0 * std::cos(2 * std::numbers::pi * (ms_of_day / kDayMs - 0.125));
     value += std::normal_distribution<double>(0.0, 0.06)(random);
     if (hours >= 10.0 && hours < 10.25) {
-        value += 40.0 * std::sin(M_PI * (hours - 10.0) / 0.25);
+        value += 40.0 * std::sin(std::numbers::pi * (hours - 10.0) / 0.25);
     }
     if (hours >= 15.5 && hours < 15.6) {
-        value -= 45.0 * std::sin(M_PI * (hours - 15.5) / 0.1);
+        value -= 45.0 * std::sin(std::numbers::pi * (hours - 15.5) / 0.1);
     }
     return std::round(value * 32) / 32;
 }

@@ -63,7 +63,13 @@ class LinearGaugeAccessible final : public QAccessibleWidget, public QAccessible
                 const QString caption = gauge()->caption().trimmed();
                 const bool has_number = std::any_of(caption.begin(), caption.end(),
                                                     [](QChar c) { return c.isDigit(); });
-                return has_number ? caption : number_text(gauge()->value()) + caption;
+                QString text = has_number ? caption : number_text(gauge()->value()) + caption;
+                if (gauge()->value_outside_limits()) {
+                    text += QStringLiteral("; outside the limits %1 to %2 °C")
+                                .arg(number_text(gauge()->lower_limit()),
+                                     number_text(gauge()->upper_limit()));
+                }
+                return text;
             }
             default:
                 return QAccessibleWidget::text(kind);

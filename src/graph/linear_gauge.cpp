@@ -2,11 +2,12 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "chart_axis.h"
 #include "design_fonts.h"
@@ -17,16 +18,20 @@ constexpr int kMargin = 2;
 constexpr int kTickLength = 3;
 constexpr int kTubeWidth = 9;
 constexpr int kPointerWidth = 8;
-constexpr int kMarkerWidth = 10;
+constexpr int kSliderWidth = 12;
+constexpr int kSliderCatch = 3;  // the mouse catches a slider this far outside its triangle
+constexpr double kKeyStep = 1.0;
+constexpr double kPageStep = 10.0;
 // The widest scale label the layout makes room for.
 const char* const kWidestScaleLabel = "-888";
 
 const QColor kBackground(192, 192, 192);
 const QColor kTubeColor(255, 255, 255);
-const QColor kFillColor(176, 0, 0);
+const QColor kBarColor(0, 128, 0);
+const QColor kWarningBarColor(224, 0, 0);
 const QColor kPointerColor(0, 0, 0);
-const QColor kUpperMarkerColor(192, 0, 0);
-const QColor kLowerMarkerColor(0, 0, 192);
+const QColor kSliderColor(255, 255, 255);
+const QColor kActiveSliderColor(255, 216, 0);
 
 // A small triangle whose tip touches `tip` and which opens `width` pixels to the right.
 QPolygon left_pointing_triangle(QPoint tip, int width) {
@@ -36,6 +41,27 @@ QPolygon left_pointing_triangle(QPoint tip, int width) {
 }
 
 }  // namespace
+
+struct LinearGauge::Geometry {
+    QRect header;
+    QRect caption;
+    int top_row = 0;
+    int bottom_row = 0;
+    int label_width = 0;
+    int tube_left = 0;
+    int tube_right = 0;
+    int slider_left = 0;
+
+    bool has_scale() const { return bottom_row - top_row >= 2; }
+    int row_of(double value) const {
+        return static_cast<int>(std::lround(
+            chart_axis::value_to_row(value, kScaleTop, kScaleBottom, top_row, bottom_row)));
+    }
+    double value_at(int row) const {
+        const double fraction = static_cast<double>(row - top_row) / (bottom_row - top_row);
+        return kScaleTop - fraction * (kScaleTop - kScaleBottom);
+    }
+};
 
 LinearGauge::LinearGauge(QWidget* parent)
     : QWidget(parent),
@@ -48,6 +74,7 @@ LinearGauge::LinearGauge(QWidget* parent)
     colours.setColor(QPalette::Window, kBackground);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void LinearGauge::set_value(double value) {
@@ -91,74 +118,211 @@ void LinearGauge::request_repaint() {
     }
 }
 
+void LinearGauge::set_upper_limit(double limit) {
+    move_slider(Slider::upper, limit);
+}
+
+void LinearGauge::set_lower_limit(double limit) {
+    move_slider(Slider::lower, limit);
+}
+
+void LinearGauge::move_slider(Slider slider, double limit) {
+    if (!std::isfinite(limit)) {
+        return;
+    }
+    double& moved = slider == Slider::upper ? upper_limit_ : lower_limit_;
+    const double clamped = slider == Slider::upper ? std::clamp(limit, lower_limit_, kScaleTop)
+                                                   : std::clamp(limit, kScaleBottom, upper_limit_);
+    if (clamped == moved) {
+        return;
+    }
+    moved = clamped;
+    emit limits_changed(upper_limit_, lower_limit_);
+    request_repaint();
+}
+
+bool LinearGauge::value_outside_limits() const {
+    return std::isfinite(value_) && (value_ > upper_limit_ || value_ < lower_limit_);
+}
+
 QSize LinearGauge::sizeHint() const {
     return {72, 289};
+}
+
+LinearGauge::Geometry LinearGauge::geometry() const {
+    const QFontMetrics scale_metrics(scale_font_);
+    const QFontMetrics pointer_metrics(pointer_text_font_);
+    const QFontMetrics caption_metrics(caption_font_);
+    Geometry result;
+    // "Present" on top, the caption at the bottom, the scale in between.
+    result.header = QRect(0, kMargin, width(), pointer_metrics.height());
+    result.caption =
+        QRect(0, height() - kMargin - caption_metrics.height(), width(), caption_metrics.height());
+    const int half_reach = std::max(scale_metrics.height(), kSliderWidth) / 2 + 1;
+    result.top_row = result.header.bottom() + kMargin + half_reach;
+    result.bottom_row = result.caption.top() - kMargin - half_reach;
+    result.label_width = scale_metrics.horizontalAdvance(QLatin1String(kWidestScaleLabel));
+    result.tube_left = kMargin + result.label_width + kTickLength + 2;
+    result.tube_right = result.tube_left + kTubeWidth - 1;
+    result.slider_left = result.tube_right + 2 + kPointerWidth + 2;
+    return result;
+}
+
+QRect LinearGauge::slider_box(const Geometry& geometry, Slider slider) const {
+    const int row = geometry.row_of(slider == Slider::upper ? upper_limit_ : lower_limit_);
+    return QRect(geometry.slider_left, row - kSliderWidth / 2, kSliderWidth + 1,
+                 kSliderWidth / 2 * 2 + 1);
+}
+
+QPoint LinearGauge::slider_centre(Slider slider) const {
+    return slider_box(geometry(), slider).center();
 }
 
 void LinearGauge::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QFontMetrics scale_metrics(scale_font_);
-    const QFontMetrics pointer_metrics(pointer_text_font_);
     const QFontMetrics caption_metrics(caption_font_);
-
-    // "Present" on top, the caption at the bottom, the scale in between.
-    const QRect header(0, kMargin, width(), pointer_metrics.height());
-    const QRect caption_box(0, height() - kMargin - caption_metrics.height(), width(),
-                            caption_metrics.height());
-    const int top_row = header.bottom() + kMargin + scale_metrics.height() / 2 + 1;
-    const int bottom_row = caption_box.top() - kMargin - scale_metrics.height() / 2 - 1;
+    const Geometry layout = geometry();
 
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(pointer_text_font_);
-    painter.drawText(header, Qt::AlignHCenter | Qt::AlignVCenter, pointer_text_);
+    painter.drawText(layout.header, Qt::AlignHCenter | Qt::AlignVCenter, pointer_text_);
     painter.setFont(caption_font_);
-    painter.drawText(caption_box, Qt::AlignHCenter | Qt::AlignVCenter,
+    painter.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignVCenter,
                      caption_metrics.elidedText(caption_, Qt::ElideRight, width()));
-    if (bottom_row - top_row < 2) {
-        return;  // no room for a scale
+    if (!layout.has_scale()) {
+        return;
     }
-
-    const int label_width = scale_metrics.horizontalAdvance(QLatin1String(kWidestScaleLabel));
-    const int tube_left = kMargin + label_width + kTickLength + 2;
-    const int tube_right = tube_left + kTubeWidth - 1;
-    const auto row_of = [&](double value) {
-        return static_cast<int>(std::lround(
-            chart_axis::value_to_row(value, kScaleTop, kScaleBottom, top_row, bottom_row)));
-    };
 
     // The scale: labels, ticks and the tube.
     painter.setFont(scale_font_);
-    const int max_labels = std::max(2, (bottom_row - top_row) / (2 * scale_metrics.height()));
+    const int max_labels =
+        std::max(2, (layout.bottom_row - layout.top_row) / (2 * scale_metrics.height()));
     for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
-        const int row = row_of(mark);
-        painter.drawLine(tube_left - kTickLength - 1, row, tube_left - 2, row);
-        painter.drawText(
-            QRect(kMargin, row - scale_metrics.height() / 2, label_width, scale_metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter,
-            QString::fromStdString(chart_axis::scale_label(mark)));
+        const int row = layout.row_of(mark);
+        painter.drawLine(layout.tube_left - kTickLength - 1, row, layout.tube_left - 2, row);
+        painter.drawText(QRect(kMargin, row - scale_metrics.height() / 2, layout.label_width,
+                               scale_metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QString::fromStdString(chart_axis::scale_label(mark)));
     }
-    const QRect tube(QPoint(tube_left, top_row), QPoint(tube_right, bottom_row));
+    const QRect tube(QPoint(layout.tube_left, layout.top_row),
+                     QPoint(layout.tube_right, layout.bottom_row));
     painter.fillRect(tube, kTubeColor);
 
     // The present value: the tube filled up to it, and the pointer beside it.
     if (std::isfinite(value_)) {
-        const int row = row_of(std::clamp(value_, kScaleBottom, kScaleTop));
-        painter.fillRect(QRect(QPoint(tube_left, row), QPoint(tube_right, bottom_row)), kFillColor);
+        const int row = layout.row_of(std::clamp(value_, kScaleBottom, kScaleTop));
+        painter.fillRect(QRect(QPoint(layout.tube_left, row), tube.bottomRight()),
+                         value_outside_limits() ? kWarningBarColor : kBarColor);
         painter.setPen(Qt::NoPen);
         painter.setBrush(kPointerColor);
-        painter.drawPolygon(left_pointing_triangle(QPoint(tube_right + 2, row), kPointerWidth));
+        painter.drawPolygon(
+            left_pointing_triangle(QPoint(layout.tube_right + 2, row), kPointerWidth));
     }
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(tube.adjusted(-1, -1, 0, 0));
 
-    // The limit markers, right of the pointer's lane.
-    const int marker_left = tube_right + 2 + kPointerWidth + 2;
-    for (const auto& [limit, colour] :
-         {std::pair{upper_limit_, kUpperMarkerColor}, std::pair{lower_limit_, kLowerMarkerColor}}) {
-        const int row = row_of(limit);
+    // The limit sliders, right of the pointer's lane; the active one stands out while the
+    // gauge has the keyboard.
+    for (const Slider slider : {Slider::lower, Slider::upper}) {
+        const QRect box = slider_box(layout, slider);
+        const bool active = hasFocus() && slider == active_slider_;
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.setBrush(colour);
-        painter.drawPolygon(left_pointing_triangle(QPoint(marker_left, row), kMarkerWidth));
+        painter.setBrush(active ? kActiveSliderColor : kSliderColor);
+        painter.drawPolygon(
+            left_pointing_triangle(QPoint(box.left(), box.center().y()), kSliderWidth));
+        painter.drawLine(box.left() + kSliderWidth / 2, box.center().y(), box.right(),
+                         box.center().y());
+        if (active) {
+            painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box.adjusted(-2, -2, 1, 1));
+        }
     }
+}
+
+void LinearGauge::mousePressEvent(QMouseEvent* event) {
+    const Geometry layout = geometry();
+    if (event->button() != Qt::LeftButton || !layout.has_scale()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    const auto catches = [&](Slider slider) {
+        return slider_box(layout, slider)
+            .adjusted(-kSliderCatch, -kSliderCatch, kSliderCatch, kSliderCatch)
+            .contains(position);
+    };
+    const bool upper = catches(Slider::upper);
+    const bool lower = catches(Slider::lower);
+    if (!upper && !lower) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (upper && lower) {
+        // Overlapping sliders: above their row takes the upper one, below it the lower one.
+        const int upper_row = layout.row_of(upper_limit_);
+        active_slider_ = position.y() <= upper_row ? Slider::upper : Slider::lower;
+    } else {
+        active_slider_ = upper ? Slider::upper : Slider::lower;
+    }
+    dragging_ = true;
+    drag_offset_ = position.y() - slider_box(layout, active_slider_).center().y();
+    update();
+    event->accept();
+}
+
+void LinearGauge::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const Geometry layout = geometry();
+    const int row = event->position().toPoint().y() - drag_offset_;
+    move_slider(active_slider_, std::round(layout.value_at(row)));
+    event->accept();
+}
+
+void LinearGauge::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        mouseMoveEvent(event);
+        dragging_ = false;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LinearGauge::keyPressEvent(QKeyEvent* event) {
+    const double limit = active_slider_ == Slider::upper ? upper_limit_ : lower_limit_;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            move_slider(active_slider_, std::floor(limit + kKeyStep));
+            break;
+        case Qt::Key_Down:
+            move_slider(active_slider_, std::ceil(limit - kKeyStep));
+            break;
+        case Qt::Key_PageUp:
+            move_slider(active_slider_, std::floor(limit + kPageStep));
+            break;
+        case Qt::Key_PageDown:
+            move_slider(active_slider_, std::ceil(limit - kPageStep));
+            break;
+        case Qt::Key_Home:
+            move_slider(active_slider_, kScaleTop);
+            break;
+        case Qt::Key_End:
+            move_slider(active_slider_, kScaleBottom);
+            break;
+        case Qt::Key_Space:
+            active_slider_ = active_slider_ == Slider::upper ? Slider::lower : Slider::upper;
+            update();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }

@@ -4,14 +4,22 @@
 #include <QString>
 #include <QWidget>
 
-// The upright temperature gauge: a scale from 127 at the top to -128 at the bottom, a pointer
-// at the present value ("Present"), markers at the two limits and a caption under the scale.
+// The upright temperature gauge: a scale from 127 at the top to -128 at the bottom, a bar and
+// a pointer at the present value ("Present"), two limit sliders and a caption under the scale.
+//
+// The user drags the sliders with the mouse, or, with the gauge focused, moves the active one
+// with Up/Down (1 °C), Page Up/Page Down (10 °C) and Home/End (the scale's ends); Space makes
+// the other one active. Limits stay on the scale, in whole degrees when set by the user, and
+// never cross: the upper one is never below the lower one. The bar turns to a warning colour
+// while the present value lies outside the limits; the program itself reads nothing back.
 class LinearGauge : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr double kScaleTop = 127.0;
     static constexpr double kScaleBottom = -128.0;
+
+    enum class Slider { upper, lower };
 
     explicit LinearGauge(QWidget* parent = nullptr);
 
@@ -30,24 +38,46 @@ class LinearGauge : public QWidget {
 
     double scale_top() const { return kScaleTop; }
     double scale_bottom() const { return kScaleBottom; }
-    // Where the limit markers stand; dragging them is not offered yet.
+    QString pointer_text() const { return pointer_text_; }
+
+    // The limits, clamped to the scale and to each other; a non-finite one is ignored.
+    void set_upper_limit(double limit);
+    void set_lower_limit(double limit);
     double upper_limit() const { return upper_limit_; }
     double lower_limit() const { return lower_limit_; }
-    QString pointer_text() const { return pointer_text_; }
+    // A finite present value above the upper or below the lower limit.
+    bool value_outside_limits() const;
+    Slider active_slider() const { return active_slider_; }
+    // Where a slider is drawn, in widget coordinates.
+    QPoint slider_centre(Slider slider) const;
 
     QSize sizeHint() const override;
 
+  signals:
+    void limits_changed(double upper, double lower);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    struct Geometry;
+    Geometry geometry() const;
+    QRect slider_box(const Geometry& geometry, Slider slider) const;
     void request_repaint();
+    void move_slider(Slider slider, double limit);
 
     double value_ = 0.0;
     QString caption_;
     QString pointer_text_;
     double upper_limit_ = kScaleTop;
     double lower_limit_ = kScaleBottom;
+    Slider active_slider_ = Slider::upper;
+    bool dragging_ = false;
+    int drag_offset_ = 0;  // pointer row minus slider row when the drag began
     bool update_held_ = false;
     bool repaint_pending_ = false;
     QFont scale_font_;

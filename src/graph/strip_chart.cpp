@@ -5,11 +5,9 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
-#include "chart_axis.h"
 #include "design_fonts.h"
 
 namespace {
@@ -17,12 +15,24 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kTickLength = 4;
 constexpr int kTimeLabelGap = 12;
+// An arrow pair is drawn in a box this size; the mouse catches it a little further out.
+constexpr int kArrowLength = 13;
+constexpr int kArrowThickness = 9;
+constexpr int kArrowCatch = 3;
+// Dragging an arrow this far doubles or halves the span.
+constexpr double kPixelsPerDoubling = 24.0;
+constexpr double kMinYZoom = 1.0 / 1024;
+constexpr double kMaxYZoom = 64.0;
+// Up to this many visible points per pixel column the points are joined one by one; above it
+// each column is drawn from its summary.
+constexpr std::size_t kPolylinePointsPerColumn = 2;
 // The widest y label the layout makes room for; a wider one is elided, never moves the plot.
 const char* const kWidestYLabel = "-888.888";
 const char* const kWidestTimeLabel = "88 88 88";
 
 const QColor kPlotBackground(255, 255, 255);
 const QColor kGridColor(208, 208, 208);
+const QColor kArrowColor(64, 64, 64);
 const std::array<QColor, StripChart::kTrackCount> kTrackColors{QColor(176, 0, 0),
                                                                QColor(0, 0, 160)};
 
@@ -37,14 +47,46 @@ std::function<qint64()> steady_wall_clock() {
     return [since_start, wall_at_start] { return wall_at_start + since_start.elapsed(); };
 }
 
+bool is_time_arrow(StripChart::ZoomArrow arrow) {
+    return arrow == StripChart::ZoomArrow::time_left || arrow == StripChart::ZoomArrow::time_right;
+}
+
+// Axis, grid and frame lines are filled pixel rectangles rather than pen strokes: a stroke
+// straddles its coordinate, which at a device pixel ratio of 2 shifts it by half a pixel onto
+// the plot's first and last columns; a filled pixel covers exactly its own device pixels.
+void fill_row(QPainter& painter, int row, int first_column, int last_column, const QColor& colour) {
+    painter.fillRect(QRect(QPoint(first_column, row), QPoint(last_column, row)), colour);
+}
+
+void fill_column(QPainter& painter, int column, int first_row, int last_row, const QColor& colour) {
+    painter.fillRect(QRect(QPoint(column, first_row), QPoint(column, last_row)), colour);
+}
+
+// A filled triangle with its tip at `tip`, pointing along (dx, dy) (one of them 0).
+QPolygon triangle(QPoint tip, int dx, int dy, int length, int half_width) {
+    const QPoint base(tip.x() - dx * length, tip.y() - dy * length);
+    const QPoint across(dy * half_width, dx * half_width);
+    return QPolygon({tip, base + across, base - across});
+}
+
 }  // namespace
 
 struct StripChart::Layout {
     QRect title;
-    QRect plot;
+    QRect plot;  // the frame; points are drawn inside it
     int y_label_left = 0;
     int y_label_width = 0;
+    int time_label_top = 0;
+    int arrow_row = 0;     // centre row of the time arrows
+    int arrow_column = 0;  // centre column of the y arrows
     chart_axis::TimeWindow window;
+    double y_top = 0.0;
+    double y_bottom = 0.0;
+    // Rows of the y limits and columns of the window's ends, inside the frame.
+    int top_row() const { return plot.top() + 1; }
+    int bottom_row() const { return plot.bottom() - 1; }
+    int left_column() const { return plot.left() + 1; }
+    int right_column() const { return plot.right() - 1; }
 };
 
 StripChart::StripChart(QWidget* parent)
@@ -61,30 +103,39 @@ StripChart::StripChart(QWidget* parent)
 }
 
 void StripChart::clear() {
-    for (TimedPointRing& track : tracks_) {
+    for (PointHistory& track : tracks_) {
         track.clear();
     }
-    origin_ms_.reset();
+    latest_.fill(std::nullopt);
     newest_ms_ = 0;
     update();
 }
 
-void StripChart::set_zoom_level(int /*level*/) {
-    // Only the default view exists yet: every level shows it.
-}
-
 void StripChart::set_y_top(double value) {
-    if (std::isfinite(value) && value != y_top_) {
+    if (std::isfinite(value)) {
         y_top_ = value;
+        y_zoom_ = 1.0;
         update();
     }
 }
 
 void StripChart::set_y_bottom(double value) {
-    if (std::isfinite(value) && value != y_bottom_) {
+    if (std::isfinite(value)) {
         y_bottom_ = value;
+        y_zoom_ = 1.0;
         update();
     }
+}
+
+double StripChart::visible_y_top() const {
+    // Halves first, so that limits near the largest double do not overflow.
+    const double centre = y_top_ / 2 + y_bottom_ / 2;
+    return centre + (y_top_ / 2 - y_bottom_ / 2) * y_zoom_;
+}
+
+double StripChart::visible_y_bottom() const {
+    const double centre = y_top_ / 2 + y_bottom_ / 2;
+    return centre - (y_top_ / 2 - y_bottom_ / 2) * y_zoom_;
 }
 
 void StripChart::select_track(int track) {
@@ -108,14 +159,12 @@ void StripChart::add_point(int track, double value) {
     if (!is_track(track) || !std::isfinite(value)) {
         return;
     }
-    qint64 time = now_ms_();
-    if (origin_ms_) {
-        time = std::max(time, newest_ms_);  // keeps every track in time order
-    } else {
-        origin_ms_ = time;
-    }
+    const bool first_point = !latest_[0] && !latest_[1];
+    // Keeps every track in time order, whatever the clock does.
+    const qint64 time = first_point ? now_ms_() : std::max(now_ms_(), newest_ms_);
     newest_ms_ = time;
-    tracks_[track].push({time, value});
+    tracks_[track].append(time, static_cast<float>(value));
+    latest_[track] = value;
     if (visible_[track]) {
         update();
     }
@@ -126,10 +175,55 @@ std::size_t StripChart::point_count(int track) const {
 }
 
 std::optional<double> StripChart::latest_value(int track) const {
-    if (!is_track(track) || tracks_[track].empty()) {
-        return std::nullopt;
+    return is_track(track) ? latest_[track] : std::nullopt;
+}
+
+std::size_t StripChart::history_bytes() const {
+    return tracks_[0].bytes_held() + tracks_[1].bytes_held();
+}
+
+void StripChart::set_zoom_level(int level) {
+    level = std::clamp(level, -5, 12);
+    span_ms_ = level >= 0 ? kTimeSpanMs << level : kTimeSpanMs >> -level;
+    span_ms_ = std::max(span_ms_, kMinTimeSpanMs);
+    whole_history_ = false;
+    update();
+}
+
+void StripChart::zoom_to_whole_history() {
+    whole_history_ = true;
+    update();
+}
+
+std::optional<qint64> StripChart::oldest_time_ms() const {
+    std::optional<qint64> oldest;
+    for (const PointHistory& track : tracks_) {
+        if (!track.empty()) {
+            const qint64 time = track.oldest_time_ms();
+            oldest = std::min(oldest.value_or(time), time);
+        }
     }
-    return tracks_[track].newest().value;
+    return oldest;
+}
+
+qint64 StripChart::longest_span_ms() const {
+    const std::optional<qint64> oldest = oldest_time_ms();
+    return oldest ? std::max(kTimeSpanMs, newest_ms_ - *oldest) : kTimeSpanMs;
+}
+
+qint64 StripChart::time_span_ms() const {
+    const qint64 longest = longest_span_ms();
+    return whole_history_ ? longest : std::clamp(span_ms_, kMinTimeSpanMs, longest);
+}
+
+chart_axis::TimeWindow StripChart::visible_time_window() const {
+    const qint64 span = time_span_ms();
+    if (const std::optional<qint64> oldest = oldest_time_ms()) {
+        // Fills from the left until the span is full, then the newest point stays at the right.
+        return chart_axis::visible_time_window(*oldest, newest_ms_, span);
+    }
+    const qint64 now = now_ms_();  // an empty chart waits with its left edge at now
+    return {now, now + span};
 }
 
 void StripChart::set_clock(std::function<qint64()> now_ms) {
@@ -146,22 +240,64 @@ StripChart::Layout StripChart::layout() const {
     const QFontMetrics time_metrics(time_font_);
     Layout result;
     result.title = QRect(0, kMargin, width(), title_metrics.height());
-    result.y_label_left = kMargin;
+    result.arrow_column = kMargin + kArrowThickness / 2;
+    result.y_label_left = kMargin + kArrowThickness + 2;
     result.y_label_width = axis_metrics.horizontalAdvance(QLatin1String(kWidestYLabel));
     const int half_time_label = time_metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel)) / 2;
-    const int left = result.y_label_left + result.y_label_width + kTickLength + 2;
-    // Room for half a y label above the top row and half a time label right of the last column.
-    const int top = result.title.bottom() + 1 + std::max(kMargin, axis_metrics.height() / 2);
+    const int left = result.y_label_left + result.y_label_width + kTickLength + 1;
+    // Room for half a y label (or half an arrow) above the top row and half a time label right
+    // of the last column.
+    const int top = result.title.bottom() + 1 +
+                    std::max({kMargin, axis_metrics.height() / 2, kArrowLength / 2 + 1});
     const int right = width() - kMargin - half_time_label;
-    const int bottom = height() - kMargin - time_metrics.height() - kTickLength;
+    const int bottom =
+        height() - kMargin - kArrowThickness - 1 - time_metrics.height() - kTickLength;
     result.plot = QRect(QPoint(left, top), QPoint(right, bottom));
-    if (origin_ms_) {
-        result.window = chart_axis::visible_time_window(*origin_ms_, newest_ms_, kTimeSpanMs);
-    } else {
-        const qint64 now = now_ms_();  // an empty chart waits with its left edge at now
-        result.window = {now, now + kTimeSpanMs};
-    }
+    result.time_label_top = bottom + kTickLength + 1;
+    result.arrow_row = result.time_label_top + time_metrics.height() + 1 + kArrowThickness / 2;
+    result.window = visible_time_window();
+    result.y_top = visible_y_top();
+    result.y_bottom = visible_y_bottom();
     return result;
+}
+
+QRect StripChart::arrow_box(const Layout& layout, ZoomArrow arrow) const {
+    const QSize across(kArrowLength, kArrowThickness);
+    const QSize upright(kArrowThickness, kArrowLength);
+    const auto centred = [](QPoint centre, QSize size) {
+        return QRect(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                     size.height());
+    };
+    switch (arrow) {
+        case ZoomArrow::time_left:
+            return centred({layout.left_column(), layout.arrow_row}, across);
+        case ZoomArrow::time_right:
+            return centred({layout.right_column(), layout.arrow_row}, across);
+        case ZoomArrow::y_top:
+            return centred({layout.arrow_column, layout.top_row()}, upright);
+        case ZoomArrow::y_bottom:
+            return centred({layout.arrow_column, layout.bottom_row()}, upright);
+        case ZoomArrow::none:
+            break;
+    }
+    return {};
+}
+
+QPoint StripChart::zoom_arrow_centre(ZoomArrow arrow) const {
+    return arrow_box(layout(), arrow).center();
+}
+
+StripChart::ZoomArrow StripChart::arrow_at(QPoint position) const {
+    const Layout geometry = layout();
+    for (const ZoomArrow arrow :
+         {ZoomArrow::time_left, ZoomArrow::time_right, ZoomArrow::y_top, ZoomArrow::y_bottom}) {
+        const QRect box = arrow_box(geometry, arrow)
+                              .adjusted(-kArrowCatch, -kArrowCatch, kArrowCatch, kArrowCatch);
+        if (box.contains(position)) {
+            return arrow;
+        }
+    }
+    return ZoomArrow::none;
 }
 
 void StripChart::paintEvent(QPaintEvent* /*event*/) {
@@ -171,16 +307,20 @@ void StripChart::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(title_font_);
     const Layout geometry = layout();
     painter.drawText(geometry.title, Qt::AlignHCenter | Qt::AlignVCenter, title_);
-    if (geometry.plot.width() < 2 || geometry.plot.height() < 2) {
+    if (geometry.plot.width() < 4 || geometry.plot.height() < 4) {
         return;  // too small for a plot: the title alone
     }
     painter.fillRect(geometry.plot, kPlotBackground);
     paint_y_axis(painter, geometry);
     paint_time_axis(painter, geometry);
     paint_tracks(painter, geometry);
-    painter.setPen(palette().color(QPalette::ButtonText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(geometry.plot.adjusted(0, 0, -1, -1));
+    const QColor frame = palette().color(QPalette::ButtonText);
+    const QRect& plot = geometry.plot;
+    fill_row(painter, plot.top(), plot.left(), plot.right(), frame);
+    fill_row(painter, plot.bottom(), plot.left(), plot.right(), frame);
+    fill_column(painter, plot.left(), plot.top(), plot.bottom(), frame);
+    fill_column(painter, plot.right(), plot.top(), plot.bottom(), frame);
+    paint_arrows(painter, geometry);
 }
 
 void StripChart::paint_y_axis(QPainter& painter, const Layout& layout) const {
@@ -188,13 +328,14 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout) const {
     const QRect& plot = layout.plot;
     const int max_labels = std::max(2, plot.height() / (2 * metrics.height()));
     painter.setFont(axis_font_);
-    for (const double value : chart_axis::labelled_values(y_top_, y_bottom_, max_labels)) {
-        const int row = static_cast<int>(std::lround(
-            chart_axis::value_to_row(value, y_top_, y_bottom_, plot.top(), plot.bottom())));
-        painter.setPen(kGridColor);
-        painter.drawLine(plot.left() + 1, row, plot.right() - 1, row);
+    for (const double value :
+         chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
+        const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
+            value, layout.y_top, layout.y_bottom, layout.top_row(), layout.bottom_row())));
+        fill_row(painter, row, layout.left_column(), layout.right_column(), kGridColor);
+        fill_row(painter, row, plot.left() - kTickLength, plot.left() - 1,
+                 palette().color(QPalette::ButtonText));
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawLine(plot.left() - kTickLength, row, plot.left() - 1, row);
         const QString text =
             metrics.elidedText(QString::fromStdString(chart_axis::scale_label(value)),
                                Qt::ElideRight, layout.y_label_width);
@@ -208,75 +349,206 @@ void StripChart::paint_time_axis(QPainter& painter, const Layout& layout) const 
     const QFontMetrics metrics(time_font_);
     const QRect& plot = layout.plot;
     const int label_width = metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel));
-    const qint64 step =
-        chart_axis::time_tick_step_ms(kTimeSpanMs, plot.width(), label_width + kTimeLabelGap);
+    const qint64 span = layout.window.end_ms - layout.window.start_ms;
+    const int columns = layout.right_column() - layout.left_column() + 1;
+    const qint64 step = chart_axis::time_tick_step_ms(span, columns, label_width + kTimeLabelGap);
     const qint64 local_offset_ms =
         QDateTime::fromMSecsSinceEpoch(layout.window.end_ms).offsetFromUtc() * qint64{1000};
     const std::string format = time_format_.toStdString();
     painter.setFont(time_font_);
     for (const qint64 tick : chart_axis::time_ticks(layout.window, step, local_offset_ms)) {
-        const int column = static_cast<int>(std::lround(
-            chart_axis::time_to_column(tick, layout.window, plot.left(), plot.right())));
-        painter.setPen(kGridColor);
-        painter.drawLine(column, plot.top() + 1, column, plot.bottom() - 1);
+        const int column = static_cast<int>(std::lround(chart_axis::time_to_column(
+            tick, layout.window, layout.left_column(), layout.right_column())));
+        fill_column(painter, column, layout.top_row(), layout.bottom_row(), kGridColor);
+        fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength,
+                    palette().color(QPalette::ButtonText));
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawLine(column, plot.bottom() + 1, column, plot.bottom() + kTickLength);
         const int seconds_of_day =
             QDateTime::fromMSecsSinceEpoch(tick).time().msecsSinceStartOfDay() / 1000;
         const QString text =
             QString::fromStdString(chart_axis::format_time_of_day(format, seconds_of_day));
-        painter.drawText(QRect(column - label_width, plot.bottom() + kTickLength + 1,
-                               2 * label_width, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(
+            QRect(column - label_width, layout.time_label_top, 2 * label_width, metrics.height()),
+            Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 
 void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {
-    const QRect& plot = layout.plot;
+    // Drawn in device pixels with a 1-pixel pen: one summary column per device pixel, so the
+    // lines stay crisp and fine at any device pixel ratio.
+    // The scale from the painter's device transform also holds when the chart is rendered into
+    // an image of another ratio than its screen's.
+    const qreal scale = painter.deviceTransform().m11();
+    const qreal ratio = scale > 0 ? scale : 1.0;
+    const int left = static_cast<int>(std::lround(layout.left_column() * ratio));
+    const int right = static_cast<int>(std::lround((layout.right_column() + 1) * ratio)) - 1;
+    const int top = static_cast<int>(std::lround(layout.top_row() * ratio));
+    const int bottom = static_cast<int>(std::lround((layout.bottom_row() + 1) * ratio)) - 1;
+    const int columns = right - left + 1;
+    const chart_axis::TimeWindow& window = layout.window;
+    const auto row_of = [&](double value) {
+        return static_cast<int>(std::lround(
+            chart_axis::value_to_row(value, layout.y_top, layout.y_bottom, top, bottom)));
+    };
+
+    // Strokes run through device pixel centres, so that a 1-pixel pen lands on the pixel meant
+    // (a stroke along pixel edges may fall either side).
+    const auto pixel_centre = [ratio](int x, int y) {
+        return QPointF((x + 0.5) / ratio, (y + 0.5) / ratio);
+    };
     painter.save();
-    painter.setClipRect(plot.adjusted(1, 1, -1, -1));
+    painter.setClipRect(
+        QRectF(left / ratio, top / ratio, columns / ratio, (bottom - top + 1) / ratio));
     for (int track = 0; track < kTrackCount; ++track) {
-        const TimedPointRing& points = tracks_[track];
+        const PointHistory& points = tracks_[track];
         if (!visible_[track] || points.empty()) {
             continue;
         }
-        // The first point inside the window, and the one before it so that the line enters
-        // from the left edge.
-        std::size_t first = 0;
-        std::size_t count = points.size();
-        while (count > 0) {
-            const std::size_t half = count / 2;
-            if (points[first + half].time_ms < layout.window.start_ms) {
-                first += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
+        QPen pen(kTrackColors[track], 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const std::size_t first = points.lower_bound(window.start_ms);
+        const std::size_t visible = points.size() - first;
+        if (visible <= kPolylinePointsPerColumn * static_cast<std::size_t>(columns)) {
+            // Few points: each one joined to the next, entering from the one left of the window.
+            polyline_.clear();
+            for (std::size_t i = first > 0 ? first - 1 : 0; i < points.size(); ++i) {
+                const double column =
+                    chart_axis::time_to_column(points.time_at(i), window, left, right);
+                polyline_.append(pixel_centre(static_cast<int>(std::lround(column)),
+                                              row_of(points.value_at(i))));
             }
+            if (polyline_.size() == 1) {
+                painter.drawPoint(polyline_.front());
+            } else {
+                painter.drawPolyline(polyline_);
+            }
+            continue;
         }
-        if (first > 0) {
-            --first;
+        // Many points: per column a vertical stroke over its range, joined to the column before.
+        summarise_columns(points, window, columns, columns_);
+        lines_.clear();
+        std::optional<QPointF> previous;
+        for (int column = 0; column < columns; ++column) {
+            const ColumnSummary& summary = columns_[static_cast<std::size_t>(column)];
+            if (summary.empty) {
+                continue;
+            }
+            const int x = left + column;
+            const QPointF entry = pixel_centre(x, row_of(summary.first));
+            if (previous) {
+                lines_.emplace_back(*previous, entry);
+            }
+            lines_.emplace_back(pixel_centre(x, row_of(summary.range.max)),
+                                pixel_centre(x, row_of(summary.range.min)));
+            previous = pixel_centre(x, row_of(summary.last));
         }
-        QPolygon polyline;
-        polyline.reserve(static_cast<int>(points.size() - first));
-        for (std::size_t i = first; i < points.size(); ++i) {
-            const double column = chart_axis::time_to_column(points[i].time_ms, layout.window,
-                                                             plot.left(), plot.right());
-            const double row = chart_axis::value_to_row(points[i].value, y_top_, y_bottom_,
-                                                        plot.top(), plot.bottom());
-            polyline.append(
-                QPoint(static_cast<int>(std::lround(column)), static_cast<int>(std::lround(row))));
-        }
-        painter.setPen(QPen(kTrackColors[track], 1));
-        if (polyline.size() == 1) {
-            painter.drawPoint(polyline.front());
-        } else {
-            painter.drawPolyline(polyline);
-        }
+        painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     }
     painter.restore();
 }
 
+void StripChart::paint_arrows(QPainter& painter, const Layout& layout) const {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kArrowColor);
+    constexpr int kHalfWidth = kArrowThickness / 2;
+    constexpr int kLength = kArrowLength / 2 - 1;
+    for (const ZoomArrow arrow : {ZoomArrow::time_left, ZoomArrow::time_right}) {
+        const QPoint centre = arrow_box(layout, arrow).center();
+        painter.drawPolygon(
+            triangle(centre + QPoint(-kArrowLength / 2, 0), -1, 0, kLength, kHalfWidth));
+        painter.drawPolygon(
+            triangle(centre + QPoint(kArrowLength / 2, 0), 1, 0, kLength, kHalfWidth));
+    }
+    for (const ZoomArrow arrow : {ZoomArrow::y_top, ZoomArrow::y_bottom}) {
+        const QPoint centre = arrow_box(layout, arrow).center();
+        painter.drawPolygon(
+            triangle(centre + QPoint(0, -kArrowLength / 2), 0, -1, kLength, kHalfWidth));
+        painter.drawPolygon(
+            triangle(centre + QPoint(0, kArrowLength / 2), 0, 1, kLength, kHalfWidth));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void StripChart::mousePressEvent(QMouseEvent* event) {
+    const ZoomArrow arrow =
+        event->button() == Qt::LeftButton ? arrow_at(event->position().toPoint()) : ZoomArrow::none;
+    if (arrow == ZoomArrow::none) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    drag_ = {arrow, event->position().toPoint(), time_span_ms(), y_zoom_};
+    event->accept();
+}
+
 void StripChart::mouseMoveEvent(QMouseEvent* event) {
     emit mouse_moved();
+    const QPoint position = event->position().toPoint();
+    if (drag_.arrow != ZoomArrow::none) {
+        drag_to(position);
+        event->accept();
+        return;
+    }
+    const ZoomArrow hovered = arrow_at(position);
+    if (hovered == ZoomArrow::none) {
+        unsetCursor();
+    } else {
+        setCursor(is_time_arrow(hovered) ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+    }
     QWidget::mouseMoveEvent(event);
+}
+
+void StripChart::drag_to(QPoint position) {
+    // Outward (away from the plot's middle) stretches the axis: a shorter span, zoomed in.
+    const QPoint moved = position - drag_.start;
+    int outward = 0;
+    switch (drag_.arrow) {
+        case ZoomArrow::time_left:
+            outward = -moved.x();
+            break;
+        case ZoomArrow::time_right:
+            outward = moved.x();
+            break;
+        case ZoomArrow::y_top:
+            outward = -moved.y();
+            break;
+        case ZoomArrow::y_bottom:
+            outward = moved.y();
+            break;
+        case ZoomArrow::none:
+            return;
+    }
+    const double factor = std::exp2(-outward / kPixelsPerDoubling);
+    if (is_time_arrow(drag_.arrow)) {
+        const qint64 longest = longest_span_ms();
+        const double span = static_cast<double>(drag_.span_ms) * factor;
+        whole_history_ = span >= static_cast<double>(longest);
+        span_ms_ = whole_history_
+                       ? longest
+                       : std::max(kMinTimeSpanMs, static_cast<qint64>(std::llround(span)));
+    } else {
+        y_zoom_ = std::clamp(drag_.y_zoom * factor, kMinYZoom, kMaxYZoom);
+    }
+    update();
+}
+
+void StripChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (drag_.arrow != ZoomArrow::none && event->button() == Qt::LeftButton) {
+        drag_to(event->position().toPoint());
+        drag_.arrow = ZoomArrow::none;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void StripChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    drag_.arrow = ZoomArrow::none;
+    y_zoom_ = 1.0;
+    set_zoom_level(0);
+    event->accept();
 }

@@ -1,38 +1,61 @@
 #pragma once
 
 #include <QFont>
+#include <QLine>
+#include <QPolygon>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
-#include "timed_point_ring.h"
+#include "chart_axis.h"
+#include "chart_columns.h"
+#include "point_history.h"
 
 // The temperature strip chart: two tracks of values plotted against their arrival time, under
-// a title, with a y-axis between two limits that the program sets. The newest point stays at
-// the right edge once the chart has filled its time span.
+// a title, with a y-axis between two limits that the program sets.
+//
+// What each operation means:
+//
+// | Operation                 | Effect                                                          |
+// |---------------------------|-----------------------------------------------------------------|
+// | clear()                   | every track loses its points and their memory                   |
+// | set_zoom_level(0)         | the default view: a 60 s span whose right edge is the newest    |
+// |                           | point (n > 0 widens the span 2^n times, n < 0 narrows it)       |
+// | set_y_top(v)              | upper end of the y-axis; undoes the user's y zoom               |
+// | set_y_bottom(v)           | lower end of the y-axis; undoes the user's y zoom               |
+// | select_track(t)           | the track (0 or 1) that set_track_visible applies to            |
+// | set_track_visible(b)      | shows or hides the selected track; hidden tracks still record   |
+// | add_point(t, v)           | appends v to track t as its newest point, at the time now       |
+// | zoom_to_whole_history()   | the span covers every point kept, and keeps doing so            |
+//
+// The user zooms with the arrows at the chart's edges: dragging the time axis's arrows outward
+// stretches the time axis (a shorter span, down to 2 s), inward squeezes it (up to the whole
+// history); the y-axis's arrows do the same to the y span about its centre. The right edge
+// follows the newest point at every span. A double-click returns to the default view with the
+// limits the program last set.
+//
+// History: each track keeps its last 2^21 points (29 hours at a point every 50 ms; older
+// points are dropped, oldest first) in about 18 MiB, which it allocates as it fills.
 class StripChart : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int kTrackCount = 2;  // 0 temperature, 1 moving average
-    // A point every 50 ms fills the time span with 1200 points; the rest is headroom for
-    // faster callers. Older points fall off the ring.
-    static constexpr std::size_t kPointsPerTrack = 4096;
-    static constexpr qint64 kTimeSpanMs = 60'000;
+    static constexpr std::size_t kPointsPerTrack = PointHistory::kDefaultCapacity;
+    static constexpr qint64 kTimeSpanMs = 60'000;  // the default view's span
+    static constexpr qint64 kMinTimeSpanMs = 2'000;
     static constexpr double kDesignYTop = 127.0;
     static constexpr double kDesignYBottom = -128.0;
 
+    enum class ZoomArrow { none, time_left, time_right, y_top, y_bottom };
+
     explicit StripChart(QWidget* parent = nullptr);
 
-    // Every track loses its points (and their memory); the limits and visibility stay.
     void clear();
-
-    // Zoom setting; 0 returns to the default view (the time span following the newest point).
-    // The y limits are not touched. This chart has only the default view so far.
-    void set_zoom_level(int level);
 
     // Limits as the program passes them: equal or inverted limits are drawn as they are.
     // A non-finite limit is ignored, since no axis can show it.
@@ -40,18 +63,31 @@ class StripChart : public QWidget {
     void set_y_bottom(double value);
     double y_top() const { return y_top_; }
     double y_bottom() const { return y_bottom_; }
+    // The limits on screen: the program's, zoomed by the user about their centre.
+    double visible_y_top() const;
+    double visible_y_bottom() const;
 
-    // The track that the next set_track_visible applies to; other numbers are ignored.
+    // Other track numbers are ignored.
     void select_track(int track);
     int selected_track() const { return selected_track_; }
     void set_track_visible(bool visible);
     bool track_visible(int track) const;
 
-    // Appends `value` to `track` as its newest point, at the time the clock gives now. Hidden
-    // tracks keep receiving points. Unknown tracks and non-finite values are ignored.
+    // Unknown tracks and non-finite values are ignored.
     void add_point(int track, double value);
     std::size_t point_count(int track) const;
     std::optional<double> latest_value(int track) const;
+    // Bytes held by both tracks' histories right now.
+    std::size_t history_bytes() const;
+
+    void set_zoom_level(int level);
+    void zoom_to_whole_history();
+    bool shows_whole_history() const { return whole_history_; }
+    // The span and stretch of time on screen now.
+    qint64 time_span_ms() const;
+    chart_axis::TimeWindow visible_time_window() const;
+    // Where an arrow is drawn, in widget coordinates.
+    QPoint zoom_arrow_centre(ZoomArrow arrow) const;
 
     QString title() const { return title_; }
     QString time_format() const { return time_format_; }
@@ -68,14 +104,24 @@ class StripChart : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     struct Layout;
     Layout layout() const;
+    QRect arrow_box(const Layout& layout, ZoomArrow arrow) const;
+    ZoomArrow arrow_at(QPoint position) const;
+    void drag_to(QPoint position);
     void paint_y_axis(QPainter& painter, const Layout& layout) const;
     void paint_time_axis(QPainter& painter, const Layout& layout) const;
     void paint_tracks(QPainter& painter, const Layout& layout) const;
+    void paint_arrows(QPainter& painter, const Layout& layout) const;
+    // The longest span the user may choose: every point kept, and at least the default span.
+    qint64 longest_span_ms() const;
+    std::optional<qint64> oldest_time_ms() const;
 
     QString title_;
     QString time_format_;
@@ -84,11 +130,26 @@ class StripChart : public QWidget {
     QFont time_font_;
     double y_top_ = kDesignYTop;
     double y_bottom_ = kDesignYBottom;
+    double y_zoom_ = 1.0;  // visible y span / the program's y span
     int selected_track_ = 0;
     std::array<bool, kTrackCount> visible_{true, true};
-    std::array<TimedPointRing, kTrackCount> tracks_{TimedPointRing(kPointsPerTrack),
-                                                    TimedPointRing(kPointsPerTrack)};
+    std::array<PointHistory, kTrackCount> tracks_;
+    std::array<std::optional<double>, kTrackCount> latest_;
     std::function<qint64()> now_ms_;
-    std::optional<qint64> origin_ms_;  // arrival of the first point since the last clear
-    qint64 newest_ms_ = 0;             // arrival of the newest point, on any track
+    qint64 newest_ms_ = 0;  // arrival of the newest point, on any track
+    qint64 span_ms_ = kTimeSpanMs;
+    bool whole_history_ = false;
+
+    struct Drag {
+        ZoomArrow arrow = ZoomArrow::none;
+        QPoint start;
+        qint64 span_ms = 0;
+        double y_zoom = 1.0;
+    };
+    Drag drag_;
+
+    // Reused from frame to frame, so painting allocates nothing once they have grown.
+    mutable std::vector<ColumnSummary> columns_;
+    mutable std::vector<QLineF> lines_;
+    mutable QPolygonF polyline_;
 };

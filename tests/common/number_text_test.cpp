@@ -102,6 +102,24 @@ TEST(NumberValue, BeyondTheRangeOfADoubleGivesTheNearestMagnitude) {
     }
 }
 
+TEST(NumberValue, ReadsBackEveryThreeDecimalTemperatureOfTheSensor) {
+    // The register's whole range, -256 to +256 degrees, in both precisions.
+    int mismatches = 0;
+    for (int thousandths = -256'000; thousandths <= 256'000; ++thousandths) {
+        const double value = thousandths / 1000.0;
+        const auto single = static_cast<float>(value);
+        if (number_value(padded_number_text(value)) != value ||
+            number_value(plain_number_text(value)) != value ||
+            static_cast<float>(number_value(padded_number_text(single))) != single ||
+            static_cast<float>(number_value(plain_number_text(single))) != single) {
+            ADD_FAILURE() << value;
+            if (++mismatches == 10) {
+                break;
+            }
+        }
+    }
+}
+
 TEST(IsNumeric, WholeTextInTheUsersFormat) {
     const NumberFormat dot;
     const NumberFormat comma{","};

@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -55,6 +56,44 @@ bool is_blank(char c) {
 }
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The power of ten of the first significant digit of a number text, [-]digits[.digits][e[+-]digits]
+// with at least one non-zero digit: "0.05" gives -2, "12e3" gives 4. Saturates far beyond any
+// double's range.
+long long leading_power_of_ten(std::string_view number) {
+    constexpr long long kSaturation = 1'000'000'000;
+    if (!number.empty() && number.front() == '-') {
+        number.remove_prefix(1);
+    }
+    const std::size_t exponent_mark = number.find('e');
+    long long exponent = 0;
+    if (exponent_mark != std::string_view::npos) {
+        std::string_view digits = number.substr(exponent_mark + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        for (const char c : digits) {
+            exponent = std::min(exponent * 10 + (c - '0'), kSaturation);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const std::string_view mantissa = number.substr(0, exponent_mark);
+    const std::size_t point = mantissa.find('.');
+    const auto whole_digits =
+        static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+    long long leading_zeros = 0;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            continue;
+        }
+        if (c != '0') {
+            break;
+        }
+        ++leading_zeros;
+    }
+    return whole_digits - 1 - leading_zeros + exponent;
 }
 
 }  // namespace
@@ -122,9 +161,11 @@ double number_value(std::string_view text) {
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the nearest representable magnitude.
+        // Too large or too small for a double: the nearest representable magnitude. The power of
+        // ten of the first significant digit tells which, not the exponent's sign alone
+        // ("0.000...1" has none, "111...1e-5" may still be too large).
         const bool negative = number.front() == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
+        const bool tiny = leading_power_of_ten(number) < 0;
         return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     }
     return value;

@@ -125,7 +125,7 @@ std::string scale_label(double value) {
 }
 
 std::string format_time_of_day(std::string_view format, std::int64_t seconds_of_day) {
-    constexpr std::int64_t kDay = 24 * 60 * 60;
+    constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60;
     const std::int64_t seconds = ((seconds_of_day % kDay) + kDay) % kDay;
     const auto two_digits = [](std::int64_t n) {
         return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};

@@ -24,7 +24,7 @@ QString QtFileDialog::open_file(const QString& filter) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }
-    const QString chosen = dialog.selectedFiles().constFirst();
+    QString chosen = dialog.selectedFiles().constFirst();
     if (!chosen.isEmpty()) {
         last_choice_ = chosen;
     }

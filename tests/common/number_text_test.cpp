@@ -1,5 +1,8 @@
 #include "number_text.h"
 
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +74,49 @@ TEST(NumberValue, LongestLeadingNumberWithBlanksIgnored) {
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(number_value(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(NumberValue, BeyondTheRangeOfADoubleGivesTheNearestMagnitude) {
+    const std::string zeros(400, '0');
+    const std::string ones(400, '1');
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"1e400", HUGE_VAL},
+        {"-1e400", -HUGE_VAL},
+        {"1e-400", 0.0},
+        {"-1e-400", 0.0},
+        {"0." + zeros + "1", 0.0},  // tiny without an exponent
+        {ones, HUGE_VAL},
+        {ones + "e-5", HUGE_VAL},  // huge despite a negative exponent
+        {"-" + ones + "e-5", -HUGE_VAL},
+        {"0." + zeros + "1e+800", HUGE_VAL},  // the exponent outweighs the leading zeros
+        {"0." + zeros + "1e+500", 1e99},
+        {"1e+" + zeros + "99999999999999999999", HUGE_VAL},
+        {"1e-" + zeros + "99999999999999999999", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(number_value(c.text), c.value) << '"' << c.text.substr(0, 20) << "...\"";
+    }
+}
+
+TEST(NumberValue, ReadsBackEveryThreeDecimalTemperatureOfTheSensor) {
+    // The register's whole range, -256 to +256 degrees, in both precisions.
+    int mismatches = 0;
+    for (int thousandths = -256'000; thousandths <= 256'000; ++thousandths) {
+        const double value = thousandths / 1000.0;
+        const auto single = static_cast<float>(value);
+        if (number_value(padded_number_text(value)) != value ||
+            number_value(plain_number_text(value)) != value ||
+            static_cast<float>(number_value(padded_number_text(single))) != single ||
+            static_cast<float>(number_value(plain_number_text(single))) != single) {
+            ADD_FAILURE() << value;
+            if (++mismatches == 10) {
+                break;
+            }
+        }
     }
 }
 

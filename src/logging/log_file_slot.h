@@ -26,7 +26,8 @@ class LogFileSlot {
     // returned. False too when the slot is not open.
     virtual bool write_record(std::string_view record) = 0;
 
-    // Closes the file; false when closing reported an error (the slot is closed all the same).
+    // Closes the file; false when closing reported an error (the slot is closed all the same,
+    // and a record written since opening is cut off again where the file still ends with it).
     // Closing a closed slot does nothing and succeeds.
     virtual bool close() = 0;
 

@@ -20,6 +20,7 @@ namespace {
 // to fail by libfiu's POSIX wrappers. ctest loads them (fiu_posix_preload.so in LD_PRELOAD); by
 // hand: fiu-run -x build/bin/log_fault_injection_tests.
 struct InjectedFault {
+    const char* name;
     const char* point;
     int error;  // the errno the call fails with; 0 for a short write
 };
@@ -100,11 +101,13 @@ TEST_P(LogFaultInjectionTest, OneMessageLoggingOffAndOnlyTheCountedWholeLines) {
     EXPECT_EQ(log(), before) << "whole lines only, each one reported written";
 }
 
-INSTANTIATE_TEST_SUITE_P(WriteAndClose, LogFaultInjectionTest,
-                         testing::Values(InjectedFault{"posix/io/rw/write", EIO},
-                                         InjectedFault{"posix/io/rw/write", ENOSPC},
-                                         InjectedFault{"posix/io/rw/write/reduce", 0},
-                                         InjectedFault{"posix/io/oc/close", EIO},
-                                         InjectedFault{"posix/io/oc/close", ENOSPC}));
+INSTANTIATE_TEST_SUITE_P(
+    WriteAndClose, LogFaultInjectionTest,
+    testing::Values(InjectedFault{"EioOnWrite", "posix/io/rw/write", EIO},
+                    InjectedFault{"EnospcOnWrite", "posix/io/rw/write", ENOSPC},
+                    InjectedFault{"ShortWrite", "posix/io/rw/write/reduce", 0},
+                    InjectedFault{"EioOnClose", "posix/io/oc/close", EIO},
+                    InjectedFault{"EnospcOnClose", "posix/io/oc/close", ENOSPC}),
+    [](const testing::TestParamInfo<InjectedFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,16 +49,22 @@ TEST_F(LogWriteFailureTest, AFileSizeLimit) {
     // and then the statement below.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto in_child = [this] {
+        // _Exit runs no destructor: the child removes its own folder first.
+        const auto exit_child = [this](int status) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.path(), ignored);
+            std::_Exit(status);
+        };
         const rlimit limit{before.size() + 5, before.size() + 5};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            std::_Exit(3);
+            exit_child(3);
         }
         tick();
         const bool one_message = boxes.shown.size() == 1 && boxes.shown[0].title == "Error";
         const bool off =
             controls().Check3->value() == GraphicalCheckBox::kGreyed && state().log_path.isEmpty();
         const bool unchanged = log() == before;
-        std::_Exit(one_message && off && unchanged ? 0 : 1);
+        exit_child(one_message && off && unchanged ? 0 : 1);
     };
     EXPECT_EXIT(in_child(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(log(), before);

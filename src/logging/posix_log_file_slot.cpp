@@ -38,6 +38,8 @@ bool PosixLogFileSlot::open_for_append(const std::filesystem::path& path) {
         fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     fd_ = fd;
+    path_ = path;
+    record_span_.reset();
     return fd_ >= 0;
 }
 
@@ -53,6 +55,10 @@ bool PosixLogFileSlot::write_record(std::string_view record) {
         written = ::write(fd_, record.data(), record.size());
     } while (written < 0 && errno == EINTR);  // interrupted before any byte went in
     if (written == static_cast<ssize_t>(record.size())) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end >= written) {
+            record_span_.emplace(end - written, end);
+        }
         return true;
     }
     if (written > 0) {
@@ -75,7 +81,31 @@ bool PosixLogFileSlot::close() {
     const int fd = fd_;
     fd_ = -1;
     // Not retried on EINTR: on Linux the descriptor is released whatever close() returns.
-    return ::close(fd) == 0;
+    if (::close(fd) == 0) {
+        return true;
+    }
+    cut_off_unclosed_record();
+    return false;
+}
+
+void PosixLogFileSlot::cut_off_unclosed_record() const {
+    // A failed close (a delayed write error, say on a network file system) reports the record
+    // as not written, so it must not stay in the file either: cut it off again, as long as the
+    // file still ends with it (nothing else has appended since).
+    if (!record_span_) {
+        return;
+    }
+    const auto [begin, end] = *record_span_;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == end) {
+        while (::ftruncate(fd, begin) != 0 && errno == EINTR) {
+        }
+    }
+    ::close(fd);
 }
 
 std::unique_ptr<LogFileSlot> make_log_file_slot() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <utility>
+
 #include "log_file_slot.h"
 
 // The log file slot on POSIX systems: open(O_APPEND | O_CREAT), one write() per record, close().
@@ -19,5 +23,10 @@ class PosixLogFileSlot final : public LogFileSlot {
     bool is_open() const override { return fd_ >= 0; }
 
   private:
+    void cut_off_unclosed_record() const;
+
     int fd_ = -1;
+    std::filesystem::path path_;
+    // Where the record written since opening begins and ends in the file; none before a write.
+    std::optional<std::pair<off_t, off_t>> record_span_;
 };

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 #ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #endif
 
@@ -72,6 +75,18 @@ class SmallTmpfs {
     bool mounted() const {
         return mounted_;
     }
+    // Makes the mounted file system read-only, which binds root too; false (with why()) when
+    // the system refuses.
+    bool remount_read_only() {
+#ifdef __linux__
+        if (mounted_ && ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                nullptr) == 0) {
+            return true;
+        }
+        why_ = "the tmpfs cannot be made read-only (" + std::string(std::strerror(errno)) + ")";
+#endif
+        return false;
+    }
     const std::string& why() const {
         return why_;
     }
@@ -82,6 +97,62 @@ class SmallTmpfs {
   private:
     TempFolder folder_;
     bool mounted_ = false;
+    std::string why_;
+};
+
+// Marks a file immutable (chattr +i), which binds root too, for as long as this lives; where the
+// file system or the process's rights do not allow it, marked() is false and why() says so.
+class ImmutableFile {
+  public:
+    explicit ImmutableFile(const std::filesystem::path& path) : path_(path) {
+#ifdef __linux__
+        marked_ = set_flag(true);
+        if (!marked_) {
+            why_ = "the file cannot be made immutable (" + std::string(std::strerror(errno)) +
+                   "); it takes CAP_LINUX_IMMUTABLE and a file system with the flag (ext4, xfs)";
+        }
+#else
+        why_ = "immutable files are made only on Linux";
+#endif
+    }
+    ~ImmutableFile() {
+#ifdef __linux__
+        if (marked_) {
+            set_flag(false);  // else the folder could not be removed
+        }
+#endif
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+
+    bool marked() const {
+        return marked_;
+    }
+    const std::string& why() const {
+        return why_;
+    }
+
+  private:
+#ifdef __linux__
+    bool set_flag(bool immutable) const {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return done;
+    }
+#endif
+    std::filesystem::path path_;
+    bool marked_ = false;
     std::string why_;
 };
 

@@ -4,34 +4,11 @@
 
 #include "conversion_mode.h"
 #include "log_records.h"
-#include "logging_fixture.h"
+#include "log_write_failure_fixture.h"
 #include "timer_group.h"
 #include "usb_comms.h"
 
 namespace {
-
-// Failures the platform gives even to root: each gives one message, switches logging off, and
-// leaves the file as it was.
-class LogWriteFailureTest : public LoggingFixture {
-  protected:
-    // Logging on `log_path`, which holds whole lines up to `size` bytes.
-    void logging_on_file_of_size(std::size_t size) {
-        write_file(log_path, whole_lines_of_size(size - log_records::kRestartMarker.size()));
-        set_delay("0");
-        make_log();
-        before = log();
-        ASSERT_EQ(before.size(), size);
-    }
-    void expect_switched_off_once() {
-        expect_one_failure_message();
-        expect_stopped();
-        EXPECT_TRUE(state().log_path.isEmpty());
-        tick();
-        EXPECT_EQ(boxes.shown.size(), 1u) << "one message only";
-    }
-
-    std::string before;
-};
 
 TEST_F(LogWriteFailureTest, AFolderInTheFilesPlace) {
     logging_on_file_of_size(200);
@@ -72,16 +49,22 @@ TEST_F(LogWriteFailureTest, AFileSizeLimit) {
     // and then the statement below.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto in_child = [this] {
+        // _Exit runs no destructor: the child removes its own folder first.
+        const auto exit_child = [this](int status) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.path(), ignored);
+            std::_Exit(status);
+        };
         const rlimit limit{before.size() + 5, before.size() + 5};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            std::_Exit(3);
+            exit_child(3);
         }
         tick();
         const bool one_message = boxes.shown.size() == 1 && boxes.shown[0].title == "Error";
         const bool off =
             controls().Check3->value() == GraphicalCheckBox::kGreyed && state().log_path.isEmpty();
         const bool unchanged = log() == before;
-        std::_Exit(one_message && off && unchanged ? 0 : 1);
+        exit_child(one_message && off && unchanged ? 0 : 1);
     };
     EXPECT_EXIT(in_child(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(log(), before);
@@ -106,6 +89,31 @@ TEST_F(LogWriteFailureTest, AFullFileSystemKeepsExactlyTheCountedEntries) {
     tick();
     expect_switched_off_once();
     EXPECT_EQ(log(), before + entry + entry) << "whole lines only, each one counted";
+}
+
+// Root writes through chmod 0444, so these use faults that bind root too.
+TEST_F(LogWriteFailureTest, AFileSystemMadeReadOnly) {
+    SmallTmpfs tmpfs("64k");
+    if (!tmpfs.mounted()) {
+        GTEST_SKIP() << tmpfs.why();
+    }
+    log_path = tmpfs / "log.xls";
+    logging_on_file_of_size(200);
+    write_entries(2);
+    if (!tmpfs.remount_read_only()) {
+        GTEST_SKIP() << tmpfs.why();
+    }
+    expect_fault_on_next_entry();
+}
+
+TEST_F(LogWriteFailureTest, AFileMadeImmutable) {
+    logging_on_file_of_size(200);
+    write_entries(2);
+    const ImmutableFile immutable(log_path);
+    if (!immutable.marked()) {
+        GTEST_SKIP() << immutable.why();
+    }
+    expect_fault_on_next_entry();
 }
 
 // A slot whose steps fail on demand, to reach failures the file systems here do not give.

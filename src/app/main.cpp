@@ -49,8 +49,11 @@ int main(int argc, char** argv) {
     form.show_centred();
     // For the installation test: the simulated-board program shows that it started (firmware
     // found and loaded, first reading made, window shown) by ending at once with status 0.
+    QTimer quit_after_start;
     if (board->is_simulated() && std::getenv("OMBRAX_SIM_QUIT_AFTER_START") != nullptr) {
-        QTimer::singleShot(0, &app, [] { QApplication::exit(0); });
+        quit_after_start.setSingleShot(true);
+        QObject::connect(&quit_after_start, &QTimer::timeout, &app, &QApplication::quit);
+        quit_after_start.start(0);
     }
     return QApplication::exec();
 }

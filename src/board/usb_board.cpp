@@ -203,7 +203,13 @@ std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzU
             cause =
                 "timed out after " + std::to_string(options_.timings.load_timeout.count()) + " ms";
         }
-        return "loading the firmware into " + where(target) + " failed: " + step + ": " + cause;
+        std::string message = "loading the firmware into ";
+        message += where(target);
+        message += " failed: ";
+        message += step;
+        message += ": ";
+        message += cause;
+        return message;
     }
     return std::nullopt;  // the handle closes here: the device it named is gone
 }

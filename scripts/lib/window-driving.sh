@@ -1,5 +1,6 @@
 # Shell helpers that drive the program's real window under an X server with xdotool, as a user
-# would. Sourced by scripts/screenshots, the end-to-end test and bench/soak; needs bash.
+# would. Sourced by scripts/screenshots, the end-to-end test, bench/soak and
+# bench/graph/graph_cpu_share.sh; needs bash.
 #
 # Window pixels are the design's twips / 15 (96 dots per inch); at another QT_SCALE_FACTOR the
 # window's height (369 pixels at 1) scales the tab strip's position.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # (its names are used by the scripts that source it)
 # Shell helpers that drive the program's real window under an X server with xdotool, as a user
 # would. Sourced by scripts/screenshots, the end-to-end test, bench/soak and
 # bench/graph/graph_cpu_share.sh; needs bash.

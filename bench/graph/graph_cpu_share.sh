@@ -16,17 +16,12 @@ trap 'rm -f "$inner"' EXIT
 cat >"$inner" <<'INNER'
 set -euo pipefail
 program=$1 seconds=$2
+source "$3"
 "$program" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Ombrax Evaluation Software$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$window")"
+window=$(wait_for_window "$ombrax_window_title" 10)
+window_geometry "$window"
 ticks_per_second=$(getconf CLK_TCK)
 
 # User plus system time of the process, in clock ticks (fields 14 and 15; the name in
@@ -52,16 +47,16 @@ measure() {
 
 sleep 1
 echo "idle on \"Main\":        $(measure)"
-# Tab "Visual Display" (the third of three equal tabs), then "Start" (its centre in the window:
-# 1560 + 1695/2 by 4560 + 495/2 twips, 15 twips a pixel).
-xdotool mousemove $((X + WIDTH * 5 / 6)) $((Y + 10)) click 1
+# Tab "Visual Display", then "Start".
+click_tab 2
 sleep 0.5
-xdotool mousemove $((X + 160)) $((Y + 320)) click 1
+click_at "$start_stop_x" "$start_stop_y"
 sleep 1
 echo "graph running (50 ms): $(measure)"
 # Behind "Main" the graph goes on reading and plotting but nothing of it is painted.
-xdotool mousemove $((X + WIDTH / 6)) $((Y + 10)) click 1
+click_tab 0
 sleep 1
 echo "running behind \"Main\": $(measure)"
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$program" "$seconds"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$program" "$seconds" \
+    "$root/scripts/lib/window-driving.sh"

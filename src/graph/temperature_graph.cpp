@@ -66,6 +66,7 @@ void TemperatureGraph::centre_graph() {
 }
 
 void TemperatureGraph::tick() {
+    trace_.mark();
     if (controls_.timer.interval() != 0) {
         current_temperature_ = comms_.read_temperature();
         show_tracks();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "number_text.h"
+#include "tick_trace.h"
 
 class AppTimer;
 class LinearGauge;
@@ -66,6 +67,7 @@ class TemperatureGraph {
     MovingAverage& average_;
     MessageBoxes& message_boxes_;
     NumberFormat format_;
+    TickTrace trace_{"graph"};
     bool graph_started_ = false;
     float current_temperature_ = 0.0f;
 };

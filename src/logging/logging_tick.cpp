@@ -43,6 +43,7 @@ LoggingTick::LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFile
 }
 
 void LoggingTick::tick() {
+    trace_.mark();
     // Nothing here touches the file or the board unless an entry is due.
     const auto clock = static_cast<float>(clock_.seconds_since_midnight());
     const double delay = number_value(panel_.Text1->text().toStdString());

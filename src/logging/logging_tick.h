@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "logging_panel.h"
+#include "tick_trace.h"
 
 class Clock;
 class LogFileSlot;
@@ -46,4 +47,5 @@ class LoggingTick {
     const LoggingPrompts& prompts_;
     QString encoded_name_;
     std::filesystem::path encoded_path_;
+    TickTrace trace_{"logging"};
 };

@@ -6,13 +6,14 @@
 //   ranges, contiguous bytes merged up to the chunk size;
 // - a file with any byte outside that RAM, an empty file or a broken one is refused with
 //   nothing written.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ezusb_loader.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-using Placed = std::map<std::uint64_t, std::uint8_t>;
+// Bytes at their addresses, ascending.
+using Placed = std::vector<std::pair<std::uint64_t, std::uint8_t>>;
 
 struct Family {
     EzUsbFamily family;
@@ -112,16 +114,6 @@ std::string hex_file(Reader& in) {
     return text;
 }
 
-Placed placed_bytes(const std::vector<IntelHexChunk>& chunks) {
-    Placed bytes;
-    for (const auto& chunk : chunks) {
-        for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
-            bytes.emplace(std::uint64_t{chunk.address} + i, chunk.bytes[i]);
-        }
-    }
-    return bytes;
-}
-
 const RamRange* range_holding(const EzUsbController& chip, std::uint64_t address) {
     for (const RamRange& range : chip.ram) {
         if (address >= range.first && address <= range.last) {
@@ -146,7 +138,9 @@ void check_load(const std::vector<EzUsbWrite>& writes, const Placed& expected,
         const RamRange* range = range_holding(chip, first);
         FUZZ_CHECK(range != nullptr && last <= range->last);
         for (std::size_t k = 0; k < write.bytes.size(); ++k) {
-            FUZZ_CHECK(written.emplace(first + k, write.bytes[k]).second);  // once only
+            // Ascending without repeats: each byte once only.
+            FUZZ_CHECK(written.empty() || written.back().first < first + k);
+            written.emplace_back(first + k, write.bytes[k]);
         }
         if (i > 1) {
             const EzUsbWrite& before = writes[i - 1];
@@ -231,10 +225,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!loaded && sent.empty());
         return 0;
     }
-    const Placed expected = placed_bytes(file.chunks);
     bool in_ram = true;
-    for (const auto& [address, byte] : expected) {
-        in_ram = in_ram && range_holding(chip, address) != nullptr;
+    bool holds_code = false;
+    for (const auto& chunk : file.chunks) {
+        for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
+            in_ram = in_ram && range_holding(chip, std::uint64_t{chunk.address} + i) != nullptr;
+        }
+        holds_code = holds_code || !chunk.bytes.empty();
+    }
+    // Where records overlap, the reader has made sure that they agree.
+    Placed expected;
+    for (const auto& chunk : file.chunks) {
+        for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
+            expected.emplace_back(std::uint64_t{chunk.address} + i, chunk.bytes[i]);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    for (std::size_t i = 1; i < expected.size(); ++i) {
+        FUZZ_CHECK(expected[i - 1].first != expected[i].first);
     }
 
     for (const std::size_t chunk : {kEzUsbMaxChunkBytes, small_chunk}) {
@@ -246,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(plan.writes.empty() && !plan.error->empty());
         }
     }
-    if (in_ram && !expected.empty()) {
+    if (in_ram && holds_code) {
         FUZZ_CHECK(loaded);
         check_load(sent, expected, chip, kEzUsbMaxChunkBytes);
         FUZZ_CHECK(sent == plan_ezusb_load(file.chunks, family.family).writes);

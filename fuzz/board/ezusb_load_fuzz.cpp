@@ -180,11 +180,26 @@ std::filesystem::path firmware_path() {
     return folder.file();
 }
 
+// Overwritten in place and then cut to length: truncating a file to nothing and writing it
+// again makes some file systems flush it on close, at milliseconds a run.
+void write_firmware(const std::string& text) {
+    const std::filesystem::path path = firmware_path();
+    if (!std::filesystem::exists(path)) {
+        std::ofstream{path};
+    }
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file << text;
+        FUZZ_CHECK(file.good());
+    }
+    std::filesystem::resize_file(path, text.size());
+}
+
 // The USB board loading the file from disk onto a fake bus: what it sent to the controller, or
 // nothing when it refused; whether it succeeded.
 bool load_on_fake_bus(const std::string& text, const Family& family,
                       std::vector<EzUsbWrite>& sent) {
-    std::ofstream(firmware_path(), std::ios::binary | std::ios::trunc) << text;
+    write_firmware(text);
     auto owned = std::make_unique<FakeUsbTransport>();
     FakeUsbTransport& usb = *owned;
     constexpr std::uint8_t kAddress = 5;

@@ -47,7 +47,7 @@ void check_any_reading(float last, float clock, double delay) {
         }
     }
     const float after = schedule.last_log_time();
-    FUZZ_CHECK(std::memcmp(&last, &after, sizeof last) == 0);
+    FUZZ_CHECK(std::bit_cast<std::uint32_t>(after) == std::bit_cast<std::uint32_t>(last));
 }
 
 // Readings of a clock that runs from 0 to 86400 (milliseconds may round up to 86400 itself).

@@ -5,7 +5,7 @@
 class LogSchedule {
   public:
     // An entry begun at this time or later resets the schedule to 0 at the end of its tick, so
-    // that every tick until midnight is due.
+    // that every tick until midnight is due once the clock has reached the delay.
     static constexpr float kDayWrap = 86000.0f;
     static constexpr double kSecondsPerDay = 86400.0;
 

@@ -131,8 +131,11 @@ class BoardFaultTest : public LoggingFixture, public testing::WithParamInterface
             case Step::enter_visual_display:
                 enter(TabSwitching::kVisualDisplayTab);
                 break;
+            // The two buttons' handlers are called directly: the failure ends the program by
+            // throwing here, and a throw through QAbstractButton::click() skips its pointer
+            // guard's cleanup (the real program leaves the process at that point instead).
             case Step::start_graph:
-                controls().Command1->click();
+                form->temperature_graph().start_stop_clicked();
                 break;
             case Step::graph_tick:
                 emit controls().visual_timer->tick();
@@ -141,7 +144,7 @@ class BoardFaultTest : public LoggingFixture, public testing::WithParamInterface
                 form->temperature_graph().update_gauge();
                 break;
             case Step::centring:
-                controls().cmdCenterGraph->click();
+                form->temperature_graph().centre_graph();
                 break;
             case Step::continuous_reading_tick:
                 emit controls().Timer3->tick();

@@ -2,22 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-// Round half to even, independent of the floating-point environment's rounding mode.
-double round_half_even(double x) {
-    const double lower = std::floor(x);
-    const double fraction = x - lower;
-    if (fraction > 0.5) {
-        return lower + 1.0;
-    }
-    if (fraction < 0.5) {
-        return lower;
-    }
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
-}  // namespace
+#include "round_half_even.h"
 
 float temperature_from_register(std::uint16_t word) {
     constexpr std::uint32_t kSignBit = 0x2000;

@@ -2,22 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-// Round half to even, independent of the floating-point environment's rounding mode.
-double round_half_even(double x) {
-    const double lower = std::floor(x);
-    const double fraction = x - lower;
-    if (fraction > 0.5) {
-        return lower + 1.0;
-    }
-    if (fraction < 0.5) {
-        return lower;
-    }
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
-}  // namespace
+#include "round_half_even.h"
 
 float MovingAverage::update_moving_average(float current_temperature) {
     if (average_length_changed_) {

@@ -163,4 +163,5 @@ void LoggingTick::switch_off() {
     panel_.Label8->setEnabled(false);
     panel_.Label13->setEnabled(false);
     panel_.MakeLog_CMD->setEnabled(true);
+    panel_.Timer1->sleep();  // nothing is due until "Make New Log"
 }

@@ -200,8 +200,9 @@ TEST_F(LoggingTickTest, Timer1SleepsUntilAnEntryCanBeDueAndNotAtAllWhileLoggingI
     EXPECT_LE(timer.remaining_ms(), 5) << "every tick due: every tick comes";
 
     untick();
-    tick();
     EXPECT_EQ(timer.remaining_ms(), -1) << "logging off: no wake-up";
+    tick();
+    EXPECT_EQ(timer.remaining_ms(), -1);
     EXPECT_TRUE(timer.enabled());
     EXPECT_EQ(timer.interval(), 5);
     set_delay("2");

@@ -32,9 +32,18 @@ for path in ./usr/lib/ombrax-eval/ombrax-eval ./usr/lib/ombrax-eval/ombrax-eval-
     ./usr/share/icons/hicolor/scalable/apps/com.ombrix.OmbraxEval.svg \
     ./usr/share/icons/hicolor/48x48/apps/com.ombrix.OmbraxEval.png \
     ./usr/lib/udev/rules.d/60-ombrax-eval-board.rules \
-    ./usr/lib/udev/rules.d/61-ombrax-eval-uaccess.rules; do
+    ./usr/lib/udev/rules.d/61-ombrax-eval-uaccess.rules \
+    ./usr/share/doc/ombrax-eval/copyright ./usr/share/doc/ombrax-eval/changelog.Debian.gz; do
     if ! grep -qF -- " $path" <<<"$contents"; then
         echo "FAIL: the package lacks $path" >&2
+        failures=$((failures + 1))
+    fi
+done
+
+# Every command has its manual page.
+for command in $(awk '$6 ~ /^\.\/usr\/bin\// { sub(/.*\//, "", $6); print $6 }' <<<"$contents"); do
+    if ! grep -qF -- " ./usr/share/man/man1/$command.1.gz" <<<"$contents"; then
+        echo "FAIL: the package has no manual page for $command" >&2
         failures=$((failures + 1))
     fi
 done

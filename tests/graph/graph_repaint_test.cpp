@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -141,11 +142,10 @@ TEST(ChartRepaint, AChartWalkedThroughChangesDrawsLikeAFreshOne) {
         // The walked chart alternates device pixel ratios, so each render follows another one.
         for (const qreal ratio : {2.0, 1.0}) {
             const QImage expected = render(fresh.chart, ratio);
-            expected.save(artefact_path(
-                QStringLiteral("chart-%1-%2-x%3.png")
-                    .arg(k, 2, 10, QLatin1Char('0'))
-                    .arg(QString::fromStdString(steps[k].first))
-                    .arg(ratio)));
+            expected.save(artefact_path(QStringLiteral("chart-%1-%2-x%3.png")
+                                            .arg(k, 2, 10, QLatin1Char('0'))
+                                            .arg(QString::fromStdString(steps[k].first))
+                                            .arg(ratio)));
             EXPECT_EQ(differing_pixels(render(walked.chart, ratio), expected), 0)
                 << steps[k].first << " at ratio " << ratio;
         }
@@ -175,6 +175,58 @@ TEST(ChartRepaint, PartialRepaintsLeaveTheWholePicture) {
     }
 }
 
+// Collects the areas a widget repaints.
+class RepaintRecorder : public QObject {
+  public:
+    QRegion repainted;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            repainted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// What a tick repaints on a shown widget, once the widget has settled.
+QRegion repainted_by(QWidget& widget, const std::function<void()>& change) {
+    QCoreApplication::processEvents();
+    RepaintRecorder recorder;
+    widget.installEventFilter(&recorder);
+    change();
+    static_cast<void>(QTest::qWaitFor([&] { return !recorder.repainted.isEmpty(); }, 1000));
+    QCoreApplication::processEvents();
+    widget.removeEventFilter(&recorder);
+    return recorder.repainted;
+}
+
+TEST(ChartRepaint, ATickRepaintsThePlotAndTheTimeAxisButNotTitleOrScale) {
+    ClockedChart shown;
+    shown.chart.set_y_top(30);
+    shown.chart.set_y_bottom(20);
+    add_points(shown, 1200);
+    shown.chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.chart));
+    const QRect title(0, 0, shown.chart.width(), 12);
+    // Left of the plot's frame, which is a pixel left of its first column.
+    const int plot_left = shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).x() - 1;
+    const QRect scale(0, 0, plot_left, shown.chart.height() / 2);
+    // Over a few seconds the time labels move too, and their strip comes with them.
+    QRegion all_ticks;
+    for (int tick = 0; tick < 40; ++tick) {
+        const QRegion repainted = repainted_by(shown.chart, [&] { add_points(shown, 1); });
+        EXPECT_FALSE(repainted.isEmpty()) << tick;
+        all_ticks += repainted;
+    }
+    EXPECT_FALSE(all_ticks.intersects(title));
+    EXPECT_FALSE(all_ticks.intersects(scale));
+    EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, shown.chart.height() / 2)));
+    const int time_labels_row =
+        shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).y() - 12;
+    EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, time_labels_row)));
+}
+
 using GaugeStep = std::function<void(LinearGauge&)>;
 
 void show_reading(LinearGauge& gauge, double value, const char* caption) {
@@ -200,9 +252,7 @@ const std::vector<std::pair<std::string, GaugeStep>>& gauge_steps() {
         {"long-caption",
          [](LinearGauge& g) { show_reading(g, 21.5, "a caption far too long for the gauge"); }},
         {"no-value",
-         [](LinearGauge& g) {
-             show_reading(g, std::numeric_limits<double>::quiet_NaN(), "°C");
-         }},
+         [](LinearGauge& g) { show_reading(g, std::numeric_limits<double>::quiet_NaN(), "°C"); }},
         {"limits-crossing-the-value",
          [](LinearGauge& g) {
              show_reading(g, 25.062, " 25.062°C");
@@ -225,11 +275,10 @@ TEST(GaugeRepaint, AGaugeWalkedThroughChangesDrawsLikeAFreshOne) {
         }
         for (const qreal ratio : {2.0, 1.0}) {
             const QImage expected = render(fresh, ratio);
-            expected.save(artefact_path(
-                QStringLiteral("gauge-%1-%2-x%3.png")
-                    .arg(k, 2, 10, QLatin1Char('0'))
-                    .arg(QString::fromStdString(steps[k].first))
-                    .arg(ratio)));
+            expected.save(artefact_path(QStringLiteral("gauge-%1-%2-x%3.png")
+                                            .arg(k, 2, 10, QLatin1Char('0'))
+                                            .arg(QString::fromStdString(steps[k].first))
+                                            .arg(ratio)));
             EXPECT_EQ(differing_pixels(render(walked, ratio), expected), 0)
                 << steps[k].first << " at ratio " << ratio;
         }
@@ -247,6 +296,20 @@ TEST(GaugeRepaint, PartialRepaintsLeaveTheWholePicture) {
         ASSERT_EQ(screen.size(), shown.size()) << "the platform's screen grab";
         EXPECT_EQ(differing_pixels(screen, render(shown, 1)), 0) << name;
     }
+}
+
+TEST(GaugeRepaint, AReadingRepaintsTheBarAndTheCaptionAlone) {
+    LinearGauge shown;
+    shown.resize(shown.sizeHint());
+    show_reading(shown, 25.062, " 25.062°C");
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QRegion repainted = repainted_by(shown, [&] { show_reading(shown, 26.5, " 26.5°C"); });
+    const QRect header(0, 0, shown.width(), 10);
+    const QRect scale_labels(0, 20, 12, shown.height() - 40);
+    EXPECT_FALSE(repainted.intersects(header));
+    EXPECT_FALSE(repainted.intersects(scale_labels));
+    EXPECT_TRUE(repainted.contains(QPoint(shown.width() / 2, shown.height() - 5)));  // caption
 }
 
 }  // namespace

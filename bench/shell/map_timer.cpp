@@ -2,9 +2,9 @@
 // mapped on the X server in $DISPLAY. Prints the milliseconds, then ends the program.
 //   map_timer <program> [arguments...]
 #include <X11/Xlib.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify && event.xmap.override_redirect == False) {
-            elapsed_ms = std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+            elapsed_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             break;
         }
     }

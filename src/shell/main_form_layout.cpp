@@ -287,7 +287,9 @@ void give_controls_their_usual_pointer(const TabControl& tabs) {
             const bool placed_by_design =
                 container == tabs.page(index) || qobject_cast<const ThreeDPanel*>(container);
             const auto* label = qobject_cast<const QLabel*>(control);
-            const bool text_on_surface = label != nullptr && label->pixmap().isNull();
+            // A picture drawn at the first paint is a picture all the same.
+            const bool text_on_surface = label != nullptr && label->pixmap().isNull() &&
+                                         qobject_cast<const LazyPictureLabel*>(label) == nullptr;
             if (placed_by_design && !text_on_surface && !control->testAttribute(Qt::WA_SetCursor)) {
                 control->setCursor(Qt::ArrowCursor);
             }

@@ -8,8 +8,7 @@ and session bus of its own (started here; the emulator's preload library stays o
 and checks what the boards saw (the firmware in RAM byte for byte, the order of the writes, the
 requests), what the program wrote to standard error, what the window or the message box showed
 (through the accessibility tree), and its exit status. Exits 77 (skipped) where umockdev, an X
-server or the accessibility tools are missing, or where the program is built with
-AddressSanitizer (its runtime and umockdev's preload library cannot share a process).
+server or the accessibility tools are missing, or where the program is built with a sanitizer.
 """
 import json
 import os
@@ -25,6 +24,7 @@ PYTHON = "/usr/bin/python3"
 TITLE = "Ombrax Evaluation Software"
 FIRMWARE_FAILURE = "Firmware failed to download-Check USB connections"
 COMMUNICATION_FAILURE = "Communication failure - Check USB connections"
+WAITING = "Waiting for the board to restart..."
 SKIPPED = 77
 
 
@@ -45,8 +45,13 @@ def outside(program):
     if not os.access("/usr/libexec/at-spi-bus-launcher", os.X_OK):
         skip("at-spi2-core is missing")
     linked = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
-    if "libasan" in linked or "libtsan" in linked:
-        skip("the program is built with a sanitizer runtime, which umockdev's preload cannot join")
+    if any(runtime in linked for runtime in ("libasan", "libubsan", "libtsan")):
+        # AddressSanitizer must come first in the process, umockdev's preload library must be
+        # preloaded: the two cannot share it. The sanitizer builds test the board code on the
+        # fake bus of the unit tests instead.
+        print("SKIP: the program is built with a sanitizer runtime; the emulated board runs "
+              "only in the plain build")
+        sys.exit(SKIPPED)
     os.environ["OMBRAX_USB_EMULATION_INSIDE"] = "1"
     # -ac: the unprivileged runs of the permission cases reach the X server without a cookie.
     os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -ac",
@@ -323,7 +328,8 @@ WORD_0322 = "00001100100010 322 802 25.062"
 
 def success(program, shipped):
     """Loads, finds the board again, shows its reading; Power Down reads with wValue 1."""
-    runs = (("shipped firmware", shipped, BARE + ",words=0322,back_ms=700"),
+    # Away long enough for the start-up's splash to be read.
+    runs = (("shipped firmware", shipped, BARE + ",words=0322,back_ms=1500"),
             # Back with ids that the table lacks: it works, and stderr names them.
             ("generated firmware, back as 16c0:05dd", generated_firmware(),
              "port=1-2.4,bare=04b4:8613,running=16c0:05dd,words=0322,back_ms=300"))
@@ -332,6 +338,13 @@ def success(program, shipped):
         print(case.name)
         run = Run(program, [board], firmware)
         try:
+            if "back_ms=1500" in board:
+                splash = run.wait_for(lambda o: ("label", WAITING) in [(r, n) for r, n, _ in o],
+                                      10)
+                away = [e for e in run.board_log() if e["event"] in ("leave", "back")]
+                case.check(splash is not None and [e["event"] for e in away] == ["leave"],
+                           "no splash text %r while the board was away" % WAITING)
+                print("  splash shows %r while the board is away" % WAITING)
             objects = run.wait_for(lambda o: any(n == "Read/Write" for _, n, _ in o), 15)
             if not case.check(objects is not None, "no window: " + run.stderr()[-400:]):
                 continue

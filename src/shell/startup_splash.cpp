@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "artwork.h"
@@ -20,18 +22,20 @@ namespace {
 // A download that ends sooner is over before a window could be read: showing one would only
 // flicker.
 constexpr std::chrono::milliseconds kRevealDelay{300};
+// How often the event loop looks at the download's step and whether it has ended.
+constexpr std::chrono::milliseconds kFollowInterval{20};
 
-// Steps arrive on the download's thread; the splash takes them on its own.
+// Steps arrive on the download's thread; the event loop picks up the latest one.
 class SplashSteps final : public LoadObserver {
   public:
-    explicit SplashSteps(StartupSplash& splash) : splash_(splash) {}
-    void load_step(LoadStep step) override {
-        QMetaObject::invokeMethod(
-            &splash_, [&splash = splash_, step] { splash.show_step(step); }, Qt::QueuedConnection);
+    void load_step(LoadStep step) override { latest_.store(static_cast<int>(step)); }
+    std::optional<LoadStep> latest() const {
+        const int step = latest_.load();
+        return step < 0 ? std::nullopt : std::optional(static_cast<LoadStep>(step));
     }
 
   private:
-    StartupSplash& splash_;
+    std::atomic<int> latest_{-1};
 };
 
 }  // namespace
@@ -108,7 +112,7 @@ void StartupSplash::conceal() {
 std::int16_t download_showing_progress(BoardLibrary& board,
                                        const std::function<std::int16_t()>& download) {
     StartupSplash splash;
-    SplashSteps steps(splash);
+    SplashSteps steps;
     board.observe_loading(&steps);
 
     QTimer reveal;
@@ -117,15 +121,28 @@ std::int16_t download_showing_progress(BoardLibrary& board,
     reveal.start(kRevealDelay);
 
     QEventLoop loop;
+    std::atomic<bool> done{false};
+    QTimer follow;
+    QObject::connect(&follow, &QTimer::timeout, &splash, [&] {
+        if (const std::optional<LoadStep> step = steps.latest()) {
+            splash.show_step(*step);
+        }
+        if (done.load()) {
+            loop.quit();
+        }
+    });
+    follow.start(kFollowInterval);
+
     std::int16_t result = -1;
     std::thread worker([&] {
         result = download();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done.store(true);
     });
     loop.exec();
     worker.join();
 
     board.observe_loading(nullptr);
+    follow.stop();
     reveal.stop();
     splash.conceal();
     return result;

@@ -153,7 +153,7 @@ class Run:
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C")
         environment.pop("QT_QPA_PLATFORM", None)
         environment.update(env or {})
-        if unprivileged:
+        if unprivileged and os.geteuid() == 0:
             # Root opens any file whatever its mode: the permission cases need a plain user.
             command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
             environment["HOME"] = self.work
@@ -433,7 +433,7 @@ def fault(program, shipped, name, board, box_text, phrase, first, unprivileged):
                 click_at(geometry, geometry["WIDTH"] * 3 // 6, geometry["HEIGHT"] * 10 // 369)
                 time.sleep(0.3)
                 click_at(geometry, 128, 152)
-        if unprivileged:
+        if unprivileged and os.geteuid() == 0:
             shown = "(not readable: another user's program)"
             case.check(run.press_return_in_box(), "no box appeared")
         else:

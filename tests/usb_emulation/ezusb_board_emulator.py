@@ -26,7 +26,7 @@ SPEC is a comma-separated list of key=value:
         unplug    the board leaves after the read completes
         never_back  it leaves after the firmware starts and never comes back
         back_bare   it comes back still bare     busy      claiming the interface is refused
-        deny_bare / deny_running   the device node in that state is readable by root only
+        deny_bare / deny_running   nobody but root may open the device node in that state
 """
 import json
 import os
@@ -255,7 +255,7 @@ class Board:
         ids = self.running_ids if running else self.bare
         deny = self.fault == ("deny_running" if running else "deny_bare")
         self.path, devnode = self.bus.add(self.port, self.parent, ids, 0xFF, self.bus.address(),
-                                          0o600 if deny else None)
+                                          0o000 if deny else None)
         self.node = Node(self, running)
         self.bus.handlers.append(self.node)
         self.bus.testbed.attach_ioctl(devnode, self.node)

@@ -80,6 +80,12 @@ std::int16_t UsbBoard::fail(const std::string& reason) {
     return kLoadFailed;
 }
 
+void UsbBoard::report(LoadStep step) {
+    if (observer_ != nullptr) {
+        observer_->load_step(step);
+    }
+}
+
 bool UsbBoard::open_running_board(const UsbDeviceInfo& device) {
     UsbOpenResult opened = transport_->open(device);
     if (opened.status != UsbStatus::ok) {
@@ -164,9 +170,11 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
         return fail("bad firmware file " + file.string() + ": " + *plan.error);
     }
 
+    report(LoadStep::loading_firmware);
     if (std::optional<std::string> failure = send(target, plan)) {
         return fail(*failure);
     }
+    report(LoadStep::waiting_for_restart);
     return await_return(target, table);
 }
 

@@ -142,6 +142,40 @@ TEST_F(UsbBoardTest, WaitsForTheBoardThroughExactlyItsPolls) {
     }
 }
 
+// Records each step with how far the download had got when it was reported.
+struct RecordingObserver final : LoadObserver {
+    explicit RecordingObserver(const FakeUsbTransport& usb) : usb(usb) {}
+    void load_step(LoadStep step) override {
+        steps.push_back({step, usb.transfers.size(), usb.sleeps.size()});
+    }
+    struct Seen {
+        LoadStep step;
+        std::size_t transfers;
+        std::size_t sleeps;
+        bool operator==(const Seen&) const = default;
+    };
+    const FakeUsbTransport& usb;
+    std::vector<Seen> steps;
+};
+
+TEST_F(UsbBoardTest, ReportsLoadingBeforeTheFirstWriteAndWaitingBeforeTheFirstLook) {
+    plug_in_fx2();
+    RecordingObserver observer(*usb_);
+    UsbBoard& usb_board = board();
+    usb_board.observe_loading(&observer);
+    ASSERT_EQ(usb_board.LoadFirmWare(firmware_.c_str()), 0) << errors();
+    using Seen = RecordingObserver::Seen;
+    EXPECT_EQ(observer.steps, (std::vector<Seen>{{LoadStep::loading_firmware, 0, 0},
+                                                 {LoadStep::waiting_for_restart, 4, 0}}));
+
+    // A board that already runs its firmware is quick: nothing to report.
+    observer.steps.clear();
+    usb_->bus.clear();
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});
+    ASSERT_EQ(usb_board.LoadFirmWare(firmware_.c_str()), 0);
+    EXPECT_TRUE(observer.steps.empty());
+}
+
 TEST_F(UsbBoardTest, ABoardWhoseFirmwareRunsIsNotLoadedAgain) {
     usb_->bus.push_back({FakeUsbTransport::device(0x1234, 0x5678, 2, {1, 4})});
     usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});

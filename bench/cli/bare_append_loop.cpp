@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     const long count = std::atol(argv[2]);
     for (long i = 0; i < count; ++i) {
         const int fd = ::open(argv[1], O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, kLine.data(), kLine.size()) != static_cast<ssize_t>(kLine.size())) {
+        if (fd < 0 ||
+            ::write(fd, kLine.data(), kLine.size()) != static_cast<ssize_t>(kLine.size())) {
             std::perror("bare_append_loop");
             return 1;
         }

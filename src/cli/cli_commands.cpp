@@ -28,8 +28,12 @@ int run_watch(const CliOptions& options, BoardSession& board, RunClock& clock, s
     run_entries(limits_of(options), clock, err, "readings", [&] {
         const LocalTime now = clock.local_now();
         out << reading_lines::line(options.watch_format, now, board.read()) << std::flush;
-        return true;
+        return out.good();
     });
+    if (!out.good()) {  // redirected to a full disk, say
+        err << "ombrax-cli: cannot write to standard output\n" << std::flush;
+        return kExitFileNotWritable;
+    }
     return kExitOk;
 }
 

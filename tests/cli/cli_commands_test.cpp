@@ -51,6 +51,9 @@ class CliCommandsTest : public ::testing::Test {
         FakeRunClock clock(start_of_day);
         clock.on_wait = on_wait;
         std::ostringstream out_stream;
+        if (broken_output) {
+            out_stream.setstate(std::ios::badbit);
+        }
         const int status =
             run_board_command(options, session, clock, slot, out_stream, diagnostics);
         out = out_stream.str();
@@ -71,6 +74,7 @@ class CliCommandsTest : public ::testing::Test {
     std::filesystem::path log_path;
     PosixLogFileSlot slot;
     std::function<void(FakeRunClock&)> on_wait;
+    bool broken_output = false;  // standard output that takes nothing, as on a full disk
     std::string out;
     std::string err;
 };
@@ -167,6 +171,14 @@ TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyE
     EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
     EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
+    CliOptions watch;
+    watch.command = CliOptions::Command::watch;
+    broken_output = true;
+    EXPECT_EQ(run(watch, "0x0322"), kExitFileNotWritable);  // not an endless watch into nothing
+    EXPECT_EQ(err, "ombrax-cli: cannot write to standard output\n");
 }
 
 TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {

@@ -14,17 +14,19 @@ import time
 
 
 def timed(command, repeat=1):
-    """Wall seconds for `repeat` runs one after another, and the largest peak RSS (KiB) of them."""
+    """Wall seconds for `repeat` runs one after another."""
     start = time.perf_counter()
-    peak = 0
     for _ in range(repeat):
-        process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
-            raise SystemExit(f"{command[0]} failed with status {process.returncode}")
-        peak = max(peak, usage.ru_maxrss)
-    return time.perf_counter() - start, peak
+        subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+
+def peak_rss_kib(command):
+    """The program's own peak RSS, through GNU time: a child forked from this Python process
+    would count Python's pages from before its exec."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, check=True)
+    return int(result.stderr.strip().splitlines()[-1])
 
 
 def main():
@@ -35,21 +37,23 @@ def main():
     readings = 200_000
     entries = 100_000
 
-    true_s = timed(["/bin/true"], starts)[0] / starts
-    read_s = timed([cli, "--board", "sim", "read"], starts)[0] / starts
+    true_s = timed(["/bin/true"], starts) / starts
+    read_s = timed([cli, "--board", "sim", "read"], starts) / starts
     print(f"start-up to first reading: {read_s * 1e3:.2f} ms a run, /bin/true {true_s * 1e3:.2f} ms,"
           f" ratio {read_s / true_s:.1f}")
 
-    watch_s, rss_kib = timed([cli, "--board", "sim", "watch", "--interval", "0", "--format",
-                              "csv", "--count", str(readings)])
+    watch = [cli, "--board", "sim", "watch", "--interval", "0", "--format", "csv", "--count",
+             str(readings)]
+    watch_s = timed(watch)
     print(f"watch --interval 0 --format csv: {readings / watch_s:,.0f} readings/s,"
-          f" max RSS {rss_kib / 1024:.2f} MiB")
+          f" max RSS {peak_rss_kib(watch) / 1024:.2f} MiB"
+          f" (/bin/true {peak_rss_kib(['/bin/true']) / 1024:.2f} MiB)")
 
     with tempfile.TemporaryDirectory(prefix="ombrax_cli_bench_") as folder:
-        log_s, _ = timed([cli, "--board", "sim", "log", os.path.join(folder, "log.xls"), "--delay",
+        log_s = timed([cli, "--board", "sim", "log", os.path.join(folder, "log.xls"), "--delay",
                        "0", "--max-lines", str(entries)])
         if os.path.exists(bare):
-            bare_s, _ = timed([bare, os.path.join(folder, "bare.xls"), str(entries)])
+            bare_s = timed([bare, os.path.join(folder, "bare.xls"), str(entries)])
             print(f"log --delay 0: {entries / log_s:,.0f} entries/s; bare open/write/close"
                   f" {entries / bare_s:,.0f}/s; cost ratio {log_s / bare_s:.2f}")
         else:

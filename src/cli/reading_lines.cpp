@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kTsvHeader = "time\ttemperature_c\tregister\n";
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
 }

@@ -65,8 +65,8 @@ const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
     "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch or log); 1 the board failed\n"
-    "(one line on standard error names the cause); 2 usage error; 3 the log file cannot be\n"
-    "written (nothing half-written is left in it).";
+    "(one line on standard error names the cause); 2 usage error; 3 the log file (or the\n"
+    "output of watch) cannot be written; nothing half-written is left in the log.";
 
 }  // namespace
 

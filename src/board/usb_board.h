@@ -30,7 +30,9 @@ struct UsbBoardTimings {
 };
 
 struct UsbBoardOptions {
-    std::string user_ids;                 // entries as OMBRIX_USB_IDS holds them
+    std::string user_ids;  // entries as OMBRIX_USB_IDS holds them
+    // The board at this port path ("1-2.4") only, bare or running; empty: any one board.
+    std::string port;
     std::ostream* diagnostics = nullptr;  // nullptr: standard error
     UsbBoardTimings timings;
 

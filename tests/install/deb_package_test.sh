@@ -24,7 +24,8 @@ contents=$(dpkg-deb --contents "$deb")
 echo "$contents"
 failures=0
 for path in ./usr/lib/ombrax-eval/ombrax-eval ./usr/lib/ombrax-eval/ombrax-eval-sim \
-    ./usr/lib/ombrax-eval/OmbrixFW.hex \
+    ./usr/lib/ombrax-eval/OmbrixFW.hex ./usr/lib/ombrax-eval/ombrax-cli \
+    "./usr/bin/ombrax-cli -> ../lib/ombrax-eval/ombrax-cli" \
     "./usr/bin/ombrax-eval -> ../lib/ombrax-eval/ombrax-eval" \
     "./usr/bin/ombrax-eval-sim -> ../lib/ombrax-eval/ombrax-eval-sim" \
     ./usr/share/applications/com.ombrix.OmbraxEval.desktop \

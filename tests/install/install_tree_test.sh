@@ -22,11 +22,13 @@ expect() {  # expect <test flag> <path> <what>
 }
 expect -x lib/ombrax-eval/ombrax-eval "real-board executable"
 expect -x lib/ombrax-eval/ombrax-eval-sim "simulated-board executable"
+expect -x lib/ombrax-eval/ombrax-cli "command-line client"
 expect -f lib/ombrax-eval/OmbrixFW.hex "firmware beside the executables"
 expect -L bin/ombrax-eval "launcher"
 expect -L bin/ombrax-eval-sim "launcher"
 expect -x bin/ombrax-eval "launcher reaches its executable"
 expect -x bin/ombrax-eval-sim "launcher reaches its executable"
+expect -L bin/ombrax-cli "launcher"
 expect -f share/applications/$app.desktop "desktop entry"
 expect -f share/metainfo/$app.metainfo.xml "AppStream metainfo"
 expect -f share/icons/hicolor/scalable/apps/$app.svg "scalable icon"
@@ -102,6 +104,13 @@ else
         cat "$work/stderr.txt" >&2
         failures=$((failures + 1))
     fi
+fi
+# The command-line client through its launcher: its firmware beside the real executable too.
+if ! "$prefix/bin/ombrax-cli" --board sim read >"$work/cli.txt" 2>&1 ||
+    ! grep -q ' hex, ' "$work/cli.txt"; then
+    echo "FAIL: the installed ombrax-cli did not read the simulated board" >&2
+    cat "$work/cli.txt" >&2
+    failures=$((failures + 1))
 fi
 
 if [ "$failures" -ne 0 ]; then

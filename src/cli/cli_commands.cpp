@@ -8,6 +8,7 @@
 #include "board_listing.h"
 #include "csv_log_records.h"
 #include "entry_loop.h"
+#include "log_file_content.h"
 #include "log_records.h"
 #include "reading_lines.h"
 
@@ -62,6 +63,16 @@ class LogRun {
           csv_(options.log_format == CliOptions::LogFormat::csv) {}
 
     int run() {
+        // As in the window: a workbook or other binary file under the name is never written into.
+        if (const LogFileContent content = log_file_content::of_file(path_);
+            content != LogFileContent::text) {
+            err_ << "ombrax-cli: " << path_.string()
+                 << (content == LogFileContent::workbook ? " is a spreadsheet workbook"
+                                                         : " holds binary data")
+                 << ", not a log file; choose a new name\n"
+                 << std::flush;
+            return kExitFileNotWritable;
+        }
         errno = 0;
         const std::optional<std::uintmax_t> length = file_.file_length(path_);
         const std::string_view mark =

@@ -173,6 +173,16 @@ TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyE
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(CliCommandsTest, AWorkbookUnderTheNameIsRefusedWithStatus3AndLeftUnchanged) {
+    using namespace std::string_literals;
+    const std::string workbook = "PK\x03\x04\x14\x00 an .xlsx saved as .xls"s;
+    std::ofstream(log_path, std::ios::binary) << workbook;
+    EXPECT_EQ(run(log_options(2), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(err, "ombrax-cli: " + log_path.string() +
+                       " is a spreadsheet workbook, not a log file; choose a new name\n");
+    EXPECT_EQ(file_bytes(log_path), workbook);
+}
+
 TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
     CliOptions watch;
     watch.command = CliOptions::Command::watch;

@@ -111,7 +111,7 @@ class CliProgramTest(unittest.TestCase):
         with open(log, "rb") as file:
             data = file.read()
         self.assertTrue(data.startswith(b"Time\tTemp (\xb0C)\r\n"))
-        body = data[16:].replace(b"\r\t\t\tRestart", b"")
+        body = data[16:].replace(b"\r\t\t\tRestart\r\n", b"")
         self.assertTrue(body.endswith(b"\r\n"))
         for line in body.split(b"\r\n")[:-1]:
             self.assertRegex(line, rb"^\d\d:\d\d:\d\d\t( 25\.062|-\.5| \.5)$")

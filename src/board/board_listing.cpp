@@ -1,5 +1,8 @@
 #include "board_listing.h"
 
+#include <algorithm>
+#include <tuple>
+
 std::string ListedBoard::line() const {
     std::string text = device.port_path() + "  " + device.ids() + "  " +
                        (role == BoardIdRole::running ? "running" : "bare");
@@ -28,5 +31,10 @@ std::vector<ListedBoard> list_boards(UsbTransport& transport, const BoardIdTable
         const UsbOpenResult opened = transport.open(device);
         boards.push_back({device, role, opened.status});
     }
+    // In the order of the ports, whatever order the USB library found them in.
+    std::ranges::sort(boards, [](const ListedBoard& a, const ListedBoard& b) {
+        return std::tie(a.device.bus, a.device.port_numbers) <
+               std::tie(b.device.bus, b.device.port_numbers);
+    });
     return boards;
 }

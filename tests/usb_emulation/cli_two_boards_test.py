@@ -75,8 +75,8 @@ def main(cli, firmware):
         lines = out.splitlines()
         check(status == 0 and len(lines) == 2, f"list: two boards ({status}, {out!r}, {err!r})")
         check(all("bare" in line for line in lines), f"list: both bare ({out!r})")
-        check(sorted(line.split()[0] for line in lines) == ["1-2", "1-3"],
-              f"list: their ports ({out!r})")
+        check([line.split()[0] for line in lines] == ["1-2", "1-3"],
+              f"list: their ports, in order ({out!r})")
 
         status, out, err = result("no_port")
         check(status == 1 and "unplug the others" in err and err.count("\n") == 1,

@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -156,6 +157,26 @@ TEST_F(Win32LogFileSlotTest, AReadOnlyFileIsNotAppendedTo) {
     EXPECT_FALSE(slot.is_open());
     EXPECT_EQ(file_bytes(path), "head\r\n");
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // else the folder stays behind
+}
+
+// The folder of a small file system (8 KiB, two pages), named by the test's wrapper, which
+// mounts it on the Linux side of Wine; without it the test skips.
+TEST(Win32LogFileSlotFullDiskTest, ARecordThatLandsShortIsCutBackToWhereItBegan) {
+    const char* folder = std::getenv("OMBRAX_SMALL_DISK_FOLDER");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "no small file system given (OMBRAX_SMALL_DISK_FOLDER)";
+    }
+    const std::filesystem::path disk(folder);
+    // The log ends 10 bytes before the end of its page and a filler takes the other page, so
+    // the record's first 10 bytes get in and the rest finds the disk full.
+    const std::string before = whole_lines_of_size(4096 - 10);
+    write_file(disk / "log.xls", before);
+    write_file(disk / "filler", std::string(4096, 'x'));
+    ASSERT_EQ(file_bytes(disk / "filler").size(), 4096u) << "the filler must fit";
+    Win32LogFileSlot slot;
+    EXPECT_FALSE(append_record(slot, disk / "log.xls", kRecord));
+    EXPECT_FALSE(slot.is_open());
+    EXPECT_EQ(file_bytes(disk / "log.xls"), before);
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 // - Due means the delay has passed since the last entry began, counted across midnight: with a
 //   delay below a day, a tick at least the delay after the last entry is due and a tick less
 //   than the delay after it is not (within the clock's single-precision rounding); a smaller
-//   delay is due wherever a larger one is.
-// - An entry begun at 86000 s or later counts as begun at 0 once its tick ends: every tick up to
-//   midnight is then due, and the time of the last entry stays below 86000 between ticks.
+//   delay is due wherever a larger one is. This holds at every time of day, midnight included:
+//   no time of day makes ticks due faster than the delay.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -103,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogSchedule schedule;
     double now = start % 86'400'000u / 1000.0;  // seconds since the first midnight
     std::optional<double> last_entry;           // the time the last entry began
-    bool last_entry_wrapped = false;
     for (const char step : steps) {
         const auto byte = static_cast<std::uint8_t>(step);
         now += byte < 128 ? 0.05 * (byte + 1) : 3.0 * (byte - 127) * (byte - 127) / 20.0;
@@ -112,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (delay <= 0.0) {
             FUZZ_CHECK(due);
         }
-        if (last_entry && !last_entry_wrapped && delay < kDay - 1.0) {
+        if (last_entry && delay < kDay - 1.0) {
             const double passed = now - *last_entry;
             if (passed >= delay + kRounding && passed < kDay - 1.0) {
                 FUZZ_CHECK(due);
@@ -121,19 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(!due);
             }
         }
-        if (last_entry && last_entry_wrapped &&
-            std::floor(now / kDay) == std::floor(*last_entry / kDay) && clock >= delay) {
-            FUZZ_CHECK(due);  // every tick up to midnight
-        }
         if (due) {
             schedule.begin_entry(clock);
             last_entry = now;
-            last_entry_wrapped = clock >= LogSchedule::kDayWrap;
-        }
-        schedule.wrap_day();
-        FUZZ_CHECK(schedule.last_log_time() >= 0.0f &&
-                   schedule.last_log_time() < LogSchedule::kDayWrap);
-        if (due && !last_entry_wrapped) {
             FUZZ_CHECK(schedule.last_log_time() == clock);
         }
     }

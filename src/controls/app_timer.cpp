@@ -38,6 +38,20 @@ int AppTimer::remaining_ms() const {
     return running() ? timer_.remainingTime() : -1;
 }
 
+void AppTimer::sleep_for(int ms) {
+    if (running()) {
+        timer_.start(std::max(ms, interval_ms_));
+    }
+}
+
+void AppTimer::sleep() {
+    timer_.stop();
+}
+
+void AppTimer::wake() {
+    rearm();
+}
+
 void AppTimer::rearm() {
     if (running()) {
         timer_.start(interval_ms_);
@@ -55,6 +69,9 @@ void AppTimer::on_timeout() {
     // A timeout already dispatched when another tick's handler halted the group must not get
     // through.
     if (running()) {
+        if (timer_.interval() != interval_ms_) {
+            timer_.start(interval_ms_);  // a sleep ends: the period goes on from here
+        }
         emit tick();
     }
 }

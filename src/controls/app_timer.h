@@ -25,8 +25,18 @@ class AppTimer : public QObject {
 
     // Whether a tick is coming: enabled, interval above 0 and the group not halted.
     bool running() const;
-    // Milliseconds until the next tick, -1 when not running.
+    // Milliseconds until the next tick, -1 when not running or asleep.
     int remaining_ms() const;
+
+    // For a tick that knows the ticks to come have nothing to do. Neither changes the settings,
+    // and setting the interval or the enabled state ends either sleep.
+    // The next tick comes after `ms` (at least one interval), and the period goes on from it.
+    void sleep_for(int ms);
+    // No tick until wake() or a setting ends the sleep: a stopped user of the timer costs no
+    // wake-ups.
+    void sleep();
+    // The next tick one interval from now.
+    void wake();
 
   signals:
     void tick();

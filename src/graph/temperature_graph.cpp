@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <optional>
 
 #include "app_timer.h"
@@ -54,7 +55,8 @@ void TemperatureGraph::start_stop_clicked() {
 void TemperatureGraph::centre_graph() {
     const std::optional<double> range =
         entered_number(controls_.range.text().toStdString(), format_);
-    if (!range) {
+    // A range such as "1e400" reads as a number but gives no limits the chart can show.
+    if (!range || !std::isfinite(*range)) {
         message_boxes_.show(QStringLiteral("          Enter Numeric Values Only."),
                             MessageIcon::None);
         return;

@@ -1,10 +1,12 @@
 #include "log_creation.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
 #include "app_timer.h"
 #include "graphical_check_box.h"
+#include "log_file_content.h"
 #include "log_file_slot.h"
 #include "log_records.h"
 
@@ -27,7 +29,10 @@ void LogCreation::make_new_log() {
     }
     state_.log_path = chosen;
     if (!accepted_name(state_.log_path)) {
-        reject_name();
+        reject(rejected_text());
+        return;
+    }
+    if (refused_content()) {
         return;
     }
     switch_logging_on();
@@ -35,8 +40,23 @@ void LogCreation::make_new_log() {
     mark_file();
 }
 
-void LogCreation::reject_name() {
-    prompts_.warn(rejected_title(), rejected_text());
+bool LogCreation::refused_content() {
+    const QString file_name = QFileInfo(state_.log_path).fileName();
+    switch (log_file_content::of_file(state_.file_path())) {
+        case LogFileContent::workbook:
+            reject(workbook_text(file_name));
+            return true;
+        case LogFileContent::binary:
+            reject(binary_text(file_name));
+            return true;
+        case LogFileContent::text:
+            break;
+    }
+    return false;
+}
+
+void LogCreation::reject(const QString& text) {
+    prompts_.warn(rejected_title(), text);
     state_.log_path.clear();
     panel_.Check3->setText(QStringLiteral("Not Logging to File"));
     panel_.Check3->set_value(GraphicalCheckBox::kGreyed);

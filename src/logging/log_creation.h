@@ -16,6 +16,17 @@ class LogCreation {
         return QStringLiteral(
             "Either an invalid filename or no file was selected, no settings were loaded.");
     }
+    // An existing file that holds a workbook or other binary data is refused, in the style of a
+    // rejected name; `file_name` without its folder.
+    static QString workbook_text(const QString& file_name) {
+        return QStringLiteral(
+                   "\"%1\" is a spreadsheet workbook, not a log file. Choose a new name.")
+            .arg(file_name);
+    }
+    static QString binary_text(const QString& file_name) {
+        return QStringLiteral("\"%1\" holds binary data, not a log file. Choose a new name.")
+            .arg(file_name);
+    }
     static constexpr int kTickIntervalMs = 5;
 
     LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
@@ -28,7 +39,10 @@ class LogCreation {
     static bool accepted_name(const QString& path);
 
   private:
-    void reject_name();
+    // The warning, then the panel as with logging switched off and no file chosen.
+    void reject(const QString& text);
+    // True when the chosen file already holds something that is not a log.
+    bool refused_content();
     void switch_logging_on();
     void mark_file();
 

@@ -14,9 +14,9 @@ inline constexpr std::string_view kHeaderLine =
     "Time\tTemp (\xB0"
     "C)\r\n";
 
-// A lone CR, three TABs and "Restart", with no line end: the first entry after it continues the
-// same line.
-inline constexpr std::string_view kRestartMarker = "\r\t\t\tRestart";
+// A lone CR, three TABs and "Restart", then CR LF: a row of its own, so that the first entry of
+// the new run stays in the Time and Temp columns of every reader. 13 bytes.
+inline constexpr std::string_view kRestartMarker = "\r\t\t\tRestart\r\n";
 
 // "hh:mm:ss", two digits each (hours 00 to 23), joined by colons.
 std::string time_of_day_text(const TimeOfDay& time);

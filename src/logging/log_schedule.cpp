@@ -12,16 +12,16 @@ bool LogSchedule::entry_due(float clock, double delay, bool switch_ticked,
     if (last_log_time_ <= static_cast<float>(static_cast<double>(clock) - delay)) {
         return true;
     }
-    // A clock behind the last entry has passed midnight since (or was set back): count the
-    // time across midnight, so that an entry begun within the delay before midnight, and not
-    // reset by the day wrap, still has a successor one delay later.
+    // A clock behind the last entry has passed midnight since (or was set back): the time since
+    // that entry runs on across midnight, so entries keep the delay at every time of day.
     return clock < last_log_time_ &&
            last_log_time_ <=
                static_cast<float>(static_cast<double>(clock) + kSecondsPerDay - delay);
 }
 
-void LogSchedule::wrap_day() {
-    if (last_log_time_ >= kDayWrap) {
-        last_log_time_ = 0.0f;
-    }
+double LogSchedule::seconds_until_due(float clock, double delay) const {
+    const double since_entry = clock >= last_log_time_
+                                   ? static_cast<double>(clock) - last_log_time_
+                                   : static_cast<double>(clock) + kSecondsPerDay - last_log_time_;
+    return delay - since_entry;
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
 
 #include "app_timer.h"
 #include "clock.h"
@@ -40,29 +42,55 @@ LoggingTick::LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFile
     QObject::connect(panel_.Timer1, &AppTimer::tick, panel_.Timer1, [this] { tick(); });
     QObject::connect(panel_.Check3, &GraphicalCheckBox::click_handling, panel_.Check3,
                      [this] { switch_clicked(); });
+    QObject::connect(panel_.Text1, &QLineEdit::textChanged, panel_.Text1,
+                     [this] { delay_edited(); });
+    delay_ = number_value(panel_.Text1->text().toStdString());
+}
+
+void LoggingTick::delay_edited() {
+    delay_ = number_value(panel_.Text1->text().toStdString());
+    if (logging_on()) {
+        panel_.Timer1->wake();  // the next tick sleeps anew for the new delay
+    }
+}
+
+bool LoggingTick::logging_on() const {
+    return panel_.Check3->value() == GraphicalCheckBox::kTicked && !state_.log_path.isEmpty();
 }
 
 void LoggingTick::tick() {
     trace_.mark();
     // Nothing here touches the file or the board unless an entry is due.
     const auto clock = static_cast<float>(clock_.seconds_since_midnight());
-    const double delay = number_value(panel_.Text1->text().toStdString());
     const bool ticked = panel_.Check3->value() == GraphicalCheckBox::kTicked;
-    if (state_.schedule.entry_due(clock, delay, ticked, !state_.log_path.isEmpty())) {
-        if (!write_entry()) {
-            return;
-        }
+    if (state_.schedule.entry_due(clock, delay_, ticked, !state_.log_path.isEmpty())) {
+        write_entry();
     }
-    state_.schedule.wrap_day();
+    sleep_until_due();
 }
 
-bool LoggingTick::write_entry() {
+void LoggingTick::sleep_until_due() {
+    if (!logging_on()) {
+        panel_.Timer1->sleep();
+        return;
+    }
+    if (delay_ <= 0.0) {
+        return;  // every tick is due
+    }
+    const auto clock = static_cast<float>(clock_.seconds_since_midnight());
+    const double wait_ms = state_.schedule.seconds_until_due(clock, delay_) * 1000.0;
+    // Waking a little early costs one tick with nothing due, after which it sleeps again.
+    panel_.Timer1->sleep_for(static_cast<int>(
+        std::ceil(std::clamp(wait_ms, 0.0, static_cast<double>(kLongestSleepMs)))));
+}
+
+void LoggingTick::write_entry() {
     // One clock reading both schedules the entry and stamps it.
     const TimeOfDay now = clock_.time_of_day();
     state_.schedule.begin_entry(seconds_since_midnight(now));
     if (!file_.open_for_append(log_file_path())) {
         write_failed();
-        return false;
+        return;
     }
     {
         const CloseOnUnwind closer(file_);
@@ -71,7 +99,7 @@ bool LoggingTick::write_entry() {
         const bool closed = file_.close();
         if (!written || !closed) {
             write_failed();
-            return false;
+            return;
         }
     }
     // Counted once the entry is safely closed in the file.
@@ -80,7 +108,6 @@ bool LoggingTick::write_entry() {
     if (log_line_count::past_limit(count)) {
         panel_.Check3->set_value(GraphicalCheckBox::kUnticked);
     }
-    return true;
 }
 
 const std::filesystem::path& LoggingTick::log_file_path() {
@@ -136,4 +163,5 @@ void LoggingTick::switch_off() {
     panel_.Label8->setEnabled(false);
     panel_.Label13->setEnabled(false);
     panel_.MakeLog_CMD->setEnabled(true);
+    panel_.Timer1->sleep();  // nothing is due until "Make New Log"
 }

@@ -28,14 +28,21 @@ class LoggingTick {
 
     // One tick of Timer1.
     void tick();
+    // Timer1 sleeps until the next entry can be due: while logging is off, until "Make New Log"
+    // sets it again; with a delay, until the delay has passed (at most kLongestSleepMs, so that
+    // a wall clock set forward is noticed soon). With a delay of 0 or less it ticks on.
+    static constexpr int kLongestSleepMs = 1000;
     // The switch's click handling, run on every change of its value.
     void switch_clicked();
 
   private:
-    // False when the entry could not be written; logging is then off.
-    bool write_entry();
+    // An entry that cannot be written switches logging off.
+    void write_entry();
     void write_failed();
     void switch_off();
+    void sleep_until_due();
+    bool logging_on() const;
+    void delay_edited();
     // The log path as the file system names it, encoded once per chosen name.
     const std::filesystem::path& log_file_path();
 
@@ -45,6 +52,7 @@ class LoggingTick {
     Clock& clock_;
     UsbComms& comms_;
     const LoggingPrompts& prompts_;
+    double delay_ = 0.0;  // the delay text's value, read when the text changes
     QString encoded_name_;
     std::filesystem::path encoded_path_;
     TickTrace trace_{"logging"};

@@ -120,6 +120,28 @@ TEST_F(UsbBoardTest, LoadsTheFileAndFindsTheBoardBackAfterReEnumeration) {
     EXPECT_EQ(buffer[2], 0x00) << "only the two bytes asked for are written";
 }
 
+TEST_F(UsbBoardTest, WaitsForTheBoardThroughExactlyItsPolls) {
+    // The first look, then 47 polls 100 ms apart: a board back after the 47th poll's wait is
+    // found, one that needs one more wait is not.
+    for (const int waits_until_back : {1 + 47, 1 + 48}) {
+        SCOPED_TRACE(waits_until_back);
+        owned_ = std::make_unique<FakeUsbTransport>();
+        usb_ = owned_.get();
+        errors_.str({});
+        plug_in_fx2(waits_until_back);
+        const std::int16_t result = board().LoadFirmWare(firmware_.c_str());
+        EXPECT_EQ(usb_->sleeps.size(), 48u);
+        if (waits_until_back == 48) {
+            EXPECT_EQ(result, 0) << errors();
+        } else {
+            EXPECT_LT(result, 0);
+            EXPECT_EQ(errors(),
+                      "usb board: the board at port 1-3 (04b4:8613) did not come back after its "
+                      "firmware started (waited 5000 ms)\n");
+        }
+    }
+}
+
 TEST_F(UsbBoardTest, ABoardWhoseFirmwareRunsIsNotLoadedAgain) {
     usb_->bus.push_back({FakeUsbTransport::device(0x1234, 0x5678, 2, {1, 4})});
     usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});

@@ -163,3 +163,37 @@ TEST(TimerGroup, TimersOutlivingTheirGroupStayStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppTimer, ASleepSkipsTicksThenThePeriodGoesOn) {
+    TimerGroup group;
+    AppTimer timer(group);
+    timer.set_interval(kShortMs);
+    timer.set_enabled(true);
+    QSignalSpy ticks(&timer, &AppTimer::tick);
+
+    timer.sleep_for(60);
+    EXPECT_GT(timer.remaining_ms(), 2 * kShortMs);
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_LE(timer.remaining_ms(), kShortMs) << "back to its interval after the sleep";
+    EXPECT_EQ(timer.interval(), kShortMs);
+
+    timer.sleep_for(1);  // never shorter than the interval
+    EXPECT_LE(timer.remaining_ms(), kShortMs);
+
+    timer.sleep();
+    EXPECT_EQ(timer.remaining_ms(), -1);
+    EXPECT_TRUE(timer.enabled());
+    const int before = static_cast<int>(ticks.count());
+    let_ticks_pass();
+    EXPECT_EQ(ticks.count(), before) << "asleep";
+    timer.wake();
+    ASSERT_TRUE(ticks.wait(2000));
+
+    timer.sleep();
+    timer.set_interval(kShortMs);  // a setting ends the sleep
+    ASSERT_TRUE(ticks.wait(2000));
+}
+
+}  // namespace

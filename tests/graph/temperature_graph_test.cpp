@@ -117,7 +117,8 @@ TEST_F(TemperatureGraphTest, CentringPassesTheTypedRangeAsItIs) {
 }
 
 TEST_F(TemperatureGraphTest, ARangeThatIsNoNumberIsAnsweredAndChangesNothing) {
-    for (const char* range : {"", "abc", "12abc", "3 0"}) {
+    // "1e400" reads as a number but gives limits the chart cannot show.
+    for (const char* range : {"", "abc", "12abc", "3 0", "1e400", "-1e400"}) {
         boxes.shown.clear();
         controls().txtRange->setText(QString::fromLatin1(range));
         set_limits(50, 0);
@@ -130,6 +131,17 @@ TEST_F(TemperatureGraphTest, ARangeThatIsNoNumberIsAnsweredAndChangesNothing) {
         EXPECT_EQ(boxes.shown[0].text, kNotNumeric);
         EXPECT_EQ(boxes.shown[0].icon, MessageIcon::None);
         EXPECT_EQ(boxes.shown[0].title, "Ombrax Evaluation Software");
+    }
+}
+
+TEST_F(TemperatureGraphTest, StartReturnsAZoomedChartToTheDefaultView) {
+    answer({k25_062});
+    for (const int level : {-2, -5}) {  // as the time axis's arrows dragged outward
+        chart().set_zoom_level(level);
+        ASSERT_NE(chart().time_span_ms(), StripChart::kTimeSpanMs);
+        controls().Command1->click();  // Start
+        EXPECT_EQ(chart().time_span_ms(), StripChart::kTimeSpanMs) << level;
+        controls().Command1->click();  // Stop
     }
 }
 

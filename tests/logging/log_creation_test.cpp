@@ -50,7 +50,7 @@ TEST_F(LogCreationTest, AnEmptyFileGetsTheHeader) {
     EXPECT_EQ(log(), fixture_bytes("header.xls"));
 }
 
-TEST_F(LogCreationTest, LaterRunsOnTheSameFileAppendRestartMarkersThatEntriesContinue) {
+TEST_F(LogCreationTest, LaterRunsOnTheSameFileAppendRestartMarkersOnRowsOfTheirOwn) {
     set_delay("1");
     board.answers.clear();
     board.answer_words({0x0322, 0x0000, 0x3FF0});
@@ -67,6 +67,46 @@ TEST_F(LogCreationTest, LaterRunsOnTheSameFileAppendRestartMarkersThatEntriesCon
     tick();  // -.5
     EXPECT_EQ(log(), fixture_bytes("restarted_log.xls"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(LogCreationTest, AWorkbookOrBinaryFileIsRefusedAndLeftUnchanged) {
+    struct Case {
+        const char* fixture;
+        QString text;
+    };
+    for (const Case& c :
+         {Case{"workbook_compound.xls",
+               "\"log.xls\" is a spreadsheet workbook, not a log file. "
+               "Choose a new name."},
+          Case{"workbook_zip.xls",
+               "\"log.xls\" is a spreadsheet workbook, not a log file. "
+               "Choose a new name."},
+          Case{"binary_nul.xls",
+               "\"log.xls\" holds binary data, not a log file. Choose a new name."}}) {
+        SCOPED_TRACE(c.fixture);
+        boxes.shown.clear();
+        const std::string before = fixture_bytes(c.fixture);
+        write_file(log_path, before);
+        make_log();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, "There was a Problem!");
+        EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(boxes.shown[0].text, c.text);
+        EXPECT_TRUE(state().log_path.isEmpty());
+        expect_stopped();
+        set_delay("0");
+        tick();
+        EXPECT_EQ(log(), before) << "not a byte written";
+    }
+}
+
+TEST_F(LogCreationTest, AnExistingPlainLogIsAppendedTo) {
+    const std::string before = fixture_bytes("restarted_log.xls");
+    write_file(log_path, before);
+    make_log();
+    EXPECT_TRUE(boxes.shown.empty());
+    expect_logging();
+    EXPECT_EQ(log(), before + std::string(log_records::kRestartMarker));
 }
 
 TEST_F(LogCreationTest, TicksInsideTheDialogWriteNothing) {

@@ -11,7 +11,7 @@ TEST(LogRecords, HeaderAndRestartMarkerAreTheirExactBytes) {
     EXPECT_EQ(log_records::kHeaderLine.size(), 16u);
     EXPECT_EQ(static_cast<unsigned char>(log_records::kHeaderLine[11]), 0xB0u);  // one byte
     EXPECT_EQ(log_records::kRestartMarker, fixture_bytes("restart.xls"));
-    EXPECT_EQ(log_records::kRestartMarker.size(), 11u);
+    EXPECT_EQ(log_records::kRestartMarker.size(), 13u);
 }
 
 TEST(LogRecords, EntryLineIsTimeTabPaddedTemperatureCrLf) {

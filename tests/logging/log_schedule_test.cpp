@@ -37,16 +37,6 @@ TEST(LogSchedule, DueRule) {
     }
 }
 
-TEST(LogSchedule, DayWrapAt86000) {
-    LogSchedule schedule;
-    schedule.begin_entry(85999.99f);
-    schedule.wrap_day();
-    EXPECT_EQ(schedule.last_log_time(), 85999.99f);
-    schedule.begin_entry(86000.0f);
-    schedule.wrap_day();
-    EXPECT_EQ(schedule.last_log_time(), 0.0f);
-}
-
 // Logs with one delay from `from` to `to` seconds of absolute time, one tick every `step`
 // seconds, on a clock that falls back to 0 at midnight. Returns the absolute entry times.
 std::vector<double> entry_times(double delay, double from, double to, double step) {
@@ -58,7 +48,6 @@ std::vector<double> entry_times(double delay, double from, double to, double ste
             schedule.begin_entry(clock);
             entries.push_back(t);
         }
-        schedule.wrap_day();
     }
     return entries;
 }
@@ -80,27 +69,33 @@ TEST(LogSchedule, EntriesKeepTheDelayAcrossMidnightForEveryDelay) {
     }
 }
 
-TEST(LogSchedule, AfterAnEntryPast86000EveryTickIsDueUntilMidnight) {
-    // The day wrap: an entry begun at 23:53:20 or later makes the following ticks due until
-    // midnight, whatever the delay; after midnight entries wait until the clock reaches it.
-    const std::vector<double> entries = entry_times(60.0, 86000.0, 86400.0 + 121.0, 0.5);
-    std::vector<double> after_midnight;
-    std::size_t before_midnight = 0;
-    for (const double t : entries) {
-        if (t < 86400.0) {
-            ++before_midnight;
-        } else {
-            after_midnight.push_back(t - 86400.0);
+TEST(LogSchedule, NoBurstAroundMidnight) {
+    // Ticks every 5 ms from 20 minutes before midnight to 20 minutes after. The run's first
+    // entry comes at once; each later one at the first tick at least the delay after the one
+    // before: late by at most a tick and the single-precision clock's step near 86400 (1/128 s).
+    constexpr double kTick = 0.005;
+    constexpr double kSlack = kTick + 1.0 / 64;
+    constexpr double kFrom = LogSchedule::kSecondsPerDay - 1200.0;
+    constexpr double kTo = LogSchedule::kSecondsPerDay + 1200.0;
+    for (const double delay : {0.5, 1.0, 5.0, 60.0, 400.0, 3600.0}) {
+        SCOPED_TRACE(delay);
+        const std::vector<double> entries = entry_times(delay, kFrom, kTo, kTick);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_NEAR(entries.front(), kFrom, kTick);
+        for (std::size_t n = 1; n < entries.size(); ++n) {
+            const double gap = entries[n] - entries[n - 1];
+            ASSERT_GE(gap, delay - 1.0 / 64) << "entry at " << entries[n];
+            ASSERT_LE(gap, delay + kSlack) << "entry at " << entries[n];
         }
+        const auto expected = static_cast<std::size_t>((kTo - kFrom) / delay) + 1;
+        EXPECT_NEAR(static_cast<double>(entries.size()), static_cast<double>(expected),
+                    1 + (kTo - kFrom) / delay * kSlack / delay);
     }
-    EXPECT_EQ(before_midnight, 800u);  // every tick from 86000 to 86399.5
-    EXPECT_EQ(after_midnight, (std::vector<double>{60.0, 120.0}));
 }
 
 TEST(LogSchedule, ALongDelayCarriesOverMidnight) {
     LogSchedule schedule;
-    schedule.begin_entry(85500.0f);  // 23:45:00, not reset by the day wrap
-    schedule.wrap_day();
+    schedule.begin_entry(85500.0f);  // 23:45:00
     EXPECT_FALSE(schedule.entry_due(99.0f, 1000.0, true, true));
     EXPECT_TRUE(schedule.entry_due(100.0f, 1000.0, true, true));  // 1000 s after 23:45:00
 }

@@ -1,5 +1,7 @@
 #include <QSignalSpy>
 
+#include "logging_tick.h"
+
 #include "log_records.h"
 #include "logging_fixture.h"
 
@@ -102,25 +104,44 @@ TEST_F(LoggingTickTest, TheEntryThatMakesTheCountPassOneMillionIsTheLast) {
     EXPECT_EQ(log().size(), before + entry(10, 0, 0).size());
 }
 
-TEST_F(LoggingTickTest, AfterAnEntryPast86000EveryTickWritesUntilMidnight) {
+TEST_F(LoggingTickTest, EntriesLateInTheDayKeepTheDelayAcrossMidnight) {
     set_delay("60");
     at(23, 53, 20);  // 86000 s
     make_log();
     tick();
     at(23, 53, 21);
     tick();
-    at(23, 59, 59, 990);
+    at(23, 54, 19, 990);
+    tick();
+    EXPECT_EQ(count(), " 1") << "no entry before the delay has passed, late in the day too";
+    at(23, 54, 20);
+    tick();
+    at(23, 59, 20);
+    tick();
+    at(0, 0, 19, 990);
     tick();
     EXPECT_EQ(count(), " 3");
-    at(0, 0, 30);
+    at(0, 0, 20);
     tick();
-    EXPECT_EQ(count(), " 3");
-    at(0, 1, 0);
+    EXPECT_EQ(count(), " 4") << "60 s after 23:59:20";
+    EXPECT_EQ(log(), header() + entry(23, 53, 20) + entry(23, 54, 20) + entry(23, 59, 20) +
+                         entry(0, 0, 20));
+}
+
+TEST_F(LoggingTickTest, TheDelayCountsFromTheEntrysMillisecond) {
+    set_delay("1");
+    at(10, 0, 0, 600);
+    make_log();
     tick();
-    EXPECT_EQ(count(), " 4");
-    at(0, 1, 30);
+    at(10, 0, 1, 0);
     tick();
-    EXPECT_EQ(count(), " 4") << "the delay again";
+    EXPECT_EQ(count(), " 1") << "only 0.4 s after the entry";
+    at(10, 0, 1, 595);
+    tick();
+    EXPECT_EQ(count(), " 1");
+    at(10, 0, 1, 600);
+    tick();
+    EXPECT_EQ(count(), " 2");
 }
 
 TEST_F(LoggingTickTest, ALongDelayCarriesOverMidnight) {
@@ -143,6 +164,51 @@ TEST_F(LoggingTickTest, Timer1TicksEveryFiveMillisecondsOnItsOwn) {
     QSignalSpy ticks(controls().Timer1, &AppTimer::tick);
     ASSERT_TRUE(ticks.wait(2000));
     EXPECT_GE(log().size(), header().size() + entry(10, 0, 0).size());
+}
+
+TEST_F(LoggingTickTest, Timer1SleepsUntilAnEntryCanBeDueAndNotAtAllWhileLoggingIsOff) {
+    AppTimer& timer = *controls().Timer1;
+    const auto expect_sleep = [&timer](int ms) {
+        // The single-precision clock may add a millisecond.
+        EXPECT_LE(timer.remaining_ms(), ms + 1);
+        EXPECT_GT(timer.remaining_ms(), ms - 100) << "about " << ms << " ms";
+    };
+    set_delay("1");
+    at(10, 0, 0, 600);
+    make_log();
+    EXPECT_LE(timer.remaining_ms(), 5) << "the first tick comes at once";
+    tick();
+    EXPECT_EQ(count(), " 1");
+    expect_sleep(1000);
+    at(10, 0, 1, 300);
+    tick();  // early (a clock set forward): nothing due, sleeps the rest
+    EXPECT_EQ(count(), " 1");
+    expect_sleep(300);
+
+    set_delay("0.5");  // re-armed: the next tick within one interval
+    EXPECT_LE(timer.remaining_ms(), 5);
+    tick();
+    EXPECT_EQ(count(), " 2") << "0.7 s after the entry";
+    expect_sleep(500);
+
+    set_delay("3600");
+    tick();
+    expect_sleep(LoggingTick::kLongestSleepMs);
+
+    set_delay("0");
+    tick();
+    EXPECT_LE(timer.remaining_ms(), 5) << "every tick due: every tick comes";
+
+    untick();
+    EXPECT_EQ(timer.remaining_ms(), -1) << "logging off: no wake-up";
+    tick();
+    EXPECT_EQ(timer.remaining_ms(), -1);
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(timer.interval(), 5);
+    set_delay("2");
+    EXPECT_EQ(timer.remaining_ms(), -1) << "an edit while off wakes nothing";
+    make_log();
+    EXPECT_LE(timer.remaining_ms(), 5) << "awake again";
 }
 
 TEST_F(LoggingTickTest, AFailedReadEndsTheProgramWithNothingWritten) {

@@ -61,6 +61,20 @@ BENCHMARK(BM_StripChartPaintWholeHistory)
     ->Arg(2'000'000)
     ->Unit(benchmark::kMillisecond);
 
+// The running graph's frame: the default view at design size holding a minute of both tracks,
+// the average's hidden as the window has it. Every frame is a whole repaint, as after a resize.
+void BM_StripChartPaintMinute(benchmark::State& state) {
+    const auto chart = filled_chart(60 * 1000 / kTickMs);
+    chart->set_zoom_level(0);
+    chart->select_track(1);
+    chart->set_track_visible(false);
+    QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        paint(*chart, image);
+    }
+}
+BENCHMARK(BM_StripChartPaintMinute)->Unit(benchmark::kMicrosecond);
+
 // paint(2e6) / paint(1e3), the two painted in turn within one run so that the machine's load
 // weighs on both alike. It must stay below 2.
 void BM_StripChartPaintRatio(benchmark::State& state) {

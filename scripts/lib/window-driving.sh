@@ -46,8 +46,10 @@ click_at() {
 delay_box_x=503 delay_box_y=105        # the delay between entries, in seconds
 log_switch_x=468 log_switch_y=140      # the switch "Logging to File"
 make_new_log_x=468 make_new_log_y=172  # "Make New Log"
-# On tab "Visual Display": "Start" / "Stop".
+# On tab "Visual Display": "Start" / "Stop", and the middle of the gauge's scale (no slider there
+# while the limits are near the scale's ends).
 start_stop_x=160 start_stop_y=320
+gauge_x=52 gauge_y=192
 
 # On tab "Read/Write": the switch "Continuous reading".
 continuous_x=128 continuous_y=152

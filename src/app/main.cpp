@@ -11,8 +11,8 @@
 #include "file_dialog.h"
 #include "graph_accessibility.h"
 #include "main_form.h"
-#include "message_boxes.h"
 #include "program_end.h"
+#include "qt_message_boxes.h"
 
 namespace {
 

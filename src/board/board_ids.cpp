@@ -164,3 +164,10 @@ std::string BoardIdTable::describe() const {
     }
     return text;
 }
+
+const char* udev_access_hint() {
+    return "the udev rules 60-ombrax-eval-board.rules and 61-ombrax-eval-uaccess.rules give the "
+           "logged-in user access (the .deb installs them; else copy them from packaging/linux to "
+           "/etc/udev/rules.d), then run 'sudo udevadm control --reload' and plug the board in "
+           "again";
+}

@@ -32,6 +32,9 @@ struct BoardId {
 
 constexpr const char* kBoardIdsVariable = "OMBRIX_USB_IDS";
 
+// What gives this user access to the board, for messages about a board that cannot be opened.
+const char* udev_access_hint();
+
 const std::vector<BoardId>& built_in_board_ids();
 
 class BoardIdTable {

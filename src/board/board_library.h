@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "load_observer.h"
+
 // The board library: the program's only way to the evaluation board. Two implementations exist,
 // a simulated board and the real board over USB; the program sees only this interface.
 // Names and widths follow the library's two entry points.
@@ -20,4 +22,8 @@ class BoardLibrary {
 
     // True for a board that only pretends; the window says so to the user.
     virtual bool is_simulated() const = 0;
+
+    // Tells `observer` (nullptr: nobody) the steps of the next downloads. A board whose download
+    // is quick reports none.
+    virtual void observe_loading(LoadObserver* observer) { (void)observer; }
 };

@@ -26,11 +26,6 @@ constexpr int kBoardInterface = 0;
 // The controller's RAM is at most 16 KiB; a HEX file of it is far below this.
 constexpr std::uintmax_t kMaxFirmwareFileBytes = 4u << 20;
 
-const char* const kUdevHint =
-    "the udev rules 60-ombrax-eval-board.rules and 61-ombrax-eval-uaccess.rules give the "
-    "logged-in user access (the .deb installs them; else copy them from packaging/linux to "
-    "/etc/udev/rules.d), then run 'sudo udevadm control --reload' and plug the board in again";
-
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
@@ -44,7 +39,7 @@ std::string where(const UsbDeviceInfo& device) {
 std::string cannot_open(const UsbDeviceInfo& device, UsbStatus status) {
     switch (status) {
         case UsbStatus::access:
-            return "permission denied opening " + where(device) + ": " + kUdevHint;
+            return "permission denied opening " + where(device) + ": " + udev_access_hint();
         case UsbStatus::busy:
             return where(device) + " is busy (claimed by another program or driver)";
         case UsbStatus::no_device:
@@ -78,6 +73,12 @@ UsbBoard::~UsbBoard() = default;
 std::int16_t UsbBoard::fail(const std::string& reason) {
     diagnostics_ << "usb board: " << reason << '\n' << std::flush;
     return kLoadFailed;
+}
+
+void UsbBoard::report(LoadStep step) {
+    if (observer_ != nullptr) {
+        observer_->load_step(step);
+    }
 }
 
 bool UsbBoard::open_running_board(const UsbDeviceInfo& device) {
@@ -125,9 +126,14 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     }
 
     UsbStatus listed = UsbStatus::ok;
-    const std::vector<UsbDeviceInfo> devices = transport_->devices(listed);
+    std::vector<UsbDeviceInfo> devices = transport_->devices(listed);
     if (listed != UsbStatus::ok) {
         return fail(std::string("cannot list the USB devices: ") + describe(listed));
+    }
+    if (!options_.port.empty()) {
+        std::erase_if(devices, [this](const UsbDeviceInfo& device) {
+            return device.port_path() != options_.port;
+        });
     }
 
     // A board whose firmware already runs (the program was started before) is used as it is.
@@ -144,8 +150,9 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
         }
     }
     if (unprogrammed.empty()) {
-        return fail("no board found (looked for the ids " + table.describe() + "; add others in " +
-                    kBoardIdsVariable + ")");
+        const std::string at = options_.port.empty() ? "" : " at port " + options_.port;
+        return fail("no board found" + at + " (looked for the ids " + table.describe() +
+                    "; add others in " + kBoardIdsVariable + ")");
     }
     if (unprogrammed.size() > 1) {
         std::string ports;
@@ -164,9 +171,11 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
         return fail("bad firmware file " + file.string() + ": " + *plan.error);
     }
 
+    report(LoadStep::loading_firmware);
     if (std::optional<std::string> failure = send(target, plan)) {
         return fail(*failure);
     }
+    report(LoadStep::waiting_for_restart);
     return await_return(target, table);
 }
 

@@ -30,7 +30,9 @@ struct UsbBoardTimings {
 };
 
 struct UsbBoardOptions {
-    std::string user_ids;                 // entries as OMBRIX_USB_IDS holds them
+    std::string user_ids;  // entries as OMBRIX_USB_IDS holds them
+    // The board at this port path ("1-2.4") only, bare or running; empty: any one board.
+    std::string port;
     std::ostream* diagnostics = nullptr;  // nullptr: standard error
     UsbBoardTimings timings;
 
@@ -53,9 +55,11 @@ class UsbBoard final : public BoardLibrary {
                                  std::int16_t direction, std::int16_t length,
                                  std::uint8_t* buffer) override;
     bool is_simulated() const override { return false; }
+    void observe_loading(LoadObserver* observer) override { observer_ = observer; }
 
   private:
     std::int16_t fail(const std::string& reason);
+    void report(LoadStep step);
     bool open_running_board(const UsbDeviceInfo& device);
     // Halts the controller, writes the firmware and starts it; why not, when it fails.
     std::optional<std::string> send(const UsbDeviceInfo& target, const EzUsbLoadPlan& plan);
@@ -66,4 +70,5 @@ class UsbBoard final : public BoardLibrary {
     UsbBoardOptions options_;
     std::ostream& diagnostics_;
     std::unique_ptr<UsbDeviceHandle> board_;  // the board with its firmware running
+    LoadObserver* observer_ = nullptr;
 };

@@ -10,7 +10,11 @@ UsbComms::UsbComms(BoardLibrary& board, const ConversionMode& mode, BoardFailure
     : board_(board), mode_(mode), failure_(failure), program_folder_(std::move(program_folder)) {}
 
 std::int16_t UsbComms::download_firmware() {
-    firmware_path_ = program_folder_ + kPathSeparator + std::string(kFirmwareFileName);
+    return download_firmware(program_folder_ + kPathSeparator + std::string(kFirmwareFileName));
+}
+
+std::int16_t UsbComms::download_firmware(std::string path) {
+    firmware_path_ = std::move(path);
     if (!fill_path_buffer(firmware_path_)) {
         return -1;  // the library would read a truncated path: same as a failed download
     }

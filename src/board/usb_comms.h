@@ -35,6 +35,8 @@ class UsbComms {
     // Downloads the firmware beside the program; returns the library's result unchanged
     // (negative: failed). A path too long for the path buffer is a failed download.
     std::int16_t download_firmware();
+    // The same with a firmware file chosen by the user in place of the one beside the program.
+    std::int16_t download_firmware(std::string path);
 
     // Fills the path buffer with the text and its ending zero. Returns false, leaving the buffer
     // empty, when the text does not fit.

@@ -75,6 +75,11 @@ LinearGauge::LinearGauge(QWidget* parent)
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
     setFocusPolicy(Qt::StrongFocus);
+    const QFontMetrics scale_metrics(scale_font_);
+    scale_text_height_ = scale_metrics.height();
+    scale_label_width_ = scale_metrics.horizontalAdvance(QLatin1String(kWidestScaleLabel));
+    header_text_height_ = QFontMetrics(pointer_text_font_).height();
+    caption_text_height_ = QFontMetrics(caption_font_).height();
 }
 
 void LinearGauge::set_value(double value) {
@@ -87,7 +92,7 @@ void LinearGauge::set_value(double value) {
         QAccessibleValueChangeEvent event(this, value_);
         QAccessible::updateAccessibility(&event);
     }
-    request_repaint();
+    request_repaint(bar_area(geometry()));
 }
 
 void LinearGauge::set_caption(const QString& caption) {
@@ -95,7 +100,7 @@ void LinearGauge::set_caption(const QString& caption) {
         return;
     }
     caption_ = caption;
-    request_repaint();
+    request_repaint(geometry().caption);
 }
 
 void LinearGauge::begin_update() {
@@ -104,17 +109,17 @@ void LinearGauge::begin_update() {
 
 void LinearGauge::end_update() {
     update_held_ = false;
-    if (repaint_pending_) {
-        repaint_pending_ = false;
-        update();
+    if (!pending_repaint_.isEmpty()) {
+        update(pending_repaint_);
+        pending_repaint_ = QRegion();
     }
 }
 
-void LinearGauge::request_repaint() {
+void LinearGauge::request_repaint(const QRegion& area) {
     if (update_held_) {
-        repaint_pending_ = true;
+        pending_repaint_ += area;
     } else {
-        update();
+        update(area);
     }
 }
 
@@ -138,7 +143,7 @@ void LinearGauge::move_slider(Slider slider, double limit) {
     }
     moved = clamped;
     emit limits_changed(upper_limit_, lower_limit_);
-    request_repaint();
+    request_repaint(rect());
 }
 
 bool LinearGauge::value_outside_limits() const {
@@ -150,18 +155,15 @@ QSize LinearGauge::sizeHint() const {
 }
 
 LinearGauge::Geometry LinearGauge::geometry() const {
-    const QFontMetrics scale_metrics(scale_font_);
-    const QFontMetrics pointer_metrics(pointer_text_font_);
-    const QFontMetrics caption_metrics(caption_font_);
     Geometry result;
     // "Present" on top, the caption at the bottom, the scale in between.
-    result.header = QRect(0, kMargin, width(), pointer_metrics.height());
+    result.header = QRect(0, kMargin, width(), header_text_height_);
     result.caption =
-        QRect(0, height() - kMargin - caption_metrics.height(), width(), caption_metrics.height());
-    const int half_reach = std::max(scale_metrics.height(), kSliderWidth) / 2 + 1;
+        QRect(0, height() - kMargin - caption_text_height_, width(), caption_text_height_);
+    const int half_reach = std::max(scale_text_height_, kSliderWidth) / 2 + 1;
     result.top_row = result.header.bottom() + kMargin + half_reach;
     result.bottom_row = result.caption.top() - kMargin - half_reach;
-    result.label_width = scale_metrics.horizontalAdvance(QLatin1String(kWidestScaleLabel));
+    result.label_width = scale_label_width_;
     result.tube_left = kMargin + result.label_width + kTickLength + 2;
     result.tube_right = result.tube_left + kTubeWidth - 1;
     result.slider_left = result.tube_right + 2 + kPointerWidth + 2;
@@ -178,33 +180,69 @@ QPoint LinearGauge::slider_centre(Slider slider) const {
     return slider_box(geometry(), slider).center();
 }
 
-void LinearGauge::paintEvent(QPaintEvent* /*event*/) {
+QRect LinearGauge::bar_area(const Geometry& geometry) const {
+    // From the tube's frame to the sliders' lane, and half a pointer beyond the scale's ends.
+    return QRect(QPoint(geometry.tube_left - 1, geometry.top_row - 1 - kPointerWidth / 2),
+                 QPoint(geometry.slider_left - 1, geometry.bottom_row + kPointerWidth / 2));
+}
+
+void LinearGauge::prepare_texts(const Geometry& geometry) {
+    const int dpi = logicalDpiY();
+    if (dpi != text_dpi_) {
+        text_dpi_ = dpi;
+        header_text_ = PreparedText(pointer_text_, QFont(pointer_text_font_, this));
+        shaped_caption_.clear();
+        texts_size_ = QSize();
+    }
+    if (shaped_caption_ != caption_ || texts_size_ != size()) {
+        shaped_caption_ = caption_;
+        const QString elided =
+            QFontMetrics(caption_font_).elidedText(caption_, Qt::ElideRight, width());
+        caption_text_ = PreparedText(elided, QFont(caption_font_, this));
+    }
+    if (texts_size_ != size()) {
+        texts_size_ = size();
+        scale_labels_.clear();
+        const int max_labels =
+            std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_text_height_));
+        const QFont font(scale_font_, this);
+        for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
+            scale_labels_.push_back(
+                {geometry.row_of(mark),
+                 PreparedText(QString::fromStdString(chart_axis::scale_label(mark)), font)});
+        }
+    }
+}
+
+void LinearGauge::paintEvent(QPaintEvent* event) {
+    const QRegion& dirty = event->region();
     QPainter painter(this);
-    const QFontMetrics scale_metrics(scale_font_);
-    const QFontMetrics caption_metrics(caption_font_);
     const Geometry layout = geometry();
+    prepare_texts(layout);
 
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setFont(pointer_text_font_);
-    painter.drawText(layout.header, Qt::AlignHCenter | Qt::AlignVCenter, pointer_text_);
-    painter.setFont(caption_font_);
-    painter.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignVCenter,
-                     caption_metrics.elidedText(caption_, Qt::ElideRight, width()));
+    if (dirty.intersects(layout.header)) {
+        painter.setFont(pointer_text_font_);
+        header_text_.draw(painter, layout.header, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    if (dirty.intersects(layout.caption)) {
+        painter.setFont(caption_font_);
+        caption_text_.draw(painter, layout.caption, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
     if (!layout.has_scale()) {
         return;
     }
 
     // The scale: labels, ticks and the tube.
     painter.setFont(scale_font_);
-    const int max_labels =
-        std::max(2, (layout.bottom_row - layout.top_row) / (2 * scale_metrics.height()));
-    for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
-        const int row = layout.row_of(mark);
-        painter.drawLine(layout.tube_left - kTickLength - 1, row, layout.tube_left - 2, row);
-        painter.drawText(QRect(kMargin, row - scale_metrics.height() / 2, layout.label_width,
-                               scale_metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromStdString(chart_axis::scale_label(mark)));
+    for (const ScaleLabel& label : scale_labels_) {
+        painter.drawLine(layout.tube_left - kTickLength - 1, label.row, layout.tube_left - 2,
+                         label.row);
+        const QRect box(kMargin, label.row - scale_text_height_ / 2, layout.label_width,
+                        scale_text_height_);
+        if (dirty.intersects(box)) {
+            label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
     const QRect tube(QPoint(layout.tube_left, layout.top_row),
                      QPoint(layout.tube_right, layout.bottom_row));

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QRegion>
+#include <vector>
+
 #include <QString>
 #include <QWidget>
+#include "prepared_text.h"
 
 // The upright temperature gauge: a scale from 127 at the top to -128 at the bottom, a bar and
 // a pointer at the present value ("Present"), two limit sliders and a caption under the scale.
@@ -67,7 +71,11 @@ class LinearGauge : public QWidget {
     struct Geometry;
     Geometry geometry() const;
     QRect slider_box(const Geometry& geometry, Slider slider) const;
-    void request_repaint();
+    // Repaints `area` now, or at end_update while an update is held.
+    void request_repaint(const QRegion& area);
+    // The tube, its bar and the pointer's lane: what a new value changes.
+    QRect bar_area(const Geometry& geometry) const;
+    void prepare_texts(const Geometry& geometry);
     void move_slider(Slider slider, double limit);
 
     double value_ = 0.0;
@@ -79,8 +87,26 @@ class LinearGauge : public QWidget {
     bool dragging_ = false;
     int drag_offset_ = 0;  // pointer row minus slider row when the drag began
     bool update_held_ = false;
-    bool repaint_pending_ = false;
+    QRegion pending_repaint_;
     QFont scale_font_;
     QFont pointer_text_font_;
     QFont caption_font_;
+
+    // Measured once: the fonts never change.
+    int scale_text_height_ = 0;
+    int header_text_height_ = 0;
+    int caption_text_height_ = 0;
+    int scale_label_width_ = 0;
+
+    // Shaped texts, kept while what they show stays.
+    int text_dpi_ = 0;
+    QSize texts_size_;
+    PreparedText header_text_;
+    PreparedText caption_text_;
+    QString shaped_caption_;
+    struct ScaleLabel {
+        int row = 0;
+        PreparedText text;
+    };
+    std::vector<ScaleLabel> scale_labels_;
 };

@@ -100,6 +100,13 @@ StripChart::StripChart(QWidget* parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     setMouseTracking(true);
+    const QFontMetrics axis_metrics(axis_font_);
+    const QFontMetrics time_metrics(time_font_);
+    title_height_ = QFontMetrics(title_font_).height();
+    axis_text_height_ = axis_metrics.height();
+    time_text_height_ = time_metrics.height();
+    y_label_width_ = axis_metrics.horizontalAdvance(QLatin1String(kWidestYLabel));
+    time_label_width_ = time_metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel));
 }
 
 void StripChart::clear() {
@@ -165,8 +172,20 @@ void StripChart::add_point(int track, double value) {
     newest_ms_ = time;
     tracks_[track].append(time, static_cast<float>(value));
     latest_[track] = value;
-    if (visible_[track]) {
-        update();
+    if (!isVisible()) {
+        return;  // showing it paints it whole
+    }
+    if (first_point) {
+        update();  // the time axis leaves "now" for the first point's time
+        return;
+    }
+    // A new point scrolls the plot; the time labels move only every few points.
+    const Layout geometry = layout();
+    const bool labels_move = time_labels(geometry, painted_offset_ms_) != painted_time_labels_;
+    if (labels_move) {
+        update(QRegion(geometry.plot) + time_strip(geometry));
+    } else if (visible_[track]) {
+        update(geometry.plot);
     }
 }
 
@@ -235,26 +254,22 @@ QSize StripChart::sizeHint() const {
 }
 
 StripChart::Layout StripChart::layout() const {
-    const QFontMetrics title_metrics(title_font_);
-    const QFontMetrics axis_metrics(axis_font_);
-    const QFontMetrics time_metrics(time_font_);
     Layout result;
-    result.title = QRect(0, kMargin, width(), title_metrics.height());
+    result.title = QRect(0, kMargin, width(), title_height_);
     result.arrow_column = kMargin + kArrowThickness / 2;
     result.y_label_left = kMargin + kArrowThickness + 2;
-    result.y_label_width = axis_metrics.horizontalAdvance(QLatin1String(kWidestYLabel));
-    const int half_time_label = time_metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel)) / 2;
+    result.y_label_width = y_label_width_;
+    const int half_time_label = time_label_width_ / 2;
     const int left = result.y_label_left + result.y_label_width + kTickLength + 1;
     // Room for half a y label (or half an arrow) above the top row and half a time label right
     // of the last column.
     const int top = result.title.bottom() + 1 +
-                    std::max({kMargin, axis_metrics.height() / 2, kArrowLength / 2 + 1});
+                    std::max({kMargin, axis_text_height_ / 2, kArrowLength / 2 + 1});
     const int right = width() - kMargin - half_time_label;
-    const int bottom =
-        height() - kMargin - kArrowThickness - 1 - time_metrics.height() - kTickLength;
+    const int bottom = height() - kMargin - kArrowThickness - 1 - time_text_height_ - kTickLength;
     result.plot = QRect(QPoint(left, top), QPoint(right, bottom));
     result.time_label_top = bottom + kTickLength + 1;
-    result.arrow_row = result.time_label_top + time_metrics.height() + 1 + kArrowThickness / 2;
+    result.arrow_row = result.time_label_top + time_text_height_ + 1 + kArrowThickness / 2;
     result.window = visible_time_window();
     result.y_top = visible_y_top();
     result.y_bottom = visible_y_bottom();
@@ -300,19 +315,63 @@ StripChart::ZoomArrow StripChart::arrow_at(QPoint position) const {
     return ZoomArrow::none;
 }
 
-void StripChart::paintEvent(QPaintEvent* /*event*/) {
+QRect StripChart::time_strip(const Layout& layout) const {
+    return QRect(QPoint(0, layout.plot.bottom() + 1),
+                 QPoint(width() - 1, layout.time_label_top + time_text_height_ - 1));
+}
+
+qint64 StripChart::local_offset_ms(const Layout& layout) const {
+    // One local-time look-up a paint: the labels of one picture share the offset.
+    return QDateTime::fromMSecsSinceEpoch(layout.window.end_ms).offsetFromUtc() * qint64{1000};
+}
+
+std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout,
+                                                            qint64 local_offset_ms) const {
+    std::vector<std::pair<int, qint64>> labels;
+    if (layout.plot.width() < 4 || layout.plot.height() < 4) {
+        return labels;
+    }
+    const qint64 span = layout.window.end_ms - layout.window.start_ms;
+    const int columns = layout.right_column() - layout.left_column() + 1;
+    const qint64 step =
+        chart_axis::time_tick_step_ms(span, columns, time_label_width_ + kTimeLabelGap);
+    for (const qint64 tick : chart_axis::time_ticks(layout.window, step, local_offset_ms)) {
+        const int column = static_cast<int>(std::lround(chart_axis::time_to_column(
+            tick, layout.window, layout.left_column(), layout.right_column())));
+        labels.emplace_back(column, tick + local_offset_ms);
+    }
+    return labels;
+}
+
+void StripChart::prepare_texts() {
+    const int dpi = logicalDpiY();
+    if (dpi == text_dpi_) {
+        return;
+    }
+    text_dpi_ = dpi;
+    title_text_ = PreparedText(title_, QFont(title_font_, this));
+    y_labels_key_.reset();
+    time_label_texts_.clear();
+}
+
+void StripChart::paintEvent(QPaintEvent* event) {
+    prepare_texts();
+    const QRegion& dirty = event->region();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setFont(title_font_);
     const Layout geometry = layout();
-    painter.drawText(geometry.title, Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    if (dirty.intersects(geometry.title)) {
+        title_text_.draw(painter, geometry.title, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
     if (geometry.plot.width() < 4 || geometry.plot.height() < 4) {
+        painted_time_labels_.clear();
         return;  // too small for a plot: the title alone
     }
     painter.fillRect(geometry.plot, kPlotBackground);
-    paint_y_axis(painter, geometry);
-    paint_time_axis(painter, geometry);
+    paint_y_axis(painter, geometry, dirty);
+    paint_time_axis(painter, geometry, dirty);
     paint_tracks(painter, geometry);
     const QColor frame = palette().color(QPalette::ButtonText);
     const QRect& plot = geometry.plot;
@@ -323,54 +382,92 @@ void StripChart::paintEvent(QPaintEvent* /*event*/) {
     paint_arrows(painter, geometry);
 }
 
-void StripChart::paint_y_axis(QPainter& painter, const Layout& layout) const {
-    const QFontMetrics metrics(axis_font_);
+void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
     const QRect& plot = layout.plot;
-    const int max_labels = std::max(2, plot.height() / (2 * metrics.height()));
+    const YLabelsKey key{layout.y_top, layout.y_bottom, plot};
+    if (y_labels_key_ != key) {
+        // New limits, zoom or size: new rows and texts.
+        y_labels_key_ = key;
+        y_labels_.clear();
+        const QFontMetrics metrics(axis_font_);
+        const QFont font(axis_font_, this);
+        const int max_labels = std::max(2, plot.height() / (2 * axis_text_height_));
+        for (const double value :
+             chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
+            const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
+                value, layout.y_top, layout.y_bottom, layout.top_row(), layout.bottom_row())));
+            const QString text =
+                metrics.elidedText(QString::fromStdString(chart_axis::scale_label(value)),
+                                   Qt::ElideRight, layout.y_label_width);
+            y_labels_.push_back({row, PreparedText(text, font)});
+        }
+    }
+    const QColor text_colour = palette().color(QPalette::ButtonText);
     painter.setFont(axis_font_);
-    for (const double value :
-         chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
-        const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
-            value, layout.y_top, layout.y_bottom, layout.top_row(), layout.bottom_row())));
-        fill_row(painter, row, layout.left_column(), layout.right_column(), kGridColor);
-        fill_row(painter, row, plot.left() - kTickLength, plot.left() - 1,
-                 palette().color(QPalette::ButtonText));
-        painter.setPen(palette().color(QPalette::ButtonText));
-        const QString text =
-            metrics.elidedText(QString::fromStdString(chart_axis::scale_label(value)),
-                               Qt::ElideRight, layout.y_label_width);
-        painter.drawText(QRect(layout.y_label_left, row - metrics.height() / 2,
-                               layout.y_label_width, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.setPen(text_colour);
+    for (const YLabel& label : y_labels_) {
+        fill_row(painter, label.row, layout.left_column(), layout.right_column(), kGridColor);
+        fill_row(painter, label.row, plot.left() - kTickLength, plot.left() - 1, text_colour);
+        const QRect box(layout.y_label_left, label.row - axis_text_height_ / 2,
+                        layout.y_label_width, axis_text_height_);
+        if (dirty.intersects(box)) {
+            label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
 }
 
-void StripChart::paint_time_axis(QPainter& painter, const Layout& layout) const {
-    const QFontMetrics metrics(time_font_);
-    const QRect& plot = layout.plot;
-    const int label_width = metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel));
-    const qint64 span = layout.window.end_ms - layout.window.start_ms;
-    const int columns = layout.right_column() - layout.left_column() + 1;
-    const qint64 step = chart_axis::time_tick_step_ms(span, columns, label_width + kTimeLabelGap);
-    const qint64 local_offset_ms =
-        QDateTime::fromMSecsSinceEpoch(layout.window.end_ms).offsetFromUtc() * qint64{1000};
-    const std::string format = time_format_.toStdString();
-    painter.setFont(time_font_);
-    for (const qint64 tick : chart_axis::time_ticks(layout.window, step, local_offset_ms)) {
-        const int column = static_cast<int>(std::lround(chart_axis::time_to_column(
-            tick, layout.window, layout.left_column(), layout.right_column())));
-        fill_column(painter, column, layout.top_row(), layout.bottom_row(), kGridColor);
-        fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength,
-                    palette().color(QPalette::ButtonText));
-        painter.setPen(palette().color(QPalette::ButtonText));
-        const int seconds_of_day =
-            QDateTime::fromMSecsSinceEpoch(tick).time().msecsSinceStartOfDay() / 1000;
-        const QString text =
-            QString::fromStdString(chart_axis::format_time_of_day(format, seconds_of_day));
-        painter.drawText(
-            QRect(column - label_width, layout.time_label_top, 2 * label_width, metrics.height()),
-            Qt::AlignHCenter | Qt::AlignTop, text);
+const PreparedText& StripChart::keep_time_label_text(qint64 local_second) {
+    const auto shows = [local_second](const TimeLabel& label) {
+        return label.local_second == local_second;
+    };
+    const auto kept = std::find_if(time_label_texts_.begin(), time_label_texts_.end(), shows);
+    if (kept != time_label_texts_.end()) {
+        return kept->text;
     }
+    const auto earlier =
+        std::find_if(unused_time_label_texts_.begin(), unused_time_label_texts_.end(), shows);
+    if (earlier != unused_time_label_texts_.end()) {
+        time_label_texts_.push_back(std::move(*earlier));
+        unused_time_label_texts_.erase(earlier);
+    } else {
+        const std::string text =
+            chart_axis::format_time_of_day(time_format_.toStdString(), local_second);
+        time_label_texts_.push_back(
+            {local_second, PreparedText(QString::fromStdString(text), QFont(time_font_, this))});
+    }
+    return time_label_texts_.back().text;
+}
+
+void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
+    const QRect& plot = layout.plot;
+    const int label_width = time_label_width_;
+    painted_offset_ms_ = local_offset_ms(layout);
+    std::vector<std::pair<int, qint64>> labels = time_labels(layout, painted_offset_ms_);
+    if ((QRegion(time_strip(layout)) - dirty).isEmpty()) {
+        painted_time_labels_ = labels;
+    } else if (labels != painted_time_labels_) {
+        // The labels moved without a new point asking for it (the local offset changed):
+        // the strip follows at the next paint.
+        update(time_strip(layout));
+    }
+    const QColor text_colour = palette().color(QPalette::ButtonText);
+    painter.setFont(time_font_);
+    painter.setPen(text_colour);
+    // Texts of ticks that left the view go at the end of the paint; the rest are kept.
+    std::swap(unused_time_label_texts_, time_label_texts_);
+    for (const auto& [column, local_ms] : labels) {
+        fill_column(painter, column, layout.top_row(), layout.bottom_row(), kGridColor);
+        fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength, text_colour);
+        // Every label in view keeps its text, drawn or not.
+        const PreparedText& text =
+            keep_time_label_text(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0));
+        const QRect box(column - label_width, layout.time_label_top, 2 * label_width,
+                        time_text_height_);
+        if (dirty.intersects(box)) {
+            text.draw(painter, box, Qt::AlignHCenter | Qt::AlignTop);
+        }
+    }
+    unused_time_label_texts_.clear();
 }
 
 void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {

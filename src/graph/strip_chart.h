@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLine>
 #include <QPolygon>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -14,6 +15,7 @@
 #include "chart_axis.h"
 #include "chart_columns.h"
 #include "point_history.h"
+#include "prepared_text.h"
 
 // The temperature strip chart: two tracks of values plotted against their arrival time, under
 // a title, with a y-axis between two limits that the program sets.
@@ -112,11 +114,21 @@ class StripChart : public QWidget {
   private:
     struct Layout;
     Layout layout() const;
+    // Rows below the plot that its time ticks and labels take.
+    QRect time_strip(const Layout& layout) const;
+    // Where the time axis puts its labels in `layout`: column and tick time, left to right.
+    std::vector<std::pair<int, qint64>> time_labels(const Layout& layout,
+                                                    qint64 local_offset_ms) const;
+    qint64 local_offset_ms(const Layout& layout) const;
+    // Texts are shaped for the font as the widget resolves it; a new resolution reshapes them.
+    void prepare_texts();
+    // The shaped text of the time label at `local_second`, kept for the next paint.
+    const PreparedText& keep_time_label_text(qint64 local_second);
     QRect arrow_box(const Layout& layout, ZoomArrow arrow) const;
     ZoomArrow arrow_at(QPoint position) const;
     void drag_to(QPoint position);
-    void paint_y_axis(QPainter& painter, const Layout& layout) const;
-    void paint_time_axis(QPainter& painter, const Layout& layout) const;
+    void paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
+    void paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
     void paint_tracks(QPainter& painter, const Layout& layout) const;
     void paint_arrows(QPainter& painter, const Layout& layout) const;
     // The longest span the user may choose: every point kept, and at least the default span.
@@ -147,6 +159,39 @@ class StripChart : public QWidget {
         double y_zoom = 1.0;
     };
     Drag drag_;
+
+    // Measured once: the fonts never change.
+    int title_height_ = 0;
+    int axis_text_height_ = 0;
+    int time_text_height_ = 0;
+    int y_label_width_ = 0;
+    int time_label_width_ = 0;
+
+    // Shaped texts, kept while what they show stays: the title for good, the y labels while
+    // limits, zoom and size stay, a time label while its tick is in view.
+    int text_dpi_ = 0;
+    PreparedText title_text_;
+    struct YLabel {
+        int row = 0;
+        PreparedText text;
+    };
+    struct YLabelsKey {
+        double top = 0.0;
+        double bottom = 0.0;
+        QRect plot;
+        bool operator==(const YLabelsKey&) const = default;
+    };
+    std::optional<YLabelsKey> y_labels_key_;
+    std::vector<YLabel> y_labels_;
+    struct TimeLabel {
+        qint64 local_second = 0;
+        PreparedText text;
+    };
+    std::vector<TimeLabel> time_label_texts_;
+    std::vector<TimeLabel> unused_time_label_texts_;  // the last paint's, while painting
+    // The time labels as last painted, to tell whether new points move them.
+    std::vector<std::pair<int, qint64>> painted_time_labels_;
+    qint64 painted_offset_ms_ = 0;  // the local time's offset from UTC at the last paint
 
     // Reused from frame to frame, so painting allocates nothing once they have grown.
     mutable std::vector<ColumnSummary> columns_;

@@ -79,8 +79,5 @@ void LogCreation::mark_file() {
     // A file that cannot be measured takes the header; a failed append is not reported here:
     // the first entry meets the same failure and reports it.
     const std::filesystem::path path = state_.file_path();
-    const auto length = file_.file_length(path);
-    const std::string_view mark =
-        length.value_or(0) == 0 ? log_records::kHeaderLine : log_records::kRestartMarker;
-    append_record(file_, path, mark);
+    append_record(file_, path, log_records::start_mark(file_.file_length(path)));
 }

@@ -15,6 +15,10 @@ void append_two_digits(std::string& text, int value) {
 
 }  // namespace
 
+std::string_view start_mark(std::optional<std::uintmax_t> file_length) {
+    return file_length.value_or(0) == 0 ? kHeaderLine : kRestartMarker;
+}
+
 std::string time_of_day_text(const TimeOfDay& time) {
     std::string text;
     text.reserve(8);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,10 @@ inline constexpr std::string_view kHeaderLine =
 // A lone CR, three TABs and "Restart", then CR LF: a row of its own, so that the first entry of
 // the new run stays in the Time and Temp columns of every reader. 13 bytes.
 inline constexpr std::string_view kRestartMarker = "\r\t\t\tRestart\r\n";
+
+// What a log file gets when logging to it begins, given its length (none: missing or not
+// measurable): the header for a new or empty file, the restart marker otherwise.
+std::string_view start_mark(std::optional<std::uintmax_t> file_length);
 
 // "hh:mm:ss", two digits each (hours 00 to 23), joined by colons.
 std::string time_of_day_text(const TimeOfDay& time);

@@ -18,6 +18,7 @@
 #include "file_dialog.h"
 #include "message_boxes.h"
 #include "register_display.h"
+#include "startup_splash.h"
 #include "strip_chart.h"
 #include "tab_control.h"
 #include "tab_switching.h"
@@ -98,7 +99,13 @@ MainForm::~MainForm() = default;
 void MainForm::load() {
     CircleShape& status_light = *controls_.Shape2;
     status_light.set_back_color(design_colors::kRed);
-    if (comms_.download_firmware() < 0) {
+    // The real board takes seconds to load and restart: a splash says so meanwhile.
+    const std::int16_t loaded = services_.board.is_simulated()
+                                    ? comms_.download_firmware()
+                                    : download_showing_progress(services_.board, [this] {
+                                          return comms_.download_firmware();
+                                      });
+    if (loaded < 0) {
         failure_.board_failed(std::string(UsbComms::kFirmwareFailure));
     }
     status_light.set_back_color(design_colors::kGreen);

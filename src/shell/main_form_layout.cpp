@@ -12,6 +12,7 @@
 #include "circle_shape.h"
 #include "design_units.h"
 #include "graphical_check_box.h"
+#include "lazy_picture_label.h"
 #include "linear_gauge.h"
 #include "main_form_controls.h"
 #include "ribbon_toggle.h"
@@ -76,8 +77,9 @@ AppTimer* timer(QWidget& form, TimerGroup& timers, const char* name, int interva
 }
 
 void build_main_tab(QWidget* tab, MainFormControls& c) {
-    c.Image2 = place(new QLabel(tab), "Image2", twips_rect(960, 840, 3015, 4035));
-    c.Image2->setPixmap(decorative_picture());
+    // The largest picture: drawn when the window first paints, not before it shows.
+    c.Image2 = place(new LazyPictureLabel(decorative_picture, tab), "Image2",
+                     twips_rect(960, 840, 3015, 4035));
     c.Image2->setScaledContents(true);
     c.Image2->setFrameShape(QFrame::Box);
     c.Image2->setLineWidth(1);
@@ -285,7 +287,9 @@ void give_controls_their_usual_pointer(const TabControl& tabs) {
             const bool placed_by_design =
                 container == tabs.page(index) || qobject_cast<const ThreeDPanel*>(container);
             const auto* label = qobject_cast<const QLabel*>(control);
-            const bool text_on_surface = label != nullptr && label->pixmap().isNull();
+            // A picture drawn at the first paint is a picture all the same.
+            const bool text_on_surface = label != nullptr && label->pixmap().isNull() &&
+                                         qobject_cast<const LazyPictureLabel*>(label) == nullptr;
             if (placed_by_design && !text_on_surface && !control->testAttribute(Qt::WA_SetCursor)) {
                 control->setCursor(Qt::ArrowCursor);
             }

@@ -44,6 +44,12 @@ class UsbBoardTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
+    // An empty bus for the next board.
+    void fresh_bus() {
+        owned_ = std::make_unique<FakeUsbTransport>();
+        usb_ = owned_.get();
+    }
+
     std::string write_file(const std::string& name, const std::string& text) {
         const auto path = folder_ / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -51,9 +57,10 @@ class UsbBoardTest : public ::testing::Test {
     }
 
     // The board over the fake bus; `usb` stays the test's to set up and inspect.
-    UsbBoard& board(std::string user_ids = {}) {
+    UsbBoard& board(std::string user_ids = {}, std::string port = {}) {
         UsbBoardOptions options;
         options.user_ids = std::move(user_ids);
+        options.port = std::move(port);
         options.diagnostics = &errors_;
         board_ = std::make_unique<UsbBoard>(std::move(owned_), std::move(options));
         return *board_;
@@ -142,6 +149,40 @@ TEST_F(UsbBoardTest, WaitsForTheBoardThroughExactlyItsPolls) {
     }
 }
 
+// Records each step with how far the download had got when it was reported.
+struct RecordingObserver final : LoadObserver {
+    explicit RecordingObserver(const FakeUsbTransport& usb) : usb(usb) {}
+    void load_step(LoadStep step) override {
+        steps.push_back({step, usb.transfers.size(), usb.sleeps.size()});
+    }
+    struct Seen {
+        LoadStep step;
+        std::size_t transfers;
+        std::size_t sleeps;
+        bool operator==(const Seen&) const = default;
+    };
+    const FakeUsbTransport& usb;
+    std::vector<Seen> steps;
+};
+
+TEST_F(UsbBoardTest, ReportsLoadingBeforeTheFirstWriteAndWaitingBeforeTheFirstLook) {
+    plug_in_fx2();
+    RecordingObserver observer(*usb_);
+    UsbBoard& usb_board = board();
+    usb_board.observe_loading(&observer);
+    ASSERT_EQ(usb_board.LoadFirmWare(firmware_.c_str()), 0) << errors();
+    using Seen = RecordingObserver::Seen;
+    EXPECT_EQ(observer.steps, (std::vector<Seen>{{LoadStep::loading_firmware, 0, 0},
+                                                 {LoadStep::waiting_for_restart, 4, 0}}));
+
+    // A board that already runs its firmware is quick: nothing to report.
+    observer.steps.clear();
+    usb_->bus.clear();
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});
+    ASSERT_EQ(usb_board.LoadFirmWare(firmware_.c_str()), 0);
+    EXPECT_TRUE(observer.steps.empty());
+}
+
 TEST_F(UsbBoardTest, ABoardWhoseFirmwareRunsIsNotLoadedAgain) {
     usb_->bus.push_back({FakeUsbTransport::device(0x1234, 0x5678, 2, {1, 4})});
     usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});
@@ -155,6 +196,35 @@ TEST_F(UsbBoardTest, ABoardWhoseFirmwareRunsIsNotLoadedAgain) {
     std::array<std::uint8_t, 21> buffer{};
     EXPECT_EQ(read(usb_board, 0, buffer), 0);
     EXPECT_EQ(usb_->transfers.back().device_address, 7);
+}
+
+TEST_F(UsbBoardTest, APortChoosesOneOfSeveralBoardsBareOrRunning) {
+    // Two bare controllers: refused without a port, the chosen one loaded with it.
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x8613, kFirstAddress, {3})});
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x8613, 6, {4, 1})});
+    usb_->re_enumerate_on_start(0xE600, 0x04B4, 0x1004, kAddressAfterStart, 1);
+    UsbBoard& chosen = board({}, "1-4.1");
+    ASSERT_EQ(chosen.LoadFirmWare(firmware_.c_str()), 0) << errors();
+    for (const Transfer& t : usb_->transfers) {
+        EXPECT_EQ(t.device_address, 6);
+    }
+    EXPECT_EQ(usb_->opened, (std::vector<std::uint8_t>{6, kAddressAfterStart}));
+
+    // Two running boards: the one at the port, not the first on the bus.
+    fresh_bus();
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 8, {5})});
+    ASSERT_EQ(board({}, "1-5").LoadFirmWare(firmware_.c_str()), 0) << errors();
+    EXPECT_EQ(usb_->opened, (std::vector<std::uint8_t>{8}));
+
+    // Nothing at the port: named in the one line.
+    fresh_bus();
+    errors_.str("");
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})});
+    EXPECT_LT(board({}, "1-7").LoadFirmWare(firmware_.c_str()), 0);
+    EXPECT_EQ(errors().rfind("usb board: no board found at port 1-7 (looked for the ids ", 0), 0u)
+        << errors();
+    EXPECT_TRUE(usb_->opened.empty());
 }
 
 TEST_F(UsbBoardTest, IdsThatCannotBeToldApartAreAlwaysLoaded) {

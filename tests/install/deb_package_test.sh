@@ -24,7 +24,8 @@ contents=$(dpkg-deb --contents "$deb")
 echo "$contents"
 failures=0
 for path in ./usr/lib/ombrax-eval/ombrax-eval ./usr/lib/ombrax-eval/ombrax-eval-sim \
-    ./usr/lib/ombrax-eval/OmbrixFW.hex \
+    ./usr/lib/ombrax-eval/OmbrixFW.hex ./usr/lib/ombrax-eval/ombrax-cli \
+    "./usr/bin/ombrax-cli -> ../lib/ombrax-eval/ombrax-cli" \
     "./usr/bin/ombrax-eval -> ../lib/ombrax-eval/ombrax-eval" \
     "./usr/bin/ombrax-eval-sim -> ../lib/ombrax-eval/ombrax-eval-sim" \
     ./usr/share/applications/com.ombrix.OmbraxEval.desktop \
@@ -32,9 +33,18 @@ for path in ./usr/lib/ombrax-eval/ombrax-eval ./usr/lib/ombrax-eval/ombrax-eval-
     ./usr/share/icons/hicolor/scalable/apps/com.ombrix.OmbraxEval.svg \
     ./usr/share/icons/hicolor/48x48/apps/com.ombrix.OmbraxEval.png \
     ./usr/lib/udev/rules.d/60-ombrax-eval-board.rules \
-    ./usr/lib/udev/rules.d/61-ombrax-eval-uaccess.rules; do
+    ./usr/lib/udev/rules.d/61-ombrax-eval-uaccess.rules \
+    ./usr/share/doc/ombrax-eval/copyright ./usr/share/doc/ombrax-eval/changelog.Debian.gz; do
     if ! grep -qF -- " $path" <<<"$contents"; then
         echo "FAIL: the package lacks $path" >&2
+        failures=$((failures + 1))
+    fi
+done
+
+# Every command has its manual page.
+for command in $(awk '$6 ~ /^\.\/usr\/bin\// { sub(/.*\//, "", $6); print $6 }' <<<"$contents"); do
+    if ! grep -qF -- " ./usr/share/man/man1/$command.1.gz" <<<"$contents"; then
+        echo "FAIL: the package has no manual page for $command" >&2
         failures=$((failures + 1))
     fi
 done

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "board_failure.h"
+#include "board_library.h"
+#include "conversion_mode.h"
+#include "line_counting_stream.h"
+#include "usb_comms.h"
+
+// One reading of the sensor.
+struct SensorReading {
+    std::uint16_t word = 0;
+    float temperature = 0.0f;
+};
+
+// A failed read unwinds to the command, which ends the program with its status.
+class BoardFailed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The board as the window program drives it (the same board link, loader and messages), for a
+// command that ends instead of showing a message box. The board's own diagnostics go through
+// `diagnostics`; when it has not named the cause of a failure, the window's message does.
+class BoardSession final : private BoardFailureHandler {
+  public:
+    // `diagnostics` must be the stream the board writes its lines to.
+    BoardSession(BoardLibrary& board, LineCountingStream& diagnostics, bool power_down,
+                 std::string program_folder, std::string firmware_override);
+
+    // Loads the firmware. False after one line on the diagnostics stream saying why.
+    bool start();
+
+    // One read. Throws BoardFailed after one line on the diagnostics stream.
+    SensorReading read();
+
+  private:
+    [[noreturn]] void board_failed(const std::string& message) override;
+    void explain_unless_said(long lines_before, const std::string& message);
+
+    BoardLibrary& board_;
+    LineCountingStream& diagnostics_;
+    ConversionMode mode_;
+    std::string firmware_override_;
+    UsbComms comms_;
+    long lines_before_read_ = 0;
+};

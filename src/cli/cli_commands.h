@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "board_session.h"
+#include "cli_options.h"
+#include "log_file_slot.h"
+#include "run_clock.h"
+#include "usb_transport.h"
+
+// The commands that use the board: loads the firmware, then reads, watches or logs. Returns the
+// exit status. Standard output gets the readings; `err` the causes of failures.
+int run_board_command(const CliOptions& options, BoardSession& board, RunClock& clock,
+                      LogFileSlot& log_file, std::ostream& out, std::ostream& err);
+
+// `list`: the boards on the bus, one a line. `user_ids` as OMBRIX_USB_IDS holds them.
+int run_list(UsbTransport& transport, const std::string& user_ids, std::ostream& out,
+             std::ostream& err);

@@ -1,0 +1,208 @@
+#include "cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "ombrax-cli";
+// Longest delay between entries, and longest run: the monotonic schedule counts nanoseconds.
+constexpr double kMaxDelaySeconds = 7 * 86400.0;
+constexpr double kMaxDurationSeconds = 10 * 366 * 86400.0;
+
+const std::map<std::string, double>& time_units() {
+    static const std::map<std::string, double> units{
+        {"ms", 0.001}, {"s", 1.0}, {"m", 60.0}, {"h", 3600.0}, {"d", 86400.0}};
+    return units;
+}
+
+// A check whose rule the option's own help text already states.
+CLI::Validator quiet(CLI::Validator validator) {
+    validator.description("");
+    return validator;
+}
+
+CLI::Validator one_of(std::vector<std::string> names) {
+    return quiet(CLI::IsMember(std::move(names)));
+}
+
+// A whole number of at least `least`; CLI11's own range checks print the type's whole range.
+CLI::Validator whole_number_from(std::int64_t least) {
+    return CLI::Validator(
+        [least](std::string& text) {
+            std::int64_t value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || value < least) {
+                return "must be a whole number of " + std::to_string(least) + " or more";
+            }
+            return std::string();
+        },
+        "");
+}
+
+CLI::Option* add_seconds(CLI::App& command, const std::string& name, double& value,
+                         const std::string& help, double max) {
+    return command.add_option(name, value, help)
+        ->transform(
+            quiet(CLI::AsNumberWithUnit(time_units(), CLI::AsNumberWithUnit::CASE_SENSITIVE)))
+        ->check(CLI::Validator(
+            [max](std::string& text) {
+                double seconds = -1;
+                if (!CLI::detail::lexical_cast(text, seconds) ||
+                    !(seconds >= 0 && seconds <= max)) {
+                    return "must be a time from 0 to " + std::to_string(static_cast<long>(max)) +
+                           " seconds";
+                }
+                return std::string();
+            },
+            ""))
+        ->type_name("TIME");
+}
+
+const char* const kFooter =
+    "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
+    "\n"
+    "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch or log); 1 the board failed\n"
+    "(one line on standard error names the cause); 2 usage error; 3 the log file (or the\n"
+    "output of watch) cannot be written; nothing half-written is left in the log.";
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err) {
+    CliOptions options;
+    CLI::App app{"Reads and logs the Ombrix temperature sensor on its USB evaluation board.",
+                 kProgram};
+    app.set_version_flag("--version", OMBRAX_VERSION, "Print the version and exit");
+    app.require_subcommand(1);
+    app.footer(kFooter);
+
+    std::string board = "usb";
+    app.add_option("--board", board, "usb (the real board, default) or sim (simulated)")
+        ->check(one_of({"usb", "sim"}))
+        ->type_name("usb|sim");
+    app.add_option("--sim-script", options.sim_script,
+                   "Scripted answers for the simulated board (implies --board sim)")
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
+    app.add_option("--port", options.port,
+                   "The board at this USB port path (as 'list' shows it), when there are several")
+        ->type_name("PATH");
+    app.add_option("--firmware", options.firmware,
+                   "Firmware to load into a bare board (default: OmbrixFW.hex beside the program)")
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
+    std::string mode = "monitoring";
+    app.add_option("--mode", mode, "Conversion mode of the reads (default: monitoring)")
+        ->check(one_of({"monitoring", "power-down"}))
+        ->type_name("monitoring|power-down");
+
+    CLI::App* list = app.add_subcommand("list", "List the boards on the USB bus, one a line");
+    CLI::App* read = app.add_subcommand("read", "Read the temperature once");
+    CLI::App* watch = app.add_subcommand("watch", "Print a reading every interval, one a line");
+    CLI::App* log = app.add_subcommand("log", "Append time-stamped readings to a log file");
+    for (CLI::App* command : {list, read, watch, log}) {
+        command->fallthrough();  // the common options may follow the command as well
+    }
+
+    add_seconds(*watch, "--interval", options.interval,
+                "Time between readings (default: 1 s; 0: as fast as the board answers)",
+                kMaxDelaySeconds);
+    std::int64_t count = 0;
+    CLI::Option* count_option = watch->add_option("--count", count, "Stop after this many readings")
+                                    ->check(whole_number_from(1))
+                                    ->type_name("N");
+    double watch_duration = 0;
+    add_seconds(*watch, "--duration", watch_duration, "Stop after this time", kMaxDurationSeconds)
+        ->excludes(count_option);
+    std::string watch_format = "text";
+    watch->add_option("--format", watch_format, "Output format (default: text)")
+        ->check(one_of({"text", "tsv", "csv", "jsonl"}))
+        ->type_name("text|tsv|csv|jsonl");
+
+    log->add_option("file", options.log_file, "The log file (created when missing)")
+        ->required()
+        ->type_name("FILE");
+    double delay = 1.0;
+    add_seconds(*log, "--delay", delay,
+                "Time between entries (default: 1 s; 0: as fast as the board answers)",
+                kMaxDelaySeconds);
+    double log_duration = 0;
+    add_seconds(*log, "--duration", log_duration, "Stop after this time", kMaxDurationSeconds);
+    std::int64_t max_lines = 0;
+    log->add_option("--max-lines", max_lines, "Stop after this many entries")
+        ->check(whole_number_from(0))
+        ->type_name("N");
+    std::string log_format = "xls";
+    log->add_option("--format", log_format,
+                    "xls (the window program's tab-separated log, default) or csv")
+        ->check(one_of({"xls", "csv"}))
+        ->type_name("xls|csv");
+
+    try {
+        app.parse(argc, argv);
+        options.board = board == "sim" ? CliOptions::BoardKind::sim : CliOptions::BoardKind::usb;
+        if (!options.sim_script.empty()) {
+            if (app.count("--board") > 0 && options.board != CliOptions::BoardKind::sim) {
+                throw CLI::ValidationError("--sim-script",
+                                           "needs the simulated board (--board sim)");
+            }
+            options.board = CliOptions::BoardKind::sim;
+        }
+        if (!options.port.empty() && options.board == CliOptions::BoardKind::sim) {
+            throw CLI::ValidationError("--port",
+                                       "chooses between USB boards, not the simulated one");
+        }
+    } catch (const CLI::CallForHelp&) {
+        std::string help = app.help();
+        if (!help.empty() && help.back() != '\n') {
+            help += '\n';
+        }
+        out << help;
+        return {std::nullopt, kExitOk};
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return {std::nullopt, kExitOk};
+    } catch (const CLI::CallForVersion&) {
+        out << kProgram << ' ' << OMBRAX_VERSION << '\n';
+        return {std::nullopt, kExitOk};
+    } catch (const CLI::ParseError& error) {
+        err << kProgram << ": " << error.what() << " (see '" << kProgram << " --help')\n";
+        return {std::nullopt, kExitUsage};
+    }
+
+    options.power_down = mode == "power-down";
+    if (list->parsed()) {
+        options.command = CliOptions::Command::list;
+    } else if (read->parsed()) {
+        options.command = CliOptions::Command::read;
+    } else if (watch->parsed()) {
+        options.command = CliOptions::Command::watch;
+        const std::map<std::string, CliOptions::WatchFormat> formats{
+            {"text", CliOptions::WatchFormat::text},
+            {"tsv", CliOptions::WatchFormat::tsv},
+            {"csv", CliOptions::WatchFormat::csv},
+            {"jsonl", CliOptions::WatchFormat::jsonl}};
+        options.watch_format = formats.at(watch_format);
+        if (watch->count("--count") > 0) {
+            options.count = count;
+        }
+        if (watch->count("--duration") > 0) {
+            options.duration = watch_duration;
+        }
+    } else {
+        options.command = CliOptions::Command::log;
+        options.log_format =
+            log_format == "csv" ? CliOptions::LogFormat::csv : CliOptions::LogFormat::xls;
+        options.interval = delay;
+        if (log->count("--max-lines") > 0) {
+            options.count = max_lines;
+        }
+        if (log->count("--duration") > 0) {
+            options.duration = log_duration;
+        }
+    }
+    return {options, kExitOk};
+}

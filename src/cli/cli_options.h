@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// What the user asked for on the command line.
+struct CliOptions {
+    enum class Command { list, read, watch, log };
+    enum class BoardKind { usb, sim };
+    enum class WatchFormat { text, tsv, csv, jsonl };
+    enum class LogFormat { xls, csv };
+
+    Command command = Command::read;
+    BoardKind board = BoardKind::usb;
+    std::string sim_script;  // empty: the simulated board's own choice
+    std::string port;        // empty: the one board there is
+    std::string firmware;    // empty: OmbrixFW.hex beside the program
+    bool power_down = false;
+
+    // watch: interval between readings; log: delay between entries. Seconds.
+    double interval = 1.0;
+    std::optional<std::int64_t> count;  // watch: readings; log: --max-lines
+    std::optional<double> duration;     // seconds
+    WatchFormat watch_format = WatchFormat::text;
+    LogFormat log_format = LogFormat::xls;
+    std::string log_file;
+};
+
+// The exit statuses, as --help and the manual page list them.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitBoardFailure = 1,
+    kExitUsage = 2,
+    kExitFileNotWritable = 3,
+};
+
+struct ParsedCommandLine {
+    std::optional<CliOptions> options;  // none: nothing to run (help, version, or an error)
+    int exit_status = kExitOk;
+};
+
+// Parses the arguments in the usual GNU style. Help and the version go to `out`; an error goes
+// to `err` as one line with the hint to --help, with kExitUsage.
+ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err);

@@ -1,0 +1,63 @@
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "board_ids.h"
+#include "board_session.h"
+#include "cli_commands.h"
+#include "cli_options.h"
+#include "libusb_transport.h"
+#include "line_counting_stream.h"
+#include "log_file_slot.h"
+#include "simulated_board.h"
+#include "system_services.h"
+#include "usb_board.h"
+
+namespace {
+
+std::unique_ptr<BoardLibrary> make_board(const CliOptions& options, std::ostream& diagnostics) {
+    if (options.board == CliOptions::BoardKind::sim) {
+        SimulatedBoardOptions sim = SimulatedBoard::options_from_environment();
+        if (!options.sim_script.empty()) {
+            sim.script_path = options.sim_script;
+        }
+        sim.diagnostics = &diagnostics;
+        return std::make_unique<SimulatedBoard>(std::move(sim));
+    }
+    UsbBoardOptions usb = UsbBoardOptions::from_environment();
+    usb.port = options.port;
+    usb.diagnostics = &diagnostics;
+    return std::make_unique<UsbBoard>(std::make_unique<LibusbTransport>(), std::move(usb));
+}
+
+std::string usb_ids_from_environment() {
+    const char* ids = std::getenv(kBoardIdsVariable);
+    return ids != nullptr ? ids : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedCommandLine parsed = parse_command_line(argc, argv, std::cout, std::cerr);
+    if (!parsed.options) {
+        return parsed.exit_status;
+    }
+    const CliOptions& options = *parsed.options;
+    if (options.command == CliOptions::Command::list) {
+        if (options.board == CliOptions::BoardKind::sim) {
+            std::cout << "sim  simulated board  running  ok\n";
+            return kExitOk;
+        }
+        LibusbTransport usb;
+        return run_list(usb, usb_ids_from_environment(), std::cout, std::cerr);
+    }
+
+    // Before the board is touched, so that Ctrl+C during the firmware load ends the run cleanly.
+    const std::unique_ptr<RunClock> clock = make_system_run_clock();
+    LineCountingStream diagnostics(std::cerr);
+    const std::unique_ptr<BoardLibrary> board = make_board(options, diagnostics);
+    BoardSession session(*board, diagnostics, options.power_down,
+                         executable_folder(argc > 0 ? argv[0] : ""), options.firmware);
+    const std::unique_ptr<LogFileSlot> log_file = make_log_file_slot();
+    return run_board_command(options, session, *clock, *log_file, std::cout, diagnostics);
+}

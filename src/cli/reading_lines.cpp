@@ -1,0 +1,60 @@
+#include "reading_lines.h"
+
+#include <cstdio>
+
+#include "csv_log_records.h"
+#include "number_text.h"
+#include "register_texts.h"
+
+namespace reading_lines {
+
+namespace {
+
+constexpr std::string_view kTsvHeader = "time\ttemperature_c\tregister\n";
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+std::string reading_text(const SensorReading& reading) {
+    const RegisterTexts texts = register_texts(static_cast<float>(reading.word));
+    return texts.hex + " hex, " + texts.dec +
+           " dec: " + trimmed(padded_number_text(reading.temperature)) + " \u00B0C";
+}
+
+std::string_view header(CliOptions::WatchFormat format) {
+    switch (format) {
+        case CliOptions::WatchFormat::tsv:
+            return kTsvHeader;
+        case CliOptions::WatchFormat::csv:
+            return csv_log_records::kHeaderLine;
+        default:
+            return {};
+    }
+}
+
+std::string line(CliOptions::WatchFormat format, const LocalTime& time,
+                 const SensorReading& reading) {
+    switch (format) {
+        case CliOptions::WatchFormat::csv:
+            return csv_log_records::entry_line(time, reading.temperature, reading.word);
+        case CliOptions::WatchFormat::tsv:
+            return iso8601_text(time) + '\t' + plain_number_text(reading.temperature) + '\t' +
+                   csv_log_records::register_text(reading.word) + '\n';
+        case CliOptions::WatchFormat::jsonl:
+            return "{\"time\":\"" + iso8601_text(time) +
+                   "\",\"temperature_c\":" + plain_number_text(reading.temperature) +
+                   ",\"register\":\"" + csv_log_records::register_text(reading.word) + "\"}\n";
+        case CliOptions::WatchFormat::text:
+            break;
+    }
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month,
+                  time.day, time.hours, time.minutes, time.seconds);
+    return std::string(stamp) + "  " + reading_text(reading) + '\n';
+}
+
+}  // namespace reading_lines

@@ -1,0 +1,27 @@
+#include "slot_schedule.h"
+
+#include <algorithm>
+
+SlotSchedule::SlotSchedule(Duration delay, std::optional<Duration> duration)
+    : delay_(std::max(delay, Duration::zero())), duration_(duration) {}
+
+SlotSchedule::Duration SlotSchedule::slot_offset(std::int64_t slot) const {
+    return delay_ * slot;
+}
+
+SlotSchedule::Next SlotSchedule::next_after(std::int64_t done, Duration elapsed) const {
+    const std::int64_t following = done + 1;
+    if (delay_ == Duration::zero() || elapsed < slot_offset(following)) {
+        return {following, 0};
+    }
+    const std::int64_t latest_begun = elapsed / delay_;
+    const std::int64_t slot = std::max(following, latest_begun);
+    return {slot, slot - following};
+}
+
+bool SlotSchedule::within_duration(std::int64_t slot, Duration elapsed) const {
+    if (!duration_) {
+        return true;
+    }
+    return std::max(slot_offset(slot), elapsed) < *duration_;
+}

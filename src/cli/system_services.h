@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "run_clock.h"
+
+// What the command line needs from the operating system, behind one seam: one source file per
+// system implements it.
+
+// The clocks of this machine. Creating it makes SIGINT and SIGTERM (or the console's Ctrl+C)
+// request a stop instead of ending the process; waits then end at once.
+std::unique_ptr<RunClock> make_system_run_clock();
+
+// The folder of the running executable, as the file system names it; `fallback` (the program
+// name from the command line) when the system cannot tell.
+std::string executable_folder(const std::string& fallback);

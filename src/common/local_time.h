@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "clock.h"
+
+// A moment on the local wall clock, with the local offset from UTC that held then.
+struct LocalTime {
+    int year = 1970;
+    int month = 1;  // 1 to 12
+    int day = 1;    // 1 to 31
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;  // 0 to 60 (a leap second)
+    int milliseconds = 0;
+    int utc_offset_minutes = 0;  // east of UTC positive
+
+    TimeOfDay time_of_day() const { return {hours, minutes, seconds, milliseconds}; }
+};
+
+// ISO 8601 with date, milliseconds and offset: "2026-03-29T01:59:59.250+01:00". Every reader
+// (spreadsheets, pandas, dateutil) takes it in any locale.
+std::string iso8601_text(const LocalTime& time);

@@ -1,0 +1,29 @@
+#include "csv_log_records.h"
+
+#include <cstdio>
+
+#include "number_text.h"
+
+namespace csv_log_records {
+
+std::string_view start_mark(std::optional<std::uintmax_t> file_length) {
+    return file_length.value_or(0) == 0 ? kHeaderLine : std::string_view();
+}
+
+std::string register_text(std::uint16_t word) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
+    return text;
+}
+
+std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word) {
+    std::string line = iso8601_text(time);
+    line += ',';
+    line += plain_number_text(temperature);  // "." as the point, whatever the locale
+    line += ',';
+    line += register_text(word);
+    line += "\r\n";
+    return line;
+}
+
+}  // namespace csv_log_records

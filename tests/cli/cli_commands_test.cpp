@@ -1,0 +1,191 @@
+#include "cli_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "fake_run_clock.h"
+#include "log_records.h"
+#include "posix_log_file_slot.h"
+#include "simulated_board.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The commands on the scripted simulated board, with the time in the test's hand and the log
+// written through the real file slot into a folder of the test's own.
+class CliCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("ombrax_cli_test_" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        log_path = folder_ / "log.xls";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Runs one command; the board answers from `script`, the clock starts at `start_of_day`.
+    int run(CliOptions options, const std::string& script, double start_of_day = 36000.0) {
+        const auto script_path = folder_ / "script.txt";
+        std::ofstream(script_path) << script;
+        std::ostringstream board_says;
+        LineCountingStream diagnostics(board_says);
+        SimulatedBoardOptions sim;
+        sim.script_path = script_path;
+        sim.diagnostics = &diagnostics;
+        SimulatedBoard board(sim);
+        BoardSession session(board, diagnostics, options.power_down, folder_.string(),
+                             OMBRAX_FIRMWARE_FILE);
+        FakeRunClock clock(start_of_day);
+        clock.on_wait = on_wait;
+        std::ostringstream out_stream;
+        if (broken_output) {
+            out_stream.setstate(std::ios::badbit);
+        }
+        const int status =
+            run_board_command(options, session, clock, slot, out_stream, diagnostics);
+        out = out_stream.str();
+        err = board_says.str();
+        return status;
+    }
+
+    CliOptions log_options(std::optional<std::int64_t> lines, double delay = 1.0) {
+        CliOptions options;
+        options.command = CliOptions::Command::log;
+        options.log_file = log_path.string();
+        options.interval = delay;
+        options.count = lines;
+        return options;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path log_path;
+    PosixLogFileSlot slot;
+    std::function<void(FakeRunClock&)> on_wait;
+    bool broken_output = false;  // standard output that takes nothing, as on a full disk
+    std::string out;
+    std::string err;
+};
+
+TEST_F(CliCommandsTest, XlsLogHasTheWindowProgramsBytesForTheSameReadingsAndTimes) {
+    EXPECT_EQ(run(log_options(2), "0x0322 0"), kExitOk);  // 10:00:00, 10:00:01
+    EXPECT_EQ(file_bytes(log_path), file_bytes(OMBRAX_LOG_FIXTURES "/new_log.xls"));
+    EXPECT_EQ(run(log_options(0), "0x0322"), kExitOk);  // a run with no entry
+    EXPECT_EQ(run(log_options(1), "0x3FF0", 11 * 3600.0), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), file_bytes(OMBRAX_LOG_FIXTURES "/restarted_log.xls"));
+    EXPECT_EQ(out + err, "");
+}
+
+TEST_F(CliCommandsTest, CsvLogHasAHeaderOnceAndIsoTimesWithTheOffset) {
+    log_path = folder_ / "log.csv";
+    CliOptions options = log_options(2, 0.25);
+    options.log_format = CliOptions::LogFormat::csv;
+    // Across midnight: the entries follow the monotonic clock, the stamps the date.
+    EXPECT_EQ(run(options, "0x0322 0x3FF0", 86399.75), kExitOk);
+    EXPECT_EQ(run(options, "0x1FFF"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              "time,temperature_c,register\r\n"
+              "2026-12-14T23:59:59.750+01:00,25.062,0x0322\r\n"
+              "2026-12-15T00:00:00.000+01:00,-0.5,0x3FF0\r\n"
+              "2026-12-14T10:00:00.000+01:00,255.969,0x1FFF\r\n"
+              "2026-12-14T10:00:00.250+01:00,255.969,0x1FFF\r\n");
+}
+
+TEST_F(CliCommandsTest, ReadAndWatchPrintWhatTheWindowShows) {
+    CliOptions read;
+    EXPECT_EQ(run(read, "0x0322"), kExitOk);
+    EXPECT_EQ(out, "322 hex, 802 dec: 25.062 \u00B0C\n");
+
+    CliOptions watch;
+    watch.command = CliOptions::Command::watch;
+    watch.count = 2;
+    watch.interval = 0.5;
+    struct Case {
+        CliOptions::WatchFormat format;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{CliOptions::WatchFormat::text,
+                  "2026-12-14 10:00:00  10 hex, 16 dec: .5 \u00B0C\n"
+                  "2026-12-14 10:00:00  3FF0 hex, 16368 dec: -.5 \u00B0C\n"},
+             Case{CliOptions::WatchFormat::tsv,
+                  "time\ttemperature_c\tregister\n"
+                  "2026-12-14T10:00:00.000+01:00\t0.5\t0x0010\n"
+                  "2026-12-14T10:00:00.500+01:00\t-0.5\t0x3FF0\n"},
+             Case{CliOptions::WatchFormat::csv,
+                  "time,temperature_c,register\r\n"
+                  "2026-12-14T10:00:00.000+01:00,0.5,0x0010\r\n"
+                  "2026-12-14T10:00:00.500+01:00,-0.5,0x3FF0\r\n"},
+             Case{CliOptions::WatchFormat::jsonl,
+                  "{\"time\":\"2026-12-14T10:00:00.000+01:00\",\"temperature_c\":0.5,"
+                  "\"register\":\"0x0010\"}\n"
+                  "{\"time\":\"2026-12-14T10:00:00.500+01:00\",\"temperature_c\":-0.5,"
+                  "\"register\":\"0x3FF0\"}\n"},
+         }) {
+        watch.watch_format = c.format;
+        EXPECT_EQ(run(watch, "0x0010 0x3FF0"), kExitOk);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
+    EXPECT_EQ(run(log_options(3), "0x0322 fail"), kExitBoardFailure);
+    EXPECT_EQ(err, "ombrax-cli: Communication failure - Check USB connections\n");
+    // The entry under way when the read failed is not in the file, and the file is closed.
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
+    EXPECT_FALSE(slot.is_open());
+
+    CliOptions read;
+    EXPECT_EQ(run(read, "firmware:fail 0x0322"), kExitBoardFailure);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(out, "");
+
+    // A script the board cannot parse: the board itself names the cause, once.
+    EXPECT_EQ(run(read, "0xZZZZ"), kExitBoardFailure);
+    EXPECT_EQ(err.rfind("simulated board: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyEntry) {
+    std::filesystem::create_directory(log_path);  // a folder in the file's place
+    EXPECT_EQ(run(log_options(2), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(err,
+              "ombrax-cli: cannot write the log file " + log_path.string() + ": Is a directory\n");
+
+    log_path = folder_ / "missing-folder" / "log.csv";
+    CliOptions csv = log_options(2);
+    csv.log_format = CliOptions::LogFormat::csv;
+    EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
+    EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
+    CliOptions watch;
+    watch.command = CliOptions::Command::watch;
+    broken_output = true;
+    EXPECT_EQ(run(watch, "0x0322"), kExitFileNotWritable);  // not an endless watch into nothing
+    EXPECT_EQ(err, "ombrax-cli: cannot write to standard output\n");
+}
+
+TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {
+    on_wait = [](FakeRunClock& clock) { clock.stop = clock.waits.size() == 3; };
+    EXPECT_EQ(run(log_options(std::nullopt), "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:01\t 25.062\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""The built ombrax-cli from outside: what it links, its exit statuses and lines, its output
+read back by Python's csv module, and the ending on SIGINT and SIGTERM.
+
+Usage: cli_program_test.py PATH/TO/ombrax-cli
+"""
+import csv
+import datetime
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+
+
+def run(*args, **kwargs):
+    return subprocess.run([PROGRAM, *args], capture_output=True, text=True, timeout=60, **kwargs)
+
+
+class CliProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="ombrax_cli_program_")
+        self.dir = self.folder.name
+        self.script = self.path("script.txt")
+        with open(self.script, "w") as script:
+            script.write("0x0322 0x3FF0 0x0010 loop\n")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def test_links_no_qt(self):
+        dump = subprocess.run(["objdump", "-p", PROGRAM], capture_output=True, text=True,
+                              check=True).stdout
+        needed = re.findall(r"NEEDED\s+(\S+)", dump)
+        self.assertIn("libusb-1.0.so.0", needed)
+        self.assertEqual([n for n in needed if "Qt" in n or "qt" in n], [])
+
+    def test_exit_statuses_and_their_one_line(self):
+        os.mkdir(self.path("folder.xls"))
+        with open(self.path("failing.txt"), "w") as script:
+            script.write("0x0322 fail\n")
+        cases = [
+            (["read", "--bogus"], 2, r"ombrax-cli: .*--bogus.*--help'\)"),
+            (["--sim-script", self.path("failing.txt"), "log", self.path("a.xls"),
+              "--delay", "0"], 1, r"ombrax-cli: Communication failure - Check USB connections"),
+            (["--sim-script", self.script, "log", self.path("folder.xls")], 3,
+             r"ombrax-cli: cannot write the log file .*folder\.xls: Is a directory"),
+        ]
+        for args, status, line in cases:
+            result = run(*args)
+            self.assertEqual(result.returncode, status, args)
+            self.assertRegex(result.stderr, "^" + line + "\n$")
+            self.assertEqual(result.stdout, "")
+        # The entry whose read failed is not in the file.
+        with open(self.path("a.xls"), "rb") as log:
+            self.assertRegex(log.read(),
+                             rb"^Time\tTemp \(\xb0C\)\r\n\d\d:\d\d:\d\d\t 25\.062\r\n$")
+
+    def test_csv_log_reads_back_with_the_right_values_and_times(self):
+        log = self.path("day.csv")
+        before = datetime.datetime.now().astimezone()
+        for _ in range(2):  # the second run appends without a second header
+            result = run("--sim-script", self.script, "log", log, "--format", "csv",
+                         "--delay", "50ms", "--max-lines", "3")
+            self.assertEqual(result.returncode, 0, result.stderr)
+        after = datetime.datetime.now().astimezone()
+        with open(log, newline="") as file:
+            rows = list(csv.DictReader(file))
+        self.assertEqual(len(rows), 6)
+        self.assertEqual([float(r["temperature_c"]) for r in rows], [25.062, -0.5, 0.5] * 2)
+        self.assertEqual([int(r["register"], 16) for r in rows], [0x322, 0x3FF0, 0x10] * 2)
+        times = [datetime.datetime.fromisoformat(r["time"]) for r in rows]
+        for stamp in times:
+            self.assertIsNotNone(stamp.tzinfo)
+            self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp <= after, stamp)
+        self.assertEqual(times, sorted(times))
+        gaps = [(b - a).total_seconds() for a, b in zip(times[:2], times[1:3])]
+        for gap in gaps:
+            self.assertAlmostEqual(gap, 0.05, delta=0.03)
+
+    def test_watch_csv_reads_back(self):
+        result = run("--sim-script", self.script, "watch", "--interval", "0", "--count", "4",
+                     "--format", "csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = list(csv.DictReader(result.stdout.splitlines()))
+        self.assertEqual([float(r["temperature_c"]) for r in rows], [25.062, -0.5, 0.5, 25.062])
+
+    def test_sigint_during_log_leaves_whole_lines_and_status_0(self):
+        log = self.path("run.xls")
+        for number in (signal.SIGINT, signal.SIGTERM):
+            process = subprocess.Popen([PROGRAM, "--sim-script", self.script, "log", log,
+                                        "--delay", "0"], stderr=subprocess.PIPE)
+            # Signalled once it has written for a while, so mid-run.
+            target = size_of(log) + 2000
+            deadline = time.monotonic() + 10
+            while size_of(log) < target:
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.01)
+            process.send_signal(number)
+            self.assertEqual(process.wait(timeout=10), 0)
+            self.assertEqual(process.stderr.read(), b"")
+            process.stderr.close()
+        with open(log, "rb") as file:
+            data = file.read()
+        self.assertTrue(data.startswith(b"Time\tTemp (\xb0C)\r\n"))
+        body = data[16:].replace(b"\r\t\t\tRestart", b"")
+        self.assertTrue(body.endswith(b"\r\n"))
+        for line in body.split(b"\r\n")[:-1]:
+            self.assertRegex(line, rb"^\d\d:\d\d:\d\d\t( 25\.062|-\.5| \.5)$")
+
+    def test_a_long_wait_ends_at_once_on_sigterm(self):
+        process = subprocess.Popen([PROGRAM, "--sim-script", self.script, "watch", "--interval",
+                                    "1h"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = process.stdout.readline()  # flushed per line: here before the wait
+        self.assertIn(b"25.062", first)
+        started = time.monotonic()
+        process.terminate()
+        self.assertEqual(process.wait(timeout=10), 0)
+        self.assertLess(time.monotonic() - started, 5)
+        process.stdout.close()
+        process.stderr.close()
+
+    def test_default_firmware_is_the_one_beside_the_program(self):
+        result = run("--board", "sim", "read")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertRegex(result.stdout, r"^[0-9A-F]+ hex, \d+ dec: -?[\d.]+ °C\n$")
+
+
+def size_of(path):
+    return os.path.getsize(path) if os.path.exists(path) else 0
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

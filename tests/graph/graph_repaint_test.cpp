@@ -1,0 +1,315 @@
+// The chart and the gauge keep their text and layout from paint to paint and repaint only what
+// changed. Both must leave the same picture as painting everything afresh: a widget walked
+// through a series of changes is compared, pixel for pixel, with a new widget put straight into
+// the same state, and the shown widget's screen (built from partial repaints) with a full render.
+// The fresh renders are saved under the build tree (artefacts/) for a person to look at.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "linear_gauge.h"
+#include "strip_chart.h"
+
+namespace {
+
+QImage render(QWidget& widget, qreal ratio) {
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+// The number of pixels in which two images differ (all of them when the sizes differ).
+qsizetype differing_pixels(const QImage& first, const QImage& second) {
+    if (first.size() != second.size()) {
+        return qsizetype{first.width()} * first.height();
+    }
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* row_a = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* row_b = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            differing += row_a[x] != row_b[x] ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+QString artefact_path(const QString& name) {
+    const QString folder = QStringLiteral(OMBRAX_ARTEFACT_DIR) + QStringLiteral("/repaint");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+// A chart on its own hand-moved clock.
+struct ClockedChart {
+    ClockedChart() {
+        chart.resize(chart.sizeHint());
+        chart.set_clock([this] { return now_ms; });
+    }
+    // A few seconds before local midnight, so that the time labels wrap during the series.
+    qint64 now_ms = QDateTime(QDate(2026, 12, 13), QTime(23, 59, 10)).toMSecsSinceEpoch();
+    StripChart chart;
+};
+
+using ChartStep = std::function<void(ClockedChart&)>;
+
+void add_points(ClockedChart& target, int count) {
+    for (int i = 0; i < count; ++i) {
+        target.now_ms += 50;
+        target.chart.add_point(0, 25.0 + (i % 9) * 0.03125 + (i / 200) * 0.5);
+        target.chart.add_point(1, 25.1 + (i / 300) * 0.25);
+    }
+}
+
+// What the program and the user do to a chart, one change after another.
+const std::vector<std::pair<std::string, ChartStep>>& chart_steps() {
+    static const std::vector<std::pair<std::string, ChartStep>> steps{
+        {"design", [](ClockedChart&) {}},
+        {"reset",
+         [](ClockedChart& c) {
+             c.chart.clear();
+             c.chart.set_y_top(130);
+             c.chart.set_y_bottom(-55);
+             c.chart.select_track(1);
+             c.chart.set_track_visible(false);
+         }},
+        {"centred",
+         [](ClockedChart& c) {
+             c.chart.set_y_top(40.0620002746582);
+             c.chart.set_y_bottom(10.062000274658203);
+         }},
+        {"a-minute", [](ClockedChart& c) { add_points(c, 1200); }},
+        {"a-few-ticks-more", [](ClockedChart& c) { add_points(c, 7); }},
+        {"past-midnight", [](ClockedChart& c) { add_points(c, 400); }},
+        {"zoomed-in", [](ClockedChart& c) { c.chart.set_zoom_level(-2); }},
+        {"whole-history", [](ClockedChart& c) { c.chart.zoom_to_whole_history(); }},
+        {"average-shown",
+         [](ClockedChart& c) {
+             c.chart.select_track(1);
+             c.chart.set_track_visible(true);
+         }},
+        {"equal-limits",
+         [](ClockedChart& c) {
+             c.chart.set_y_top(25.062);
+             c.chart.set_y_bottom(25.062);
+         }},
+        {"inverted-limits",
+         [](ClockedChart& c) {
+             c.chart.set_y_top(10);
+             c.chart.set_y_bottom(40);
+         }},
+        {"huge-limits",
+         [](ClockedChart& c) {
+             c.chart.set_y_top(1e300);
+             c.chart.set_y_bottom(-std::numeric_limits<double>::max());
+         }},
+        {"default-view",
+         [](ClockedChart& c) {
+             c.chart.set_zoom_level(0);
+             c.chart.set_y_top(30);
+             c.chart.set_y_bottom(20);
+             add_points(c, 3);
+         }},
+        {"cleared", [](ClockedChart& c) { c.chart.clear(); }},
+    };
+    return steps;
+}
+
+TEST(ChartRepaint, AChartWalkedThroughChangesDrawsLikeAFreshOne) {
+    const auto& steps = chart_steps();
+    ClockedChart walked;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k].second(walked);
+        ClockedChart fresh;
+        for (std::size_t i = 0; i <= k; ++i) {
+            steps[i].second(fresh);
+        }
+        // The walked chart alternates device pixel ratios, so each render follows another one.
+        for (const qreal ratio : {2.0, 1.0}) {
+            const QImage expected = render(fresh.chart, ratio);
+            expected.save(artefact_path(QStringLiteral("chart-%1-%2-x%3.png")
+                                            .arg(k, 2, 10, QLatin1Char('0'))
+                                            .arg(QString::fromStdString(steps[k].first))
+                                            .arg(ratio)));
+            EXPECT_EQ(differing_pixels(render(walked.chart, ratio), expected), 0)
+                << steps[k].first << " at ratio " << ratio;
+        }
+    }
+}
+
+// The widget's picture on the (offscreen) screen, which partial repaints have built.
+QImage on_screen(QWidget& widget) {
+    QCoreApplication::processEvents();
+    return widget.screen()->grabWindow(widget.winId()).toImage();
+}
+
+TEST(ChartRepaint, PartialRepaintsLeaveTheWholePicture) {
+    ClockedChart shown;
+    shown.chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.chart));
+    for (const auto& [name, step] : chart_steps()) {
+        step(shown);
+        // Ticks one at a time, as the running graph sends them.
+        for (int tick = 0; tick < 3; ++tick) {
+            add_points(shown, 1);
+            QCoreApplication::processEvents();
+        }
+        const QImage screen = on_screen(shown.chart);
+        ASSERT_EQ(screen.size(), shown.chart.size()) << "the platform's screen grab";
+        EXPECT_EQ(differing_pixels(screen, render(shown.chart, 1)), 0) << name;
+    }
+}
+
+// Collects the areas a widget repaints.
+class RepaintRecorder : public QObject {
+  public:
+    QRegion repainted;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            repainted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// What a tick repaints on a shown widget, once the widget has settled.
+QRegion repainted_by(QWidget& widget, const std::function<void()>& change) {
+    QCoreApplication::processEvents();
+    RepaintRecorder recorder;
+    widget.installEventFilter(&recorder);
+    change();
+    static_cast<void>(QTest::qWaitFor([&] { return !recorder.repainted.isEmpty(); }, 1000));
+    QCoreApplication::processEvents();
+    widget.removeEventFilter(&recorder);
+    return recorder.repainted;
+}
+
+TEST(ChartRepaint, ATickRepaintsThePlotAndTheTimeAxisButNotTitleOrScale) {
+    ClockedChart shown;
+    shown.chart.set_y_top(30);
+    shown.chart.set_y_bottom(20);
+    add_points(shown, 1200);
+    shown.chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.chart));
+    const QRect title(0, 0, shown.chart.width(), 12);
+    // Left of the plot's frame, which is a pixel left of its first column.
+    const int plot_left = shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).x() - 1;
+    const QRect scale(0, 0, plot_left, shown.chart.height() / 2);
+    // Over a few seconds the time labels move too, and their strip comes with them.
+    QRegion all_ticks;
+    for (int tick = 0; tick < 40; ++tick) {
+        const QRegion repainted = repainted_by(shown.chart, [&] { add_points(shown, 1); });
+        EXPECT_FALSE(repainted.isEmpty()) << tick;
+        all_ticks += repainted;
+    }
+    EXPECT_FALSE(all_ticks.intersects(title));
+    EXPECT_FALSE(all_ticks.intersects(scale));
+    EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, shown.chart.height() / 2)));
+    const int time_labels_row =
+        shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).y() - 12;
+    EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, time_labels_row)));
+}
+
+using GaugeStep = std::function<void(LinearGauge&)>;
+
+void show_reading(LinearGauge& gauge, double value, const char* caption) {
+    gauge.begin_update();
+    gauge.set_value(value);
+    gauge.end_update();
+    gauge.set_caption(QString::fromUtf8(caption));
+}
+
+const std::vector<std::pair<std::string, GaugeStep>>& gauge_steps() {
+    static const std::vector<std::pair<std::string, GaugeStep>> steps{
+        {"design", [](LinearGauge&) {}},
+        {"first-reading", [](LinearGauge& g) { show_reading(g, 25.062, " 25.062°C"); }},
+        {"next-reading", [](LinearGauge& g) { show_reading(g, 25.094, " 25.094°C"); }},
+        {"limits",
+         [](LinearGauge& g) {
+             g.set_upper_limit(30);
+             g.set_lower_limit(15);
+         }},
+        {"below-the-limits", [](LinearGauge& g) { show_reading(g, -10.5, "-10.5°C"); }},
+        {"zero", [](LinearGauge& g) { show_reading(g, 0, "°C"); }},
+        {"beyond-the-scale", [](LinearGauge& g) { show_reading(g, 500, " 500°C"); }},
+        {"long-caption",
+         [](LinearGauge& g) { show_reading(g, 21.5, "a caption far too long for the gauge"); }},
+        {"no-value",
+         [](LinearGauge& g) { show_reading(g, std::numeric_limits<double>::quiet_NaN(), "°C"); }},
+        {"limits-crossing-the-value",
+         [](LinearGauge& g) {
+             show_reading(g, 25.062, " 25.062°C");
+             g.set_lower_limit(26);
+         }},
+    };
+    return steps;
+}
+
+TEST(GaugeRepaint, AGaugeWalkedThroughChangesDrawsLikeAFreshOne) {
+    const auto& steps = gauge_steps();
+    LinearGauge walked;
+    walked.resize(walked.sizeHint());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        steps[k].second(walked);
+        LinearGauge fresh;
+        fresh.resize(fresh.sizeHint());
+        for (std::size_t i = 0; i <= k; ++i) {
+            steps[i].second(fresh);
+        }
+        for (const qreal ratio : {2.0, 1.0}) {
+            const QImage expected = render(fresh, ratio);
+            expected.save(artefact_path(QStringLiteral("gauge-%1-%2-x%3.png")
+                                            .arg(k, 2, 10, QLatin1Char('0'))
+                                            .arg(QString::fromStdString(steps[k].first))
+                                            .arg(ratio)));
+            EXPECT_EQ(differing_pixels(render(walked, ratio), expected), 0)
+                << steps[k].first << " at ratio " << ratio;
+        }
+    }
+}
+
+TEST(GaugeRepaint, PartialRepaintsLeaveTheWholePicture) {
+    LinearGauge shown;
+    shown.resize(shown.sizeHint());
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    for (const auto& [name, step] : gauge_steps()) {
+        step(shown);
+        const QImage screen = on_screen(shown);
+        ASSERT_EQ(screen.size(), shown.size()) << "the platform's screen grab";
+        EXPECT_EQ(differing_pixels(screen, render(shown, 1)), 0) << name;
+    }
+}
+
+TEST(GaugeRepaint, AReadingRepaintsTheBarAndTheCaptionAlone) {
+    LinearGauge shown;
+    shown.resize(shown.sizeHint());
+    show_reading(shown, 25.062, " 25.062°C");
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QRegion repainted = repainted_by(shown, [&] { show_reading(shown, 26.5, " 26.5°C"); });
+    const QRect header(0, 0, shown.width(), 10);
+    const QRect scale_labels(0, 20, 12, shown.height() - 40);
+    EXPECT_FALSE(repainted.intersects(header));
+    EXPECT_FALSE(repainted.intersects(scale_labels));
+    EXPECT_TRUE(repainted.contains(QPoint(shown.width() / 2, shown.height() - 5)));  // caption
+}
+
+}  // namespace

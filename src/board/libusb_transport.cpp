@@ -7,6 +7,8 @@
 #include <climits>
 #include <thread>
 
+#include "host_usb_transport.h"
+
 namespace {
 
 UsbStatus status_of(int code) {
@@ -169,4 +171,8 @@ UsbOpenResult LibusbTransport::open(const UsbDeviceInfo& device) {
 
 void LibusbTransport::sleep_for(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
+}
+
+std::unique_ptr<UsbTransport> make_host_usb_transport() {
+    return std::make_unique<LibusbTransport>();
 }

@@ -20,6 +20,9 @@ const char* describe(UsbStatus status) {
             return "not found";
         case UsbStatus::io:
             return "input/output error";
+        case UsbStatus::unavailable:
+            return "the USB board is not available in this build (it has no USB library; "
+                   "the simulated board works)";
         case UsbStatus::other:
             break;
     }

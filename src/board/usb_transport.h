@@ -14,14 +14,15 @@
 // What went wrong, in the words the board's messages need.
 enum class UsbStatus {
     ok,
-    timeout,    // the device did not answer in time
-    pipe,       // the device refused the request (stall)
-    no_device,  // unplugged, or gone to re-enumerate
-    busy,       // claimed by another program or driver
-    access,     // no permission to open the device node
-    not_found,  // no such device or interface
-    io,         // transfer error on the bus
-    other,      // anything else the USB library reports
+    timeout,      // the device did not answer in time
+    pipe,         // the device refused the request (stall)
+    no_device,    // unplugged, or gone to re-enumerate
+    busy,         // claimed by another program or driver
+    access,       // no permission to open the device node
+    not_found,    // no such device or interface
+    io,           // transfer error on the bus
+    other,        // anything else the USB library reports
+    unavailable,  // this build has no USB library (see host_usb_transport.h)
 };
 
 // A short phrase for a status, fit for a line on standard error.

@@ -27,8 +27,8 @@ class LogFileSlot {
     virtual bool write_record(std::string_view record) = 0;
 
     // Closes the file; false when closing reported an error (the slot is closed all the same).
-    // The POSIX slot then also cuts off again a record written since opening, where the file
-    // still ends with it: the record counts as not written. The Windows slot leaves it.
+    // A record written since opening is then cut off again, where the file still ends with it:
+    // the record counts as not written.
     // Closing a closed slot does nothing and succeeds.
     virtual bool close() = 0;
 

@@ -7,6 +7,20 @@
 
 #include <limits>
 
+namespace {
+
+constexpr DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+std::optional<std::uint64_t> size_of(HANDLE handle) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+}  // namespace
+
 Win32LogFileSlot::~Win32LogFileSlot() {
     close();
 }
@@ -25,13 +39,23 @@ bool Win32LogFileSlot::open_for_append(const std::filesystem::path& path) {
     if (handle_ != nullptr) {
         return false;
     }
-    // Others may read the log while it is open; a program holding it locked makes this fail.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file as one
+    // step, wherever another writer has moved it. FILE_READ_ATTRIBUTES for the file's size.
+    HANDLE handle =
+        CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    kShareReadWrite, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
+    // A reserved device name ("NUL", "CON", and on older Windows "nul.xls") opens a device that
+    // swallows the entries: only a file on a disk is a log.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return false;
+    }
     handle_ = handle;
+    path_ = path;
+    record_span_.reset();
     return true;
 }
 
@@ -45,22 +69,21 @@ bool Win32LogFileSlot::write_record(std::string_view record) {
     if (record.size() > std::numeric_limits<DWORD>::max()) {
         return false;
     }
-    LARGE_INTEGER start{};
-    const LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(handle_, zero, &start, FILE_END)) {
+    const std::optional<std::uint64_t> begin = size_of(handle_);
+    if (!begin) {
         return false;
     }
+    const Span span{*begin, *begin + record.size()};
     DWORD written = 0;
     const BOOL ok =
         WriteFile(handle_, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
     if (ok && written == record.size()) {
+        record_span_ = span;
         return true;
     }
     if (written > 0) {
-        // Cut the file back to where this record began: no partial line is left behind.
-        if (SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN)) {
-            SetEndOfFile(handle_);
-        }
+        // No partial line may stay for the next record to continue.
+        cut_off({span.first, span.first + written});
     }
     return false;
 }
@@ -71,7 +94,30 @@ bool Win32LogFileSlot::close() {
     }
     HANDLE handle = handle_;
     handle_ = nullptr;
-    return CloseHandle(handle) != 0;
+    if (CloseHandle(handle)) {
+        return true;
+    }
+    // The record counts as not written, so it must not stay in the file either.
+    if (record_span_) {
+        cut_off(*record_span_);
+    }
+    return false;
+}
+
+void Win32LogFileSlot::cut_off(const Span& record) const {
+    // The append handle may not shorten the file: a second one, opened for writing, does it, as
+    // long as the file still ends with the record (nothing else has appended since).
+    HANDLE handle = CreateFileW(path_.c_str(), GENERIC_WRITE, kShareReadWrite, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    if (size_of(handle) == record.second) {
+        FILE_END_OF_FILE_INFO end{};
+        end.EndOfFile.QuadPart = static_cast<LONGLONG>(record.first);
+        SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end);
+    }
+    CloseHandle(handle);
 }
 
 std::unique_ptr<LogFileSlot> make_log_file_slot() {

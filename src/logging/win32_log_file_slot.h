@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "log_file_slot.h"
 
-// The log file slot on Windows: CreateFileW (opening always, sharing reads), one WriteFile at
-// the end of the file per record, CloseHandle. A record that gets in only in part is cut off
-// again with SetEndOfFile.
+// The log file slot on Windows: CreateFileW with FILE_APPEND_DATA (opening always), so that each
+// WriteFile lands at the end of the file in one step; one WriteFile per record; CloseHandle.
+// While open the file is shared for reading and writing, so another program may still open it;
+// one that holds it without sharing makes opening fail. A record that gets in only in part, or
+// whose closing reports an error, is cut off again where the file still ends with it.
 class Win32LogFileSlot final : public LogFileSlot {
   public:
     Win32LogFileSlot() = default;
@@ -19,5 +25,11 @@ class Win32LogFileSlot final : public LogFileSlot {
     bool is_open() const override { return handle_ != nullptr; }
 
   private:
+    using Span = std::pair<std::uint64_t, std::uint64_t>;  // where a record begins and ends
+    void cut_off(const Span& record) const;
+
     void* handle_ = nullptr;  // a HANDLE; never INVALID_HANDLE_VALUE
+    std::filesystem::path path_;
+    // The record written since opening; none before a write.
+    std::optional<Span> record_span_;
 };

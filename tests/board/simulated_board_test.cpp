@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_environment.h"
+
 #ifndef OMBRAX_FIRMWARE_FILE
 #error "OMBRAX_FIRMWARE_FILE must name firmware/OmbrixFW.hex of the source tree"
 #endif
@@ -343,16 +345,16 @@ TEST_F(SimulatedBoardTest, EnvironmentNamesTheScript) {
     const std::optional<std::string> previous =
         saved ? std::optional<std::string>(saved) : std::nullopt;
 
-    ::setenv(kVariable, "/some/where/script.txt", 1);
+    set_environment_variable(kVariable, "/some/where/script.txt");
     EXPECT_EQ(SimulatedBoard::options_from_environment().script_path,
               fs::path("/some/where/script.txt"));
-    ::setenv(kVariable, "", 1);
+    set_environment_variable(kVariable, "");
     EXPECT_EQ(SimulatedBoard::options_from_environment().script_path, std::nullopt);
-    ::unsetenv(kVariable);
+    unset_environment_variable(kVariable);
     EXPECT_EQ(SimulatedBoard::options_from_environment().script_path, std::nullopt);
 
     if (previous) {
-        ::setenv(kVariable, previous->c_str(), 1);
+        set_environment_variable(kVariable, previous->c_str());
     }
 }
 

@@ -393,6 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailureCase{"CannotListDevices",
                         [](FakeUsbTransport& usb) { usb.list_status = UsbStatus::other; }, "",
                         "cannot list the USB devices: USB error"},
+        LoadFailureCase{"NoUsbLibraryInThisBuild",
+                        [](FakeUsbTransport& usb) { usb.list_status = UsbStatus::unavailable; }, "",
+                        "cannot list the USB devices: the USB board is not available in this "
+                        "build (it has no USB library; the simulated board works)"},
         LoadFailureCase{
             "PermissionDenied",
             [](FakeUsbTransport& usb) { usb.bus[0].open_status = UsbStatus::access; }, "",

@@ -24,7 +24,7 @@ TEST_F(UsbCommsTest, DownloadHandsTheFirmwarePathBesideTheProgramToTheLibrary) {
         board.download_result = result;
         EXPECT_EQ(comms.download_firmware(), result);  // returned unchanged, sign decides
     }
-    const std::string expected = folder + "/OmbrixFW.hex";
+    const std::string expected = folder + UsbComms::kPathSeparator + "OmbrixFW.hex";
     EXPECT_EQ(comms.firmware_path(), expected);
     ASSERT_FALSE(board.loaded_paths.empty());
     EXPECT_EQ(board.loaded_paths.back(), expected);

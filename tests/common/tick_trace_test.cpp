@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include "test_environment.h"
+
 namespace {
 
 // Each case sets the variable before the trace is made and restores it after.
@@ -22,16 +24,16 @@ class TickTraceTest : public testing::TestWithParam<TraceCase> {
             saved_ = before;
         }
         if (GetParam().value != nullptr) {
-            setenv(TickTrace::kVariable, GetParam().value, 1);
+            set_environment_variable(TickTrace::kVariable, GetParam().value);
         } else {
-            unsetenv(TickTrace::kVariable);
+            unset_environment_variable(TickTrace::kVariable);
         }
     }
     void TearDown() override {
         if (saved_) {
-            setenv(TickTrace::kVariable, saved_->c_str(), 1);
+            set_environment_variable(TickTrace::kVariable, saved_->c_str());
         } else {
-            unsetenv(TickTrace::kVariable);
+            unset_environment_variable(TickTrace::kVariable);
         }
     }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#ifdef _WIN32
+#include <random>
+#else
 #include <unistd.h>
+#endif
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -22,11 +26,24 @@
 class TempFolder {
   public:
     TempFolder() {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken only when creating the folder succeeds.
+        std::random_device random;
+        std::error_code error;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            auto folder = std::filesystem::temp_directory_path(error) /
+                          ("ombrax-log-" + std::to_string(random()));
+            if (!error && std::filesystem::create_directory(folder, error)) {
+                path_ = folder;
+            }
+        }
+#else
         std::string pattern =
             (std::filesystem::temp_directory_path() / "ombrax-log-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
+#endif
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -37,8 +54,12 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
+    std::filesystem::path operator/(std::string_view name) const {
+        return path_ / name;
+    }
 
   private:
     std::filesystem::path path_;

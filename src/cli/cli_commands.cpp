@@ -6,6 +6,7 @@
 
 #include "board_ids.h"
 #include "board_listing.h"
+#include "close_on_unwind.h"
 #include "csv_log_records.h"
 #include "entry_loop.h"
 #include "log_file_content.h"
@@ -37,18 +38,6 @@ int run_watch(const CliOptions& options, BoardSession& board, RunClock& clock, s
     }
     return kExitOk;
 }
-
-// Closes the slot when a failed read unwinds through an entry being written.
-class CloseOnUnwind {
-  public:
-    explicit CloseOnUnwind(LogFileSlot& file) : file_(file) {}
-    ~CloseOnUnwind() { file_.close(); }
-    CloseOnUnwind(const CloseOnUnwind&) = delete;
-    CloseOnUnwind& operator=(const CloseOnUnwind&) = delete;
-
-  private:
-    LogFileSlot& file_;
-};
 
 class LogRun {
   public:

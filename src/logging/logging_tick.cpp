@@ -8,6 +8,7 @@
 
 #include "app_timer.h"
 #include "clock.h"
+#include "close_on_unwind.h"
 #include "graphical_check_box.h"
 #include "log_file_slot.h"
 #include "log_line_count.h"
@@ -21,18 +22,6 @@ float seconds_since_midnight(const TimeOfDay& time) {
     return static_cast<float>(time.hours * 3600.0 + time.minutes * 60.0 + time.seconds +
                               time.milliseconds / 1000.0);
 }
-
-// Closes the slot when a sensor failure unwinds through an entry being written.
-class CloseOnUnwind {
-  public:
-    explicit CloseOnUnwind(LogFileSlot& file) : file_(file) {}
-    ~CloseOnUnwind() { file_.close(); }
-    CloseOnUnwind(const CloseOnUnwind&) = delete;
-    CloseOnUnwind& operator=(const CloseOnUnwind&) = delete;
-
-  private:
-    LogFileSlot& file_;
-};
 
 }  // namespace
 

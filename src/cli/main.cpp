@@ -6,7 +6,7 @@
 #include "board_session.h"
 #include "cli_commands.h"
 #include "cli_options.h"
-#include "libusb_transport.h"
+#include "host_usb_transport.h"
 #include "line_counting_stream.h"
 #include "log_file_slot.h"
 #include "simulated_board.h"
@@ -27,7 +27,7 @@ std::unique_ptr<BoardLibrary> make_board(const CliOptions& options, std::ostream
     UsbBoardOptions usb = UsbBoardOptions::from_environment();
     usb.port = options.port;
     usb.diagnostics = &diagnostics;
-    return std::make_unique<UsbBoard>(std::make_unique<LibusbTransport>(), std::move(usb));
+    return std::make_unique<UsbBoard>(make_host_usb_transport(), std::move(usb));
 }
 
 std::string usb_ids_from_environment() {
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
             std::cout << "sim  simulated board  running  ok\n";
             return kExitOk;
         }
-        LibusbTransport usb;
-        return run_list(usb, usb_ids_from_environment(), std::cout, std::cerr);
+        const std::unique_ptr<UsbTransport> usb = make_host_usb_transport();
+        return run_list(*usb, usb_ids_from_environment(), std::cout, std::cerr);
     }
 
     // Before the board is touched, so that Ctrl+C during the firmware load ends the run cleanly.

@@ -91,7 +91,7 @@ TEST(CliOptions, CommonOptionsGoBeforeOrAfterTheCommand) {
     EXPECT_EQ(after.parsed.options->board, CliOptions::BoardKind::usb);
     EXPECT_EQ(after.parsed.options->port, "1-2.4");
 
-    const Outcome script = parse({"read", "--sim-script", "/dev/null"});
+    const Outcome script = parse({"read", "--sim-script", OMBRAX_FIRMWARE_FILE});  // any file
     ASSERT_TRUE(script.parsed.options) << script.err;
     EXPECT_EQ(script.parsed.options->board, CliOptions::BoardKind::sim);
 }

@@ -1,0 +1,134 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "system_services.h"
+
+namespace {
+
+// The event that Ctrl+C or Ctrl+Break sets; the console's handler thread may only touch this.
+// Closing the console, logging off and shutting down end the process as usual once the handler
+// returns: an entry is one append, so the log keeps whole lines either way.
+std::atomic<HANDLE> stop_event{nullptr};
+
+BOOL WINAPI request_stop(DWORD kind) {
+    if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    if (HANDLE event = stop_event.load(); event != nullptr) {
+        SetEvent(event);
+    }
+    return TRUE;
+}
+
+LocalTime local_time_at(std::chrono::system_clock::time_point moment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() %
+        1000;
+    if (millis < 0) {
+        millis += 1000;
+    }
+    std::tm local{};
+    if (localtime_s(&local, &seconds) != 0) {
+        gmtime_s(&local, &seconds);
+    }
+    // The offset that held then: the local fields read as if they were UTC, less the moment.
+    std::tm fields = local;
+    const std::time_t as_utc = _mkgmtime(&fields);
+    const long long offset_seconds = as_utc == -1 ? 0 : static_cast<long long>(as_utc - seconds);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(millis),
+            static_cast<int>(offset_seconds / 60)};
+}
+
+// A stop asked for from the console sets a manual-reset event, so that a wait ends at once and
+// no request is lost between two waits.
+class Win32RunClock final : public RunClock {
+  public:
+    Win32RunClock() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        if (event_ != nullptr) {
+            stop_event.store(event_);
+            SetConsoleCtrlHandler(request_stop, TRUE);
+        }
+    }
+    ~Win32RunClock() override {
+        if (event_ != nullptr) {
+            SetConsoleCtrlHandler(request_stop, FALSE);
+            stop_event.store(nullptr);
+            CloseHandle(event_);
+        }
+    }
+    Win32RunClock(const Win32RunClock&) = delete;
+    Win32RunClock& operator=(const Win32RunClock&) = delete;
+
+    TimePoint monotonic_now() const override { return std::chrono::steady_clock::now(); }
+
+    LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
+
+    bool wait_until(TimePoint deadline) override {
+        for (;;) {
+            if (stop_requested()) {
+                return false;
+            }
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= TimePoint::duration::zero()) {
+                return true;
+            }
+            // Rounded up, so that the wait never ends before its deadline; at most a minute at a
+            // time, so that a changed clock cannot stretch it.
+            const auto millis = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            const DWORD timeout = static_cast<DWORD>(millis < 60000 ? millis : 60000);
+            if (event_ == nullptr || WaitForSingleObject(event_, timeout) == WAIT_FAILED) {
+                Sleep(timeout);
+            }
+        }
+    }
+
+    bool stop_requested() const override {
+        return event_ != nullptr && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0;
+    }
+
+  private:
+    HANDLE event_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunClock> make_system_run_clock() {
+    return std::make_unique<Win32RunClock>();
+}
+
+std::string executable_folder(const std::string& fallback) {
+    // A path longer than MAX_PATH is cut short to the buffer's size: the buffer then grows, up to
+    // the longest path the system allows.
+    constexpr std::size_t kLongestPath = 32768;
+    std::wstring name(MAX_PATH, L'\0');
+    while (name.size() <= kLongestPath) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            break;
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path().string();
+        }
+        name.resize(name.size() * 2);
+    }
+    std::error_code error;
+    const std::filesystem::path given = std::filesystem::absolute(fallback, error);
+    return error ? std::string(".") : given.parent_path().string();
+}

@@ -397,7 +397,7 @@ def already_running(program, shipped):
         run.remove()
 
 
-# name, board spec, box text, a phrase of the usb board line, what the test does first,
+# name, board settings, box text, a phrase of the usb board line, what the test does first,
 # run unprivileged.
 FAULTS = [
     ("1-byte answer", BARE + ",fault=short", COMMUNICATION_FAILURE, "1 of 2 bytes arrived",
@@ -477,8 +477,8 @@ def inside(program, selected):
         "already running": lambda: already_running(program, shipped),
         "too large": lambda: too_large(program),
     }
-    for spec in FAULTS:
-        groups[spec[0]] = lambda spec=spec: fault(program, shipped, *spec)
+    for case in FAULTS:
+        groups[case[0]] = lambda case=case: fault(program, shipped, *case)
     for name, group in groups.items():
         if not selected or name in selected:
             group()

@@ -4,7 +4,7 @@
 Usage (must itself run under umockdev's preload library):
 
     umockdev-wrapper python3 ezusb_board_emulator.py [--record DIR] \
-        --board SPEC [--board SPEC ...] -- COMMAND [ARG ...]
+        --board SETTINGS [--board SETTINGS ...] -- COMMAND [ARG ...]
 
 Builds a fake USB bus (sysfs, /dev/bus/usb nodes, udev events) with one board per --board,
 runs COMMAND on it (COMMAND inherits the preload library and the testbed), and exits with
@@ -13,7 +13,7 @@ happens, one JSON object a line: "open", "claim", "release", "control" (with typ
 value, index, length and the data sent as hex), "leave", "back"; each with "ms" since the start. The RAM as the loader left it
 goes to DIR/board-<port>.ram.json ({"hex address": byte}) when the firmware starts and at the end.
 
-SPEC is a comma-separated list of key=value:
+SETTINGS is a comma-separated list of key=value:
     port=1-2.4          the port path (bus 1, hub port 2, port 4); hubs above it are made
     bare=04b4:8613      ids of the bare controller (its CPUCS is 0x7F92 for 0547:*, else 0xE600)
     running=04b4:1004   ids it comes back with once its firmware runs
@@ -224,8 +224,8 @@ class Node(UMockdev.IoctlBase):
 
 
 class Board:
-    def __init__(self, bus, spec, record_dir):
-        options = dict(item.split("=", 1) for item in spec.split(",") if item)
+    def __init__(self, bus, settings, record_dir):
+        options = dict(item.split("=", 1) for item in settings.split(",") if item)
         self.bus = bus
         self.port = options.get("port", "1-2")
         self.bare = parse_ids(options.get("bare", "04b4:8613"))
@@ -327,13 +327,13 @@ def main(argv):
         return 2
     split = argv.index("--")
     options, command = argv[1:split], argv[split + 1:]
-    record_dir, specs = ".", []
+    record_dir, board_settings = ".", []
     while options:
         key, value = options.pop(0), options.pop(0)
         if key == "--record":
             record_dir = value
         elif key == "--board":
-            specs.append(value)
+            board_settings.append(value)
         else:
             print("unknown option " + key, file=sys.stderr)
             return 2
@@ -344,7 +344,7 @@ def main(argv):
     # An unprivileged COMMAND (started through setpriv) must read the testbed and make its udev
     # monitor socket in it.
     os.chmod(bus.testbed.get_root_dir(), 0o777)
-    boards = [Board(bus, spec, record_dir) for spec in specs]
+    boards = [Board(bus, settings, record_dir) for settings in board_settings]
     loop = GLib.MainLoop()
     child = subprocess.Popen(command)
     status = []

@@ -3,6 +3,8 @@
 # (OMBRAX_TICK_TRACE): logging at delay 1, then switched off, then at delay 0, `seconds` each
 # (default 10), with the program's CPU share in each. With a delay the timer sleeps until an
 # entry can be due; switched off it does not wake at all; at delay 0 it ticks every 5 ms.
+# Then the same with the graph running in view: the graph alone, then with logging at delay 1
+# and at delay 0, so that logging's share on top of the graph reads as a difference.
 # Usage: bench/logging/logging_wakeups.sh [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,5 +55,25 @@ sleep 0.5
 measure "logging switched off"
 start_logging 0
 measure "logging at delay 0"
+
+# The graph in view: logging is set up on "Read/Write", the graph keeps running meanwhile.
+click_at "$log_switch_x" "$log_switch_y"
+sleep 0.5
+click_tab 2
+sleep 0.5
+click_at "$start_stop_x" "$start_stop_y"
+sleep 2
+measure "graph alone"
+for delay in 1 0; do
+    click_tab 1
+    if [ "$delay" = 0 ]; then
+        click_at "$log_switch_x" "$log_switch_y"  # "Make New Log" waits for logging to be off
+        sleep 0.5
+    fi
+    start_logging "$delay"
+    click_tab 2
+    sleep 2
+    measure "graph + logging, delay $delay"
+done
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$root" "$build_dir/bin" "$seconds"

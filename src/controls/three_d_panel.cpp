@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 #include <QAccessible>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -52,7 +53,7 @@ void ThreeDPanel::set_caption_color(const QColor& color) {
     update();
 }
 
-void ThreeDPanel::paintEvent(QPaintEvent* /*event*/) {
+void ThreeDPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QBrush face = palette().brush(QPalette::Button);
     qDrawShadePanel(&painter, rect(), palette(), bevel_ == Bevel::Inset, kBevelWidth, &face);
@@ -62,6 +63,10 @@ void ThreeDPanel::paintEvent(QPaintEvent* /*event*/) {
     const QFont font = caption_font();
     const QRect caption_area(kBevelWidth, kBevelWidth + 1, width() - 2 * kBevelWidth,
                              QFontMetrics(font).height());
+    // A control on the panel repainting (a count going up) need not lay out the caption again.
+    if (!event->region().intersects(caption_area)) {
+        return;
+    }
     painter.setFont(font);
     painter.setPen(caption_color());
     painter.drawText(caption_area, Qt::AlignHCenter | Qt::AlignTop, caption_);

@@ -194,11 +194,27 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
         shaped_caption_.clear();
         texts_size_ = QSize();
     }
+    if (texts_size_ != size()) {
+        for (ShapedCaption& shaped : shaped_captions_) {
+            shaped = ShapedCaption{};
+        }
+        shaped_caption_.clear();
+    }
     if (shaped_caption_ != caption_ || texts_size_ != size()) {
         shaped_caption_ = caption_;
-        const QString elided =
-            QFontMetrics(caption_font_).elidedText(caption_, Qt::ElideRight, width());
-        caption_text_ = PreparedText(elided, QFont(caption_font_, this));
+        const auto found = std::find_if(
+            shaped_captions_.begin(), shaped_captions_.end(),
+            [this](const ShapedCaption& shaped) { return shaped.caption == caption_; });
+        if (found != shaped_captions_.end()) {
+            caption_shown_ = static_cast<std::size_t>(found - shaped_captions_.begin());
+        } else {
+            const QString elided =
+                QFontMetrics(caption_font_).elidedText(caption_, Qt::ElideRight, width());
+            caption_shown_ = caption_next_;
+            caption_next_ = (caption_next_ + 1) % kShapedCaptions;
+            shaped_captions_[caption_shown_] =
+                ShapedCaption{caption_, PreparedText(elided, QFont(caption_font_, this))};
+        }
     }
     if (texts_size_ != size()) {
         texts_size_ = size();
@@ -227,7 +243,8 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
     }
     if (dirty.intersects(layout.caption)) {
         painter.setFont(caption_font_);
-        caption_text_.draw(painter, layout.caption, Qt::AlignHCenter | Qt::AlignVCenter);
+        shaped_captions_[caption_shown_].text.draw(painter, layout.caption,
+                                                   Qt::AlignHCenter | Qt::AlignVCenter);
     }
     if (!layout.has_scale()) {
         return;

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QRegion>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include <QString>
@@ -102,7 +104,16 @@ class LinearGauge : public QWidget {
     int text_dpi_ = 0;
     QSize texts_size_;
     PreparedText header_text_;
-    PreparedText caption_text_;
+    // The captions shaped lately: a reading goes back and forth between a few values, and a
+    // caption found here is neither elided nor shaped again. Emptied when size or font change.
+    struct ShapedCaption {
+        QString caption;
+        PreparedText text;
+    };
+    static constexpr std::size_t kShapedCaptions = 8;
+    std::array<ShapedCaption, kShapedCaptions> shaped_captions_;
+    std::size_t caption_shown_ = 0;  // the slot of the caption on show
+    std::size_t caption_next_ = 0;   // the slot that a new caption takes
     QString shaped_caption_;
     struct ScaleLabel {
         int row = 0;

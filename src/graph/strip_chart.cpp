@@ -321,8 +321,19 @@ QRect StripChart::time_strip(const Layout& layout) const {
 }
 
 qint64 StripChart::local_offset_ms(const Layout& layout) const {
-    // One local-time look-up a paint: the labels of one picture share the offset.
-    return QDateTime::fromMSecsSinceEpoch(layout.window.end_ms).offsetFromUtc() * qint64{1000};
+    // The labels of one picture share the offset, and it is looked up once a minute, not at
+    // every paint: each look-up asks the C library, which checks the zone file on disk. Zones
+    // change their offset on whole minutes (whole hours, in practice), and a zone chosen anew
+    // shows within the minute.
+    constexpr qint64 kMinuteMs = 60'000;
+    const qint64 end = layout.window.end_ms;
+    const qint64 minute = end / kMinuteMs - (end % kMinuteMs < 0 ? 1 : 0);
+    if (minute != offset_minute_) {
+        offset_minute_ = minute;
+        offset_ms_ =
+            QDateTime::fromMSecsSinceEpoch(minute * kMinuteMs).offsetFromUtc() * qint64{1000};
+    }
+    return offset_ms_;
 }
 
 std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -192,6 +193,9 @@ class StripChart : public QWidget {
     // The time labels as last painted, to tell whether new points move them.
     std::vector<std::pair<int, qint64>> painted_time_labels_;
     qint64 painted_offset_ms_ = 0;  // the local time's offset from UTC at the last paint
+    // The offset looked up last, and the minute it holds for.
+    mutable qint64 offset_minute_ = std::numeric_limits<qint64>::min();
+    mutable qint64 offset_ms_ = 0;
 
     // Reused from frame to frame, so painting allocates nothing once they have grown.
     mutable std::vector<ColumnSummary> columns_;

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <ctime>
 
 #include <functional>
 #include <limits>
@@ -158,6 +159,50 @@ QImage on_screen(QWidget& widget) {
     return widget.screen()->grabWindow(widget.winId()).toImage();
 }
 
+// The local zone for the length of a test, given as a POSIX rule so that no zone files are
+// needed.
+class LocalZone {
+  public:
+    explicit LocalZone(const char* rule)
+        : had_(qEnvironmentVariableIsSet("TZ")), saved_(qgetenv("TZ")) {
+        qputenv("TZ", rule);
+        tzset();
+    }
+    ~LocalZone() {
+        if (had_) {
+            qputenv("TZ", saved_);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+  private:
+    bool had_;
+    QByteArray saved_;
+};
+
+// Summer time begins while the chart runs: painted on both sides of the change, its time labels
+// read the new local time as those of a chart painted only after it do.
+TEST(ChartRepaint, TimeLabelsFollowTheLocalOffsetAcrossAChange) {
+    const LocalZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    const qint64 change = QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+    ClockedChart walked;
+    walked.now_ms = change - 90'000;
+    add_points(walked, 400);
+    render(walked.chart, 1);   // at 01:58:50 local, a minute and more before the change
+    add_points(walked, 1600);  // on to 03:00:10 local
+    ClockedChart fresh;
+    fresh.now_ms = change - 90'000;
+    add_points(fresh, 400);
+    add_points(fresh, 1600);
+    const QImage expected = render(fresh.chart, 1);
+    expected.save(artefact_path(QStringLiteral("chart-summer-time-begins.png")));
+    EXPECT_EQ(differing_pixels(render(walked.chart, 1), expected), 0);
+}
+
 TEST(ChartRepaint, PartialRepaintsLeaveTheWholePicture) {
     ClockedChart shown;
     shown.chart.show();
@@ -229,7 +274,7 @@ TEST(ChartRepaint, ATickRepaintsThePlotAndTheTimeAxisButNotTitleOrScale) {
 
 using GaugeStep = std::function<void(LinearGauge&)>;
 
-void show_reading(LinearGauge& gauge, double value, const char* caption) {
+void show_reading(LinearGauge& gauge, double value, const QByteArray& caption) {
     gauge.begin_update();
     gauge.set_value(value);
     gauge.end_update();
@@ -257,6 +302,24 @@ const std::vector<std::pair<std::string, GaugeStep>>& gauge_steps() {
          [](LinearGauge& g) {
              show_reading(g, 25.062, " 25.062°C");
              g.set_lower_limit(26);
+         }},
+        // Captions shaped before are kept for a while: one seen again, one of many seen lately,
+        // and one seen before the gauge was narrowed (elided afresh).
+        {"an-earlier-reading-again", [](LinearGauge& g) { show_reading(g, 25.094, " 25.094°C"); }},
+        {"many-readings",
+         [](LinearGauge& g) {
+             for (int i = 0; i < 12; ++i) {
+                 const double value = 20.0 + i * 0.0625;
+                 show_reading(g, value, QStringLiteral(" %1°C").arg(value, 0, 'f', 3).toUtf8());
+             }
+             show_reading(g, 20.5, " 20.500°C");
+         }},
+        {"long-caption-again",
+         [](LinearGauge& g) { show_reading(g, 21.5, "a caption far too long for the gauge"); }},
+        {"narrower",
+         [](LinearGauge& g) {
+             g.resize(g.sizeHint().width() - 12, g.sizeHint().height());
+             show_reading(g, 21.5, "a caption far too long for the gauge");
          }},
     };
     return steps;

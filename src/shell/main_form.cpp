@@ -1,7 +1,9 @@
 #include "main_form.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -87,8 +89,16 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         auto* badge = new QLabel(QStringLiteral("Simulated board: no hardware connected"), this);
         badge->setObjectName(QStringLiteral("simulated_board_badge"));
         badge->setFont(ms_sans_serif_font(8.25, true));
-        badge->setStyleSheet(
-            QStringLiteral("QLabel { color: #ffffff; background: #b03000; padding: 1px 6px; }"));
+        // White on brick red, padded 1 x 6 pixels and widened by an "x" as a framed label is
+        // (half before the text, half after). Palette and margins rather than a style sheet,
+        // which would cost milliseconds of start-up.
+        QPalette colours = badge->palette();
+        colours.setColor(QPalette::WindowText, QColor(0xff, 0xff, 0xff));
+        colours.setColor(QPalette::Window, QColor(0xb0, 0x30, 0x00));
+        badge->setPalette(colours);
+        badge->setAutoFillBackground(true);
+        const int x_width = QFontMetrics(badge->font()).horizontalAdvance(QLatin1Char('x'));
+        badge->setContentsMargins(6 + x_width / 2, 1, 6 + x_width - x_width / 2, 1);
         badge->adjustSize();
         badge->move(width() - badge->width() - 4, height() - badge->height() - 4);
         badge->raise();

@@ -9,7 +9,6 @@
 #include "board_factory.h"
 #include "clock.h"
 #include "file_dialog.h"
-#include "font_configuration_warm_up.h"
 #include "graph_accessibility.h"
 #include "main_form.h"
 #include "program_end.h"
@@ -24,9 +23,7 @@ NumberFormat users_number_format() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    FontConfigurationWarmUp font_configuration;  // beside the platform's start-up
     QApplication app(argc, argv);
-    font_configuration.wait();
     QApplication::setApplicationName(MessageBoxes::application_title());
     QApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));
     install_controls_accessibility();

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -168,13 +167,13 @@ void paint_smooth_icon(QPainter& painter, int size) {
     }
 }
 
-QImage smooth_icon(int size) {
+QPixmap smooth_icon(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     paint_smooth_icon(painter, size);
     painter.end();
-    return image;
+    return QPixmap::fromImage(image);
 }
 
 // --- The cursor ---------------------------------------------------------------------------------
@@ -557,31 +556,15 @@ void paint_thermometer(QPainter& painter, const QRectF& tube, double bulb_radius
 
 }  // namespace
 
-std::vector<QImage> program_icon_smooth_sizes() {
-    // 64 and 128: sharp on title bars and docks of high-density screens too.
-    return {smooth_icon(48), smooth_icon(64), smooth_icon(128)};
-}
-
-std::future<std::vector<QImage>> program_icon_smooth_sizes_meanwhile() {
-    try {
-        return std::async(std::launch::async, program_icon_smooth_sizes);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, program_icon_smooth_sizes);
-    }
-}
-
-QIcon program_icon(const std::vector<QImage>& smooth_sizes) {
+QIcon program_icon() {
     QIcon icon;
     icon.addPixmap(QPixmap(kIcon16));
     icon.addPixmap(QPixmap(kIcon32));
-    for (const QImage& image : smooth_sizes) {
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
+    icon.addPixmap(smooth_icon(48));
+    // Sharp on title bars and docks of high-density screens too.
+    icon.addPixmap(smooth_icon(64));
+    icon.addPixmap(smooth_icon(128));
     return icon;
-}
-
-QIcon program_icon() {
-    return program_icon(program_icon_smooth_sizes());
 }
 
 QCursor pointing_hand_cursor() {

@@ -34,10 +34,9 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
       services_(std::move(services)),
       failure_(timers_, services_.message_boxes, services_.program_end),
       comms_(services_.board, conversion_mode_, failure_, services_.program_folder) {
-    // The icon is needed only when the window first shows: drawn meanwhile, beside the controls.
-    std::future<std::vector<QImage>> icon_sizes = program_icon_smooth_sizes_meanwhile();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MessageBoxes::application_title());
+    setWindowIcon(program_icon());
     setFont(ms_sans_serif_font(8.25));
     setFixedSize(twips_to_pixels(9015), twips_to_pixels(5535));
     setCursor(pointing_hand_cursor());
@@ -103,7 +102,6 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         badge->move(width() - badge->width() - 4, height() - badge->height() - 4);
         badge->raise();
     }
-    setWindowIcon(program_icon(icon_sizes.get()));
 }
 
 MainForm::~MainForm() = default;

@@ -97,7 +97,9 @@ StripChart::StripChart(QWidget* parent)
       axis_font_(arial_font(8.25)),
       time_font_(ms_sans_serif_font(8.25)),
       now_ms_(steady_wall_clock()) {
-    setAutoFillBackground(true);
+    // Every pixel is painted here: the background around the plot, the plot's own inside it
+    // (filling both would paint the plot twice at every tick).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Button);
     setMouseTracking(true);
     const QFontMetrics axis_metrics(axis_font_);
@@ -373,10 +375,15 @@ void StripChart::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setFont(title_font_);
     const Layout geometry = layout();
+    const bool has_plot = geometry.plot.width() >= 4 && geometry.plot.height() >= 4;
+    const QBrush background = palette().brush(backgroundRole());
+    for (const QRect& area : has_plot ? dirty - QRegion(geometry.plot) : dirty) {
+        painter.fillRect(area, background);
+    }
     if (dirty.intersects(geometry.title)) {
         title_text_.draw(painter, geometry.title, Qt::AlignHCenter | Qt::AlignVCenter);
     }
-    if (geometry.plot.width() < 4 || geometry.plot.height() < 4) {
+    if (!has_plot) {
         painted_time_labels_.clear();
         return;  // too small for a plot: the title alone
     }

@@ -111,11 +111,12 @@ void build_bit_display(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.SSPanel3->setToolTip(QStringLiteral("Press any of these Digits to write to the Varnik"));
     const LabelStyle digit{arial_font(21.75, true), design_colors::kDigitBlue,
                            Qt::AlignLeft | Qt::AlignTop, false};
+    const QCursor hand = pointing_hand_cursor();  // drawn once, shared by the digits
     for (int n = 0; n < 14; ++n) {
         const QByteArray name = "bits_" + QByteArray::number(n);
         QLabel* bit = label(c.SSPanel3, name.constData(), QStringLiteral("0"),
                             twips_rect(120 + 240 * (13 - n), 0, 255, 495), digit);
-        bit->setCursor(pointing_hand_cursor());  // their own pointer, whatever the window's
+        bit->setCursor(hand);  // their own pointer, whatever the window's
         bit->setToolTip(QStringLiteral("Click to change"));
         c.bits[static_cast<std::size_t>(n)] = bit;
     }

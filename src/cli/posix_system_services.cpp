@@ -76,22 +76,14 @@ class PosixRunClock final : public RunClock {
     LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
 
     bool wait_until(TimePoint deadline) override {
-        for (;;) {
-            if (stop_requested()) {
-                return false;
-            }
-            const auto left = deadline - std::chrono::steady_clock::now();
-            if (left <= TimePoint::duration::zero()) {
-                return true;
-            }
-            // Rounded up, so that the wait never ends before its deadline; at most a minute at a
-            // time, so that a changed clock cannot stretch it.
-            const auto millis = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            struct pollfd stop {
-                read_end_, POLLIN, 0
-            };
-            ::poll(&stop, 1, static_cast<int>(millis < 60000 ? millis : 60000));
-        }
+        return wait_in_steps(
+            deadline, [this] { return stop_requested(); },
+            [this](int milliseconds) {
+                struct pollfd stop {
+                    read_end_, POLLIN, 0
+                };
+                ::poll(&stop, 1, milliseconds);
+            });
     }
 
     bool stop_requested() const override {

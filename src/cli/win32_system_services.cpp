@@ -79,22 +79,14 @@ class Win32RunClock final : public RunClock {
     LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
 
     bool wait_until(TimePoint deadline) override {
-        for (;;) {
-            if (stop_requested()) {
-                return false;
-            }
-            const auto left = deadline - std::chrono::steady_clock::now();
-            if (left <= TimePoint::duration::zero()) {
-                return true;
-            }
-            // Rounded up, so that the wait never ends before its deadline; at most a minute at a
-            // time, so that a changed clock cannot stretch it.
-            const auto millis = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-            const DWORD timeout = static_cast<DWORD>(millis < 60000 ? millis : 60000);
-            if (event_ == nullptr || WaitForSingleObject(event_, timeout) == WAIT_FAILED) {
-                Sleep(timeout);
-            }
-        }
+        return wait_in_steps(
+            deadline, [this] { return stop_requested(); },
+            [this](int milliseconds) {
+                const auto timeout = static_cast<DWORD>(milliseconds);
+                if (event_ == nullptr || WaitForSingleObject(event_, timeout) == WAIT_FAILED) {
+                    Sleep(timeout);
+                }
+            });
     }
 
     bool stop_requested() const override {

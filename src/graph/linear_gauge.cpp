@@ -191,17 +191,14 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
     if (dpi != text_dpi_) {
         text_dpi_ = dpi;
         header_text_ = PreparedText(pointer_text_, QFont(pointer_text_font_, this));
-        shaped_caption_.clear();
         texts_size_ = QSize();
     }
     if (texts_size_ != size()) {
         for (ShapedCaption& shaped : shaped_captions_) {
             shaped = ShapedCaption{};
         }
-        shaped_caption_.clear();
     }
-    if (shaped_caption_ != caption_ || texts_size_ != size()) {
-        shaped_caption_ = caption_;
+    if (shaped_captions_[caption_shown_].caption != caption_) {
         const auto found = std::find_if(
             shaped_captions_.begin(), shaped_captions_.end(),
             [this](const ShapedCaption& shaped) { return shaped.caption == caption_; });

@@ -114,7 +114,6 @@ class LinearGauge : public QWidget {
     std::array<ShapedCaption, kShapedCaptions> shaped_captions_;
     std::size_t caption_shown_ = 0;  // the slot of the caption on show
     std::size_t caption_next_ = 0;   // the slot that a new caption takes
-    QString shaped_caption_;
     struct ScaleLabel {
         int row = 0;
         PreparedText text;

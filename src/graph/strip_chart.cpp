@@ -322,7 +322,7 @@ QRect StripChart::time_strip(const Layout& layout) const {
                  QPoint(width() - 1, layout.time_label_top + time_text_height_ - 1));
 }
 
-qint64 StripChart::local_offset_ms(const Layout& layout) const {
+qint64 StripChart::local_offset_ms(const Layout& layout) {
     // The labels of one picture share the offset, and it is looked up once a minute, not at
     // every paint: each look-up asks the C library, which checks the zone file on disk. Zones
     // change their offset on whole minutes (whole hours, in practice), and a zone chosen anew

@@ -120,7 +120,7 @@ class StripChart : public QWidget {
     // Where the time axis puts its labels in `layout`: column and tick time, left to right.
     std::vector<std::pair<int, qint64>> time_labels(const Layout& layout,
                                                     qint64 local_offset_ms) const;
-    qint64 local_offset_ms(const Layout& layout) const;
+    qint64 local_offset_ms(const Layout& layout);
     // Texts are shaped for the font as the widget resolves it; a new resolution reshapes them.
     void prepare_texts();
     // The shaped text of the time label at `local_second`, kept for the next paint.
@@ -194,8 +194,8 @@ class StripChart : public QWidget {
     std::vector<std::pair<int, qint64>> painted_time_labels_;
     qint64 painted_offset_ms_ = 0;  // the local time's offset from UTC at the last paint
     // The offset looked up last, and the minute it holds for.
-    mutable qint64 offset_minute_ = std::numeric_limits<qint64>::min();
-    mutable qint64 offset_ms_ = 0;
+    qint64 offset_minute_ = std::numeric_limits<qint64>::min();
+    qint64 offset_ms_ = 0;
 
     // Reused from frame to frame, so painting allocates nothing once they have grown.
     mutable std::vector<ColumnSummary> columns_;

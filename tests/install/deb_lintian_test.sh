@@ -7,19 +7,9 @@ build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for tool in lintian cpack dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool not found (scripts/install-deps test installs it): skipped"
-        exit 77
-    fi
-done
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
-    cat "$work/cpack.log" >&2
-    exit 1
-}
-deb=$(find "$work" -maxdepth 1 -name 'ombrax-eval_*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: no package made" >&2; cat "$work/cpack.log" >&2; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=deb_building.sh
+source "$(dirname "$0")/deb_building.sh"
+make_deb "$build" "$work" lintian
 
 status=0
 lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning "$deb" \

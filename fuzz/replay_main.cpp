@@ -7,7 +7,9 @@
 #include <iterator>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace ombrax;
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "simulated_board.h"
-#include "temperature_conversion.h"
-#include "usb_comms.h"
+#include "board/simulated_board.h"
+#include "board/temperature_conversion.h"
+#include "board/usb_comms.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -47,3 +49,5 @@ void BM_ReadTemperatureOnSimulatedBoard(benchmark::State& state) {
 BENCHMARK(BM_ReadTemperatureOnSimulatedBoard);
 
 }  // namespace
+
+}  // namespace ombrax

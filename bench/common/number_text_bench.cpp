@@ -1,7 +1,9 @@
 // The number texts run on every refresh, gauge update and log line.
 #include <benchmark/benchmark.h>
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -22,3 +24,5 @@ void BM_NumberValue(benchmark::State& state) {
 BENCHMARK(BM_NumberValue);
 
 }  // namespace
+
+}  // namespace ombrax

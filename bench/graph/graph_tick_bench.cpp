@@ -11,15 +11,17 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "app_timer.h"
-#include "linear_gauge.h"
-#include "message_boxes.h"
-#include "moving_average.h"
-#include "simulated_board.h"
-#include "strip_chart.h"
-#include "temperature_graph.h"
-#include "timer_group.h"
-#include "usb_comms.h"
+#include "board/simulated_board.h"
+#include "board/usb_comms.h"
+#include "controls/app_timer.h"
+#include "controls/message_boxes.h"
+#include "controls/timer_group.h"
+#include "graph/linear_gauge.h"
+#include "graph/moving_average.h"
+#include "graph/strip_chart.h"
+#include "graph/temperature_graph.h"
+
+using namespace ombrax;
 
 namespace {
 

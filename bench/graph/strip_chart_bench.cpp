@@ -10,9 +10,11 @@
 #include <numbers>
 #include <vector>
 
-#include "chart_columns.h"
-#include "point_history.h"
-#include "strip_chart.h"
+#include "graph/chart_columns.h"
+#include "graph/point_history.h"
+#include "graph/strip_chart.h"
+
+using namespace ombrax;
 
 namespace {
 

@@ -15,15 +15,17 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app_timer.h"
-#include "board_library.h"
-#include "clock.h"
-#include "conversion_mode.h"
-#include "data_logging.h"
-#include "graphical_check_box.h"
-#include "log_records.h"
-#include "timer_group.h"
-#include "usb_comms.h"
+#include "board/board_library.h"
+#include "board/conversion_mode.h"
+#include "board/usb_comms.h"
+#include "common/clock.h"
+#include "controls/app_timer.h"
+#include "controls/graphical_check_box.h"
+#include "controls/timer_group.h"
+#include "logging/data_logging.h"
+#include "logging/log_records.h"
+
+using namespace ombrax;
 
 namespace {
 

@@ -16,11 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "ezusb_loader.h"
-#include "fake_usb_transport.h"
-#include "fuzz_check.h"
-#include "intel_hex.h"
-#include "usb_board.h"
+#include "board/ezusb_loader.h"
+#include "board/intel_hex.h"
+#include "board/usb_board.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/support/fake_usb_transport.h"
+
+using namespace ombrax;
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "intel_hex.h"
+#include "board/intel_hex.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace ombrax;
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "fuzz_check.h"
-#include "sim_script.h"
+#include "board/sim_script.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace ombrax;
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <limits>
 #include <string>
 
-#include "fuzz_check.h"
-#include "number_text.h"
+#include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace ombrax;
 
 namespace {
 

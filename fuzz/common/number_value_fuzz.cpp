@@ -2,8 +2,10 @@
 #include <cmath>
 #include <string>
 
-#include "fuzz_check.h"
-#include "number_text.h"
+#include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
+
+using namespace ombrax;
 
 namespace {
 

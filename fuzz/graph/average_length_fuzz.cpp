@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "moving_average.h"
+#include "fuzz/fuzz_check.h"
+#include "graph/moving_average.h"
+
+using namespace ombrax;
 
 namespace {
 

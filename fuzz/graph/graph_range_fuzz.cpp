@@ -11,10 +11,12 @@
 #include <limits>
 #include <string>
 
-#include "chart_axis.h"
-#include "fuzz_check.h"
-#include "number_text.h"
-#include "temperature_conversion.h"
+#include "board/temperature_conversion.h"
+#include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
+#include "graph/chart_axis.h"
+
+using namespace ombrax;
 
 namespace {
 

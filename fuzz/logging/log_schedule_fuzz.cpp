@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "fuzz_check.h"
-#include "log_schedule.h"
-#include "number_text.h"
+#include "common/number_text.h"
+#include "fuzz/fuzz_check.h"
+#include "logging/log_schedule.h"
+
+using namespace ombrax;
 
 namespace {
 

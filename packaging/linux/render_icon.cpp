@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "artwork.h"
+#include "shell/artwork.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     const int size = std::stoi(argv[1]);
     QGuiApplication app(argc, argv);
-    const QPixmap pixmap = program_icon().pixmap(size, size);
+    const QPixmap pixmap = ombrax::program_icon().pixmap(size, size);
     if (pixmap.width() != size || !pixmap.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "%s: cannot write a %d px icon to %s\n", argv[0], size, argv[2]);
         return 1;

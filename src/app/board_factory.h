@@ -2,7 +2,11 @@
 
 #include <memory>
 
-#include "board_library.h"
+#include "board/board_library.h"
+
+namespace ombrax {
 
 // The board this executable talks to; each executable links exactly one definition.
 std::unique_ptr<BoardLibrary> make_board_library();
+
+}  // namespace ombrax

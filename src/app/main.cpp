@@ -5,14 +5,16 @@
 
 #include <cstdlib>
 
-#include "accessibility.h"
-#include "board_factory.h"
-#include "clock.h"
-#include "file_dialog.h"
-#include "graph_accessibility.h"
-#include "main_form.h"
-#include "program_end.h"
-#include "qt_message_boxes.h"
+#include "app/board_factory.h"
+#include "common/clock.h"
+#include "controls/accessibility.h"
+#include "graph/graph_accessibility.h"
+#include "shell/file_dialog.h"
+#include "shell/main_form.h"
+#include "shell/program_end.h"
+#include "shell/qt_message_boxes.h"
+
+using namespace ombrax;
 
 namespace {
 

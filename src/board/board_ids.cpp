@@ -1,6 +1,8 @@
-#include "board_ids.h"
+#include "board/board_ids.h"
 
 #include <cstdio>
+
+namespace ombrax {
 
 namespace {
 
@@ -171,3 +173,5 @@ const char* udev_access_hint() {
            "/etc/udev/rules.d), then run 'sudo udevadm control --reload' and plug the board in "
            "again";
 }
+
+}  // namespace ombrax

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ezusb_loader.h"
+#include "board/ezusb_loader.h"
+
+namespace ombrax {
 
 // Which USB devices are the evaluation board. The board's controller shows one pair of vendor
 // and product ids before its firmware is loaded (the controller's own) and another once the
@@ -60,3 +62,5 @@ class BoardIdTable {
   private:
     std::vector<BoardId> ids_;
 };
+
+}  // namespace ombrax

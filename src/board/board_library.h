@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "load_observer.h"
+#include "board/load_observer.h"
+
+namespace ombrax {
 
 // The board library: the program's only way to the evaluation board. Two implementations exist,
 // a simulated board and the real board over USB; the program sees only this interface.
@@ -27,3 +29,5 @@ class BoardLibrary {
     // is quick reports none.
     virtual void observe_loading(LoadObserver* observer) { (void)observer; }
 };
+
+}  // namespace ombrax

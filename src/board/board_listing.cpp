@@ -1,7 +1,9 @@
-#include "board_listing.h"
+#include "board/board_listing.h"
 
 #include <algorithm>
 #include <tuple>
+
+namespace ombrax {
 
 std::string ListedBoard::line() const {
     std::string text = device.port_path() + "  " + device.ids() + "  " +
@@ -38,3 +40,5 @@ std::vector<ListedBoard> list_boards(UsbTransport& transport, const BoardIdTable
     });
     return boards;
 }
+
+}  // namespace ombrax

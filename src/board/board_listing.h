@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "board_ids.h"
-#include "usb_transport.h"
+#include "board/board_ids.h"
+#include "board/usb_transport.h"
+
+namespace ombrax {
 
 // A device on the bus that the id table names as the evaluation board.
 struct ListedBoard {
@@ -21,3 +23,5 @@ struct ListedBoard {
 // bus cannot be listed.
 std::vector<ListedBoard> list_boards(UsbTransport& transport, const BoardIdTable& table,
                                      UsbStatus& status);
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace ombrax {
+
 // The sensor's conversion mode as the mode option buttons set it: -1 power-down, 0 monitoring.
 // The readout owns the value; the board link reads it for every request.
 struct ConversionMode {
@@ -10,3 +12,5 @@ struct ConversionMode {
 
     std::int16_t value = kMonitoring;
 };
+
+}  // namespace ombrax

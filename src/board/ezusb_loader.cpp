@@ -1,8 +1,10 @@
-#include "ezusb_loader.h"
+#include "board/ezusb_loader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+
+namespace ombrax {
 
 namespace {
 
@@ -118,3 +120,5 @@ EzUsbLoadPlan plan_ezusb_load(const std::vector<IntelHexChunk>& chunks, EzUsbFam
     plan.writes.push_back({chip.cpucs, {kCpucsRun}});
     return plan;
 }
+
+}  // namespace ombrax

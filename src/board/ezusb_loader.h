@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "intel_hex.h"
+#include "board/intel_hex.h"
+
+namespace ombrax {
 
 // Loading firmware into the on-chip RAM of an EZ-USB family controller, as pure logic: which
 // writes, in which order, at which addresses. The USB board sends them.
@@ -64,3 +66,5 @@ constexpr std::size_t kEzUsbMaxChunkBytes = 1023;
 // it would need a second-stage loader, and writing part of a firmware leaves a broken board.
 EzUsbLoadPlan plan_ezusb_load(const std::vector<IntelHexChunk>& chunks, EzUsbFamily family,
                               std::size_t max_chunk_bytes = kEzUsbMaxChunkBytes);
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ombrax {
+
 // Value of one hexadecimal digit, either case; -1 for any other character.
 constexpr int hex_digit_value(char c) {
     if (c >= '0' && c <= '9') {
@@ -13,3 +15,5 @@ constexpr int hex_digit_value(char c) {
     }
     return -1;
 }
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "intel_hex.h"
+#include "board/intel_hex.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,7 +6,9 @@
 #include <map>
 #include <utility>
 
-#include "hex_digits.h"
+#include "board/hex_digits.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -270,3 +272,5 @@ IntelHexResult parse_intel_hex(std::string_view text) {
     }
     return result;
 }
+
+}  // namespace ombrax

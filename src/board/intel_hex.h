@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ombrax {
+
 // One data record of an Intel HEX file, placed at its absolute address.
 struct IntelHexChunk {
     std::uint32_t address = 0;
@@ -36,3 +38,5 @@ struct IntelHexResult {
 // around the end of its 64 KiB segment gives two chunks. Records may overlap only where they
 // agree: a file that gives one address two different bytes is an error.
 IntelHexResult parse_intel_hex(std::string_view text);
+
+}  // namespace ombrax

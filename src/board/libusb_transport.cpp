@@ -1,4 +1,4 @@
-#include "libusb_transport.h"
+#include "board/libusb_transport.h"
 
 #include <libusb.h>
 
@@ -7,7 +7,9 @@
 #include <climits>
 #include <thread>
 
-#include "host_usb_transport.h"
+#include "board/host_usb_transport.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -176,3 +178,5 @@ void LibusbTransport::sleep_for(std::chrono::milliseconds duration) {
 std::unique_ptr<UsbTransport> make_host_usb_transport() {
     return std::make_unique<LibusbTransport>();
 }
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "usb_transport.h"
+#include "board/usb_transport.h"
 
 struct libusb_context;
+
+namespace ombrax {
 
 // The USB layer over libusb-1.0, with a context of its own.
 class LibusbTransport final : public UsbTransport {
@@ -20,3 +22,5 @@ class LibusbTransport final : public UsbTransport {
     libusb_context* context_ = nullptr;
     UsbStatus init_status_ = UsbStatus::ok;
 };
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ombrax {
+
 // What a firmware download is doing, for a start-up that shows it. Steps are reported on the
 // thread that runs the download.
 enum class LoadStep {
@@ -12,3 +14,5 @@ class LoadObserver {
     virtual ~LoadObserver() = default;
     virtual void load_step(LoadStep step) = 0;
 };
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "sim_script.h"
+#include "board/sim_script.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "hex_digits.h"
+#include "board/hex_digits.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -146,3 +148,5 @@ SimScriptResult parse_sim_script(std::string_view text, std::string_view file_na
     result.script = std::move(script);
     return result;
 }
+
+}  // namespace ombrax

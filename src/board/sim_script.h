@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ombrax {
+
 // One scripted answer to a read request: a register word, or a failed request.
 struct SimScriptAnswer {
     enum class Kind { word, fail };
@@ -53,3 +55,5 @@ struct SimScriptResult {
 
 // Parses a script's text; the file name is used only to name the file in an error.
 SimScriptResult parse_sim_script(std::string_view text, std::string_view file_name);
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "simulated_board.h"
+#include "board/simulated_board.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +13,11 @@
 #include <system_error>
 #include <utility>
 
-#include "intel_hex.h"
-#include "sim_script.h"
-#include "small_file.h"
+#include "board/intel_hex.h"
+#include "board/sim_script.h"
+#include "board/small_file.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -209,3 +211,5 @@ std::int16_t SimulatedBoard::VendorIORequest(std::int16_t request, std::int32_t 
     buffer[1] = static_cast<std::uint8_t>(word & 0xFF);
     return 0;
 }
+
+}  // namespace ombrax

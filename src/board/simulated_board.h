@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "board_library.h"
+#include "board/board_library.h"
+
+namespace ombrax {
 
 // Settings of the simulated board. Everything that makes it non-deterministic is injected.
 struct SimulatedBoardOptions {
@@ -41,3 +43,5 @@ class SimulatedBoard final : public BoardLibrary {
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace ombrax

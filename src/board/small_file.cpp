@@ -1,7 +1,9 @@
-#include "small_file.h"
+#include "board/small_file.h"
 
 #include <fstream>
 #include <system_error>
+
+namespace ombrax {
 
 std::optional<std::string> read_small_file(const std::filesystem::path& path,
                                            std::uintmax_t max_bytes, std::string& reason) {
@@ -44,3 +46,5 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path,
     text.resize(static_cast<std::size_t>(stream.gcount()));
     return text;
 }
+
+}  // namespace ombrax

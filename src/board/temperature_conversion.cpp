@@ -1,8 +1,10 @@
-#include "temperature_conversion.h"
+#include "board/temperature_conversion.h"
 
 #include <cmath>
 
-#include "round_half_even.h"
+#include "common/round_half_even.h"
+
+namespace ombrax {
 
 float temperature_from_register(std::uint16_t word) {
     constexpr std::uint32_t kSignBit = 0x2000;
@@ -13,3 +15,5 @@ float temperature_from_register(std::uint16_t word) {
     const double thousandths = round_half_even(static_cast<double>(exact) * 1000.0);
     return static_cast<float>(thousandths / 1000.0);
 }
+
+}  // namespace ombrax

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+namespace ombrax {
+
 // The sensor's register word in degrees Celsius: bit 13 is the sign of a two's-complement number
 // of 1/32-degree steps in bits 13..0. The word is used whole: bits 15 and 14, should the board
 // ever set them, enter the result. Rounded to three decimals, ties to the even third decimal.
 float temperature_from_register(std::uint16_t word);
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "unavailable_usb_transport.h"
+#include "board/unavailable_usb_transport.h"
 
 #include <thread>
 
-#include "host_usb_transport.h"
+#include "board/host_usb_transport.h"
+
+namespace ombrax {
 
 std::vector<UsbDeviceInfo> UnavailableUsbTransport::devices(UsbStatus& status) {
     status = UsbStatus::unavailable;
@@ -20,3 +22,5 @@ void UnavailableUsbTransport::sleep_for(std::chrono::milliseconds duration) {
 std::unique_ptr<UsbTransport> make_host_usb_transport() {
     return std::make_unique<UnavailableUsbTransport>();
 }
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "usb_transport.h"
+#include "board/usb_transport.h"
+
+namespace ombrax {
 
 // The transport of a build without a USB library: it lists no devices and opens none, reporting
 // UsbStatus::unavailable, so that the USB board says it cannot be used here.
@@ -10,3 +12,5 @@ class UnavailableUsbTransport final : public UsbTransport {
     UsbOpenResult open(const UsbDeviceInfo& device) override;
     void sleep_for(std::chrono::milliseconds duration) override;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "usb_board.h"
+#include "board/usb_board.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "board_ids.h"
-#include "ezusb_loader.h"
-#include "intel_hex.h"
-#include "small_file.h"
+#include "board/board_ids.h"
+#include "board/ezusb_loader.h"
+#include "board/intel_hex.h"
+#include "board/small_file.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -322,3 +324,5 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
     }
     return 0;
 }
+
+}  // namespace ombrax

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "board_library.h"
-#include "usb_transport.h"
+#include "board/board_library.h"
+#include "board/usb_transport.h"
+
+namespace ombrax {
 
 class BoardIdTable;
 struct EzUsbLoadPlan;
@@ -72,3 +74,5 @@ class UsbBoard final : public BoardLibrary {
     std::unique_ptr<UsbDeviceHandle> board_;  // the board with its firmware running
     LoadObserver* observer_ = nullptr;
 };
+
+}  // namespace ombrax

@@ -1,13 +1,19 @@
-#include "usb_comms.h"
+#include "board/usb_comms.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "temperature_conversion.h"
+#include "board/temperature_conversion.h"
+
+namespace ombrax {
 
 UsbComms::UsbComms(BoardLibrary& board, const ConversionMode& mode, BoardFailureHandler& failure,
-                   std::string program_folder)
-    : board_(board), mode_(mode), failure_(failure), program_folder_(std::move(program_folder)) {}
+                   std::string program_folder, WallClock wall_clock)
+    : board_(board),
+      mode_(mode),
+      failure_(failure),
+      program_folder_(std::move(program_folder)),
+      wall_clock_(std::move(wall_clock)) {}
 
 std::int16_t UsbComms::download_firmware() {
     return download_firmware(program_folder_ + kPathSeparator + std::string(kFirmwareFileName));
@@ -30,7 +36,7 @@ bool UsbComms::fill_path_buffer(std::string_view text) {
     return true;
 }
 
-float UsbComms::read_temperature() {
+Reading UsbComms::read_temperature() {
     const std::int32_t mode_value = mode_.value == ConversionMode::kPowerDown ? 1 : 0;
     const std::int16_t result =
         board_.VendorIORequest(kTemperatureRequest, mode_value, 0, 1, 2, read_buffer_.data());
@@ -38,6 +44,8 @@ float UsbComms::read_temperature() {
         failure_.board_failed(std::string(kCommunicationFailure));
     }
     const std::uint16_t word = static_cast<std::uint16_t>(read_buffer_[0] * 256 + read_buffer_[1]);
-    raw_code_ = static_cast<float>(word);
-    return temperature_from_register(word);
+    last_reading_ = Reading{word, temperature_from_register(word), wall_clock_()};
+    return last_reading_;
 }
+
+}  // namespace ombrax

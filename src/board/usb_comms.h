@@ -1,13 +1,18 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "board_failure.h"
-#include "board_library.h"
-#include "conversion_mode.h"
+#include "board/board_failure.h"
+#include "board/board_library.h"
+#include "board/conversion_mode.h"
+#include "board/reading.h"
+
+namespace ombrax {
 
 // The board link: downloads the firmware once and reads the sensor's temperature register.
 // Every read is one request to the board; nothing is cached.
@@ -28,9 +33,12 @@ class UsbComms {
     static constexpr char kPathSeparator = '/';
 #endif
 
-    // `program_folder` is the folder of the executable, as 8-bit text in the system's encoding.
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+    // `program_folder` is the folder of the executable, as 8-bit text in the system's encoding;
+    // `wall_clock` stamps each reading.
     UsbComms(BoardLibrary& board, const ConversionMode& mode, BoardFailureHandler& failure,
-             std::string program_folder);
+             std::string program_folder, WallClock wall_clock = std::chrono::system_clock::now);
 
     // Downloads the firmware beside the program; returns the library's result unchanged
     // (negative: failed). A path too long for the path buffer is a failed download.
@@ -42,13 +50,18 @@ class UsbComms {
     // empty, when the text does not fit.
     bool fill_path_buffer(std::string_view text);
 
-    // One read request in the present conversion mode; updates raw_code. A failed request ends
-    // the program through the failure handler and never returns.
-    float read_temperature();
+    // One read request in the present conversion mode; the reading becomes the last one, whose
+    // word is raw_code. A failed request ends the program through the failure handler and never
+    // returns.
+    Reading read_temperature();
 
+    // The last reading, all zero before the first read.
+    const Reading& last_reading() const {
+        return last_reading_;
+    }
     // The last register word read, 0 before the first read.
     float raw_code() const {
-        return raw_code_;
+        return static_cast<float>(last_reading_.word);
     }
 
     const std::string& firmware_path() const {
@@ -66,5 +79,8 @@ class UsbComms {
     std::string firmware_path_;
     std::array<std::uint8_t, kPathBufferSize> path_buffer_{};
     std::array<std::uint8_t, kReadBufferSize> read_buffer_{};
-    float raw_code_ = 0.0f;
+    WallClock wall_clock_;
+    Reading last_reading_;
 };
+
+}  // namespace ombrax

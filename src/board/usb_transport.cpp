@@ -1,6 +1,8 @@
-#include "usb_transport.h"
+#include "board/usb_transport.h"
 
 #include <cstdio>
+
+namespace ombrax {
 
 const char* describe(UsbStatus status) {
     switch (status) {
@@ -45,3 +47,5 @@ std::string UsbDeviceInfo::ids() const {
     std::snprintf(text, sizeof text, "%04x:%04x", vendor_id, product_id);
     return text;
 }
+
+}  // namespace ombrax

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ombrax {
+
 // The thin layer under the USB board: list devices, open one, send control transfers, wait.
 // The program uses libusb; tests use a fake that records every transfer.
 
@@ -80,3 +82,5 @@ class UsbTransport {
     virtual UsbOpenResult open(const UsbDeviceInfo& device) = 0;
     virtual void sleep_for(std::chrono::milliseconds duration) = 0;
 };
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
-#include "board_session.h"
+#include "cli/board_session.h"
 
 #include <utility>
+
+namespace ombrax {
 
 BoardSession::BoardSession(BoardLibrary& board, LineCountingStream& diagnostics, bool power_down,
                            std::string program_folder, std::string firmware_override)
@@ -23,10 +25,9 @@ bool BoardSession::start() {
     return false;
 }
 
-SensorReading BoardSession::read() {
+Reading BoardSession::read() {
     lines_before_read_ = diagnostics_.lines();
-    const float temperature = comms_.read_temperature();
-    return {static_cast<std::uint16_t>(comms_.raw_code()), temperature};
+    return comms_.read_temperature();
 }
 
 void BoardSession::board_failed(const std::string& message) {
@@ -39,3 +40,5 @@ void BoardSession::explain_unless_said(long lines_before, const std::string& mes
         diagnostics_ << "ombrax-cli: " << message << '\n' << std::flush;
     }
 }
+
+}  // namespace ombrax

@@ -6,17 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "board_failure.h"
-#include "board_library.h"
-#include "conversion_mode.h"
-#include "line_counting_stream.h"
-#include "usb_comms.h"
+#include "board/board_failure.h"
+#include "board/board_library.h"
+#include "board/conversion_mode.h"
+#include "board/reading.h"
+#include "board/usb_comms.h"
+#include "cli/line_counting_stream.h"
 
-// One reading of the sensor.
-struct SensorReading {
-    std::uint16_t word = 0;
-    float temperature = 0.0f;
-};
+namespace ombrax {
 
 // A failed read unwinds to the command, which ends the program with its status.
 class BoardFailed : public std::runtime_error {
@@ -37,7 +34,7 @@ class BoardSession final : private BoardFailureHandler {
     bool start();
 
     // One read. Throws BoardFailed after one line on the diagnostics stream.
-    SensorReading read();
+    Reading read();
 
   private:
     [[noreturn]] void board_failed(const std::string& message) override;
@@ -50,3 +47,5 @@ class BoardSession final : private BoardFailureHandler {
     UsbComms comms_;
     long lines_before_read_ = 0;
 };
+
+}  // namespace ombrax

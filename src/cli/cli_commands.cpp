@@ -1,17 +1,18 @@
-#include "cli_commands.h"
+#include "cli/cli_commands.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include "board_ids.h"
-#include "board_listing.h"
-#include "close_on_unwind.h"
-#include "csv_log_records.h"
-#include "entry_loop.h"
-#include "log_file_content.h"
-#include "log_records.h"
-#include "reading_lines.h"
+#include "board/board_ids.h"
+#include "board/board_listing.h"
+#include "cli/entry_loop.h"
+#include "cli/reading_lines.h"
+#include "logging/csv_log_records.h"
+#include "logging/log_file_content.h"
+#include "logging/log_records.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -83,17 +84,11 @@ class LogRun {
     bool write_entry() {
         const LocalTime now = clock_.local_now();
         errno = 0;
-        if (!file_.open_for_append(path_)) {
-            return false;
-        }
-        const CloseOnUnwind closer(file_);
-        const SensorReading reading = board_.read();
-        const std::string line =
-            csv_ ? csv_log_records::entry_line(now, reading.temperature, reading.word)
-                 : log_records::entry_line(now.time_of_day(), reading.temperature);
-        const bool written = file_.write_record(line);
-        const bool closed = file_.close();
-        return written && closed;
+        return append_entry(file_, path_, [&] {
+            const Reading reading = board_.read();
+            return csv_ ? csv_log_records::entry_line(now, reading.temperature, reading.word)
+                        : log_records::entry_line(now.time_of_day(), reading.temperature);
+        });
     }
 
     int write_failed() {
@@ -157,3 +152,5 @@ int run_list(UsbTransport& transport, const std::string& user_ids, std::ostream&
     out << std::flush;
     return kExitOk;
 }
+
+}  // namespace ombrax

@@ -3,11 +3,13 @@
 #include <ostream>
 #include <string>
 
-#include "board_session.h"
-#include "cli_options.h"
-#include "log_file_slot.h"
-#include "run_clock.h"
-#include "usb_transport.h"
+#include "board/usb_transport.h"
+#include "cli/board_session.h"
+#include "cli/cli_options.h"
+#include "cli/run_clock.h"
+#include "logging/log_file_slot.h"
+
+namespace ombrax {
 
 // The commands that use the board: loads the firmware, then reads, watches or logs. Returns the
 // exit status. Standard output gets the readings; `err` the causes of failures.
@@ -17,3 +19,5 @@ int run_board_command(const CliOptions& options, BoardSession& board, RunClock& 
 // `list`: the boards on the bus, one a line. `user_ids` as OMBRIX_USB_IDS holds them.
 int run_list(UsbTransport& transport, const std::string& user_ids, std::ostream& out,
              std::ostream& err);
+
+}  // namespace ombrax

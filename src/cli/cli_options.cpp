@@ -1,10 +1,12 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -206,3 +208,5 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     }
     return {options, kExitOk};
 }
+
+}  // namespace ombrax

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace ombrax {
+
 // What the user asked for on the command line.
 struct CliOptions {
     enum class Command { list, read, watch, log };
@@ -45,3 +47,5 @@ struct ParsedCommandLine {
 // to `err` as one line with the hint to --help, with kExitUsage.
 ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err);
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "entry_loop.h"
+#include "cli/entry_loop.h"
 
 #include <chrono>
 
-#include "slot_schedule.h"
+#include "cli/slot_schedule.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -36,3 +38,5 @@ void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
         slot = next.slot;
     }
 }
+
+}  // namespace ombrax

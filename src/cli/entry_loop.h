@@ -6,7 +6,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "run_clock.h"
+#include "cli/run_clock.h"
+
+namespace ombrax {
 
 // How many entries, how far apart and for how long.
 struct EntryLimits {
@@ -20,3 +22,5 @@ struct EntryLimits {
 // slots are counted on `err`, naming them by `what` ("readings", "entries").
 void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
                  std::string_view what, const std::function<bool()>& entry);
+
+}  // namespace ombrax

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <streambuf>
 
+namespace ombrax {
+
 // A stream that passes everything on to another and counts the lines it ends: the command line
 // learns from it whether the board has already said why it failed.
 class LineCountingStream final : public std::ostream {
@@ -42,3 +44,5 @@ class LineCountingStream final : public std::ostream {
 
     Buffer buffer_;
 };
+
+}  // namespace ombrax

@@ -2,16 +2,18 @@
 #include <iostream>
 #include <memory>
 
-#include "board_ids.h"
-#include "board_session.h"
-#include "cli_commands.h"
-#include "cli_options.h"
-#include "host_usb_transport.h"
-#include "line_counting_stream.h"
-#include "log_file_slot.h"
-#include "simulated_board.h"
-#include "system_services.h"
-#include "usb_board.h"
+#include "board/board_ids.h"
+#include "board/host_usb_transport.h"
+#include "board/simulated_board.h"
+#include "board/usb_board.h"
+#include "cli/board_session.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "cli/line_counting_stream.h"
+#include "cli/system_services.h"
+#include "logging/log_file_slot.h"
+
+using namespace ombrax;
 
 namespace {
 

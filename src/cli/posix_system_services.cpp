@@ -4,10 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 
-#include "system_services.h"
+#include "cli/system_services.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -19,26 +20,6 @@ extern "C" void request_stop(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(stop_pipe_write_end, &byte, 1);
     errno = saved;
-}
-
-LocalTime local_time_at(std::chrono::system_clock::time_point moment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() %
-        1000;
-    if (millis < 0) {
-        millis += 1000;
-    }
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(millis),
-            static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 // A stop asked for by SIGINT or SIGTERM makes the read end of a pipe readable (the self-pipe
@@ -118,3 +99,5 @@ std::string executable_folder(const std::string& fallback) {
     const std::filesystem::path given = std::filesystem::absolute(fallback, error);
     return error ? std::string(".") : given.parent_path().string();
 }
+
+}  // namespace ombrax

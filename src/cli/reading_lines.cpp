@@ -1,10 +1,12 @@
-#include "reading_lines.h"
+#include "cli/reading_lines.h"
 
 #include <cstdio>
 
-#include "csv_log_records.h"
-#include "number_text.h"
-#include "register_texts.h"
+#include "common/number_text.h"
+#include "logging/csv_log_records.h"
+#include "readout/register_texts.h"
+
+namespace ombrax {
 
 namespace reading_lines {
 
@@ -19,7 +21,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string reading_text(const SensorReading& reading) {
+std::string reading_text(const Reading& reading) {
     const RegisterTexts texts = register_texts(static_cast<float>(reading.word));
     return texts.hex + " hex, " + texts.dec +
            " dec: " + trimmed(padded_number_text(reading.temperature)) + " \u00B0C";
@@ -36,8 +38,7 @@ std::string_view header(CliOptions::WatchFormat format) {
     }
 }
 
-std::string line(CliOptions::WatchFormat format, const LocalTime& time,
-                 const SensorReading& reading) {
+std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading) {
     switch (format) {
         case CliOptions::WatchFormat::csv:
             return csv_log_records::entry_line(time, reading.temperature, reading.word);
@@ -58,3 +59,5 @@ std::string line(CliOptions::WatchFormat format, const LocalTime& time,
 }
 
 }  // namespace reading_lines
+
+}  // namespace ombrax

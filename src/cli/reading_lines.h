@@ -3,21 +3,24 @@
 #include <string>
 #include <string_view>
 
-#include "board_session.h"
-#include "cli_options.h"
-#include "local_time.h"
+#include "board/reading.h"
+#include "cli/cli_options.h"
+#include "common/local_time.h"
+
+namespace ombrax {
 
 // The lines that `read` and `watch` print.
 namespace reading_lines {
 
 // "322 hex, 802 dec: 25.062 °C": the word and the temperature as the window shows them.
-std::string reading_text(const SensorReading& reading);
+std::string reading_text(const Reading& reading);
 
 // What `watch` prints before its first reading (a header; nothing for text and jsonl).
 std::string_view header(CliOptions::WatchFormat format);
 
 // One reading as `watch` prints it, with its line end.
-std::string line(CliOptions::WatchFormat format, const LocalTime& time,
-                 const SensorReading& reading);
+std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading);
 
 }  // namespace reading_lines
+
+}  // namespace ombrax

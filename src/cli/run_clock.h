@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "local_time.h"
+#include "common/local_time.h"
+
+namespace ombrax {
 
 // The clocks of a run: the monotonic one that schedules entries, the wall clock that stamps
 // them, and the wait between entries, which ends early when the user asks the program to stop.
@@ -40,3 +42,5 @@ bool wait_in_steps(RunClock::TimePoint deadline, StopRequested stop_requested,
         wait_at_most(static_cast<int>(millis < kLongestWaitMs ? millis : kLongestWaitMs));
     }
 }
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
-#include "slot_schedule.h"
+#include "cli/slot_schedule.h"
 
 #include <algorithm>
+
+namespace ombrax {
 
 SlotSchedule::SlotSchedule(Duration delay, std::optional<Duration> duration)
     : delay_(std::max(delay, Duration::zero())), duration_(duration) {}
@@ -25,3 +27,5 @@ bool SlotSchedule::within_duration(std::int64_t slot, Duration elapsed) const {
     }
     return std::max(slot_offset(slot), elapsed) < *duration_;
 }
+
+}  // namespace ombrax

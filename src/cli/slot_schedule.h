@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace ombrax {
+
 // When the entries of a run are due on the monotonic clock: entry k at start + k x delay, so
 // that the times never drift. An entry that ends after the next slot has begun is followed at
 // once by the latest slot begun (one late entry, never a burst catching up); the slots passed
@@ -33,3 +35,5 @@ class SlotSchedule {
     Duration delay_;
     std::optional<Duration> duration_;
 };
+
+}  // namespace ombrax

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "run_clock.h"
+#include "cli/run_clock.h"
+
+namespace ombrax {
 
 // What the command line needs from the operating system, behind one seam: one source file per
 // system implements it.
@@ -15,3 +17,5 @@ std::unique_ptr<RunClock> make_system_run_clock();
 // The folder of the running executable, as the file system names it; `fallback` (the program
 // name from the command line) when the system cannot tell.
 std::string executable_folder(const std::string& fallback);
+
+}  // namespace ombrax

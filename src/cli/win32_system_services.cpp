@@ -5,11 +5,12 @@
 
 #include <atomic>
 #include <cstddef>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
-#include "system_services.h"
+#include "cli/system_services.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -26,32 +27,6 @@ BOOL WINAPI request_stop(DWORD kind) {
         SetEvent(event);
     }
     return TRUE;
-}
-
-LocalTime local_time_at(std::chrono::system_clock::time_point moment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() %
-        1000;
-    if (millis < 0) {
-        millis += 1000;
-    }
-    std::tm local{};
-    if (localtime_s(&local, &seconds) != 0) {
-        gmtime_s(&local, &seconds);
-    }
-    // The offset that held then: the local fields read as if they were UTC, less the moment.
-    std::tm fields = local;
-    const std::time_t as_utc = _mkgmtime(&fields);
-    const long long offset_seconds = as_utc == -1 ? 0 : static_cast<long long>(as_utc - seconds);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(millis),
-            static_cast<int>(offset_seconds / 60)};
 }
 
 // A stop asked for from the console sets a manual-reset event, so that a wait ends at once and
@@ -124,3 +99,5 @@ std::string executable_folder(const std::string& fallback) {
     const std::filesystem::path given = std::filesystem::absolute(fallback, error);
     return error ? std::string(".") : given.parent_path().string();
 }
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ombrax {
+
 // Local time of day, as the logging shows it.
 struct TimeOfDay {
     int hours = 0;
@@ -25,3 +27,5 @@ class SystemClock final : public Clock {
   public:
     TimeOfDay time_of_day() const override;
 };
+
+}  // namespace ombrax

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
-#include "clock.h"
+#include "common/clock.h"
+
+namespace ombrax {
 
 // A moment on the local wall clock, with the local offset from UTC that held then.
 struct LocalTime {
@@ -18,6 +21,14 @@ struct LocalTime {
     TimeOfDay time_of_day() const { return {hours, minutes, seconds, milliseconds}; }
 };
 
+// The local time at `moment`, with the offset that held then. One source file per system.
+LocalTime local_time_at(std::chrono::system_clock::time_point moment);
+
+// The milliseconds within the second of `moment`, 0 to 999 (also before 1970).
+int millisecond_of_second(std::chrono::system_clock::time_point moment);
+
 // ISO 8601 with date, milliseconds and offset: "2026-03-29T01:59:59.250+01:00". Every reader
 // (spreadsheets, pandas, dateutil) takes it in any locale.
 std::string iso8601_text(const LocalTime& time);
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "number_text.h"
+#include "common/number_text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+
+namespace ombrax {
 
 namespace {
 
@@ -233,3 +235,5 @@ std::optional<double> entered_number(std::string_view text, const NumberFormat& 
     }
     return number_value(dotted);
 }
+
+}  // namespace ombrax

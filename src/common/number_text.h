@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace ombrax {
+
 // The user's number format as far as the program's number texts need it.
 struct NumberFormat {
     std::string decimal_separator = ".";
@@ -33,3 +35,5 @@ bool is_numeric(std::string_view text, const NumberFormat& format = {});
 // both come from this one reading, so a text is never accepted as one number and used as another;
 // with "." as the separator the value equals number_value(text).
 std::optional<double> entered_number(std::string_view text, const NumberFormat& format = {});
+
+}  // namespace ombrax

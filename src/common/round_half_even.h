@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ombrax {
+
 // Rounds to the nearest whole number, a half going to the even neighbour, independent of the
 // floating-point environment's rounding mode.
 inline double round_half_even(double x) {
@@ -15,3 +17,5 @@ inline double round_half_even(double x) {
     }
     return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "tick_trace.h"
+#include "common/tick_trace.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+namespace ombrax {
 
 namespace {
 
@@ -25,3 +27,5 @@ void TickTrace::write_line() const {
     std::string line = line_start_ + std::to_string(ns) + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace ombrax {
+
 // The moments of one periodic tick, written to standard error for measuring the period a running
 // program achieves (bench/soak). Off unless the environment variable OMBRAX_TICK_TRACE is set and
 // not empty when the trace is made; off, a tick costs one test of a flag.
@@ -25,3 +27,5 @@ class TickTrace {
     std::string line_start_;
     bool on_;
 };
+
+}  // namespace ombrax

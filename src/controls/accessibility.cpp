@@ -1,13 +1,15 @@
-#include "accessibility.h"
+#include "controls/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <array>
 #include <utility>
 
-#include "circle_shape.h"
-#include "graphical_check_box.h"
-#include "three_d_panel.h"
+#include "controls/circle_shape.h"
+#include "controls/graphical_check_box.h"
+#include "controls/three_d_panel.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -143,3 +145,5 @@ QAccessibleInterface* controls_accessible_factory(const QString& class_name, QOb
 void install_controls_accessibility() {
     QAccessible::installFactory(&controls_accessible_factory);
 }
+
+}  // namespace ombrax

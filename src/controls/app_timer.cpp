@@ -1,8 +1,10 @@
-#include "app_timer.h"
+#include "controls/app_timer.h"
 
 #include <algorithm>
 
-#include "timer_group.h"
+#include "controls/timer_group.h"
+
+namespace ombrax {
 
 AppTimer::AppTimer(TimerGroup& group, QObject* parent)
     : QObject(parent), group_(&group), timer_(this) {
@@ -75,3 +77,5 @@ void AppTimer::on_timeout() {
         emit tick();
     }
 }
+
+}  // namespace ombrax

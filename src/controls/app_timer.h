@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace ombrax {
+
 class TimerGroup;
 
 // A periodic timer with the window timers' two settings: it ticks only while enabled with an
@@ -52,3 +54,5 @@ class AppTimer : public QObject {
     bool enabled_ = false;
     int interval_ms_ = 0;
 };
+
+}  // namespace ombrax

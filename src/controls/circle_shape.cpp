@@ -1,7 +1,9 @@
-#include "circle_shape.h"
+#include "controls/circle_shape.h"
 
 #include <QAccessible>
 #include <QPainter>
+
+namespace ombrax {
 
 CircleShape::CircleShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -52,3 +54,5 @@ void CircleShape::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(inside.isValid() ? QBrush(inside) : QBrush(Qt::NoBrush));
     painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+}  // namespace ombrax

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace ombrax {
+
 // A circle within its rectangle, with a 1-pixel black border. Inside: the fill colour when the
 // fill is solid, otherwise the back colour when the back is opaque, otherwise nothing. It takes no
 // mouse input: clicks reach the control beneath.
@@ -35,3 +37,5 @@ class CircleShape : public QWidget {
     QColor back_color_ = Qt::white;
     bool back_opaque_ = false;
 };
+
+}  // namespace ombrax

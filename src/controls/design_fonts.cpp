@@ -1,6 +1,8 @@
-#include "design_fonts.h"
+#include "controls/design_fonts.h"
 
 #include <QStringList>
+
+namespace ombrax {
 
 namespace {
 
@@ -25,3 +27,5 @@ QFont ms_sans_serif_font(qreal point_size, bool bold) {
         {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"},
         point_size, bold);
 }
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "frame_centring.h"
+#include "controls/frame_centring.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+
+namespace ombrax {
 
 namespace {
 
@@ -77,3 +79,5 @@ void show_frame_centred(QWidget& window) {
     }
     window.show();
 }
+
+}  // namespace ombrax

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace ombrax {
+
 // Where the frame's top-left goes so that the frame (client area plus the window manager's
 // margins) is centred in `available`; never above or left of it when the frame is larger.
 QPoint centred_frame_position(const QRect& available, const QSize& client, const QMargins& frame);
@@ -17,3 +19,5 @@ QPoint centred_frame_position(const QRect& available, const QSize& client, const
 // window is placed with the frame known by then and placed once more when the real frame arrives,
 // unless it has been moved away from where it was put.
 void show_frame_centred(QWidget& window);
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "graphical_check_box.h"
+#include "controls/graphical_check_box.h"
 
 #include <QAccessible>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+namespace ombrax {
 
 GraphicalCheckBox::GraphicalCheckBox(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::ArrowCursor);  // its own pointer, whatever the window shows
@@ -55,3 +57,5 @@ void GraphicalCheckBox::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace ombrax {
+
 // A check box drawn as a push button, with three values: 0 unticked, 1 ticked, 2 greyed.
 // Every change of the value, by a user's click or from code, emits click_handling(); the handling
 // may itself set the value again.
@@ -32,3 +34,5 @@ class GraphicalCheckBox : public QAbstractButton {
 
     int value_ = kUnticked;
 };
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
-#include "lazy_picture_label.h"
+#include "controls/lazy_picture_label.h"
 
 #include <utility>
+
+namespace ombrax {
 
 LazyPictureLabel::LazyPictureLabel(std::function<QPixmap()> draw, QWidget* parent)
     : QLabel(parent), draw_(std::move(draw)) {}
@@ -22,3 +24,5 @@ void LazyPictureLabel::draw_once() {
         setPixmap(draw());
     }
 }
+
+}  // namespace ombrax

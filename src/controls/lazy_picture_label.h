@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <functional>
 
+namespace ombrax {
+
 // A label showing a picture that is drawn in code and costly to draw: it is drawn when the label
 // is first painted (or its pixmap first asked for through picture()), not when the label is
 // made, so that a window can show before its pictures are ready.
@@ -24,3 +26,5 @@ class LazyPictureLabel : public QLabel {
 
     std::function<QPixmap()> draw_;
 };
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ombrax {
+
 enum class MessageIcon { None, Critical, Warning };
 
 // Modal message boxes with an OK button. A box without a title of its own carries the
@@ -14,3 +16,5 @@ class MessageBoxes {
     virtual ~MessageBoxes() = default;
     virtual void show(const QString& text, MessageIcon icon, const QString& title = QString()) = 0;
 };
+
+}  // namespace ombrax

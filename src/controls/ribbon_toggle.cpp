@@ -1,7 +1,9 @@
-#include "ribbon_toggle.h"
+#include "controls/ribbon_toggle.h"
 
 #include <qdrawutil.h>
 #include <QPainter>
+
+namespace ombrax {
 
 namespace {
 constexpr int kBevelWidth = 2;
@@ -24,3 +26,5 @@ void RibbonToggle::paintEvent(QPaintEvent* /*event*/) {
             rect().adjusted(kBevelWidth + 1, kBevelWidth + 1, -kBevelWidth - 2, -kBevelWidth - 2));
     }
 }
+
+}  // namespace ombrax

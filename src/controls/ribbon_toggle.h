@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace ombrax {
+
 // The square 3-D toggle button without caption or picture: down is true.
 class RibbonToggle : public QAbstractButton {
     Q_OBJECT
@@ -19,3 +21,5 @@ class RibbonToggle : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace ombrax

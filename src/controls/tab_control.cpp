@@ -1,4 +1,4 @@
-#include "tab_control.h"
+#include "controls/tab_control.h"
 
 #include <qdrawutil.h>
 #include <QMouseEvent>
@@ -6,6 +6,8 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <algorithm>
+
+namespace ombrax {
 
 namespace {
 
@@ -137,3 +139,5 @@ bool TabControl::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace ombrax

@@ -6,6 +6,8 @@
 
 class QTabBar;
 
+namespace ombrax {
+
 // Captioned tabs in one row at the top, sharing the width equally, over a framed page area.
 // Each page covers the whole control, tab strip included, because the controls on a page are
 // placed relative to the whole control (they start below the strip). Only the current page is
@@ -47,3 +49,5 @@ class TabControl : public QWidget {
     int shown_index_ = -1;
     bool changing_from_code_ = false;
 };
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "three_d_panel.h"
+#include "controls/three_d_panel.h"
 
 #include <qdrawutil.h>
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+namespace ombrax {
 
 namespace {
 constexpr int kBevelWidth = 1;
@@ -80,3 +82,5 @@ void ThreeDPanel::mouseMoveEvent(QMouseEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace ombrax

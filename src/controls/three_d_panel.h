@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <optional>
 
+namespace ombrax {
+
 // A captioned group panel with a 3-D bevel; its children are placed by absolute geometry
 // relative to the panel.
 class ThreeDPanel : public QWidget {
@@ -41,3 +43,5 @@ class ThreeDPanel : public QWidget {
     std::optional<QFont> caption_font_;
     std::optional<QColor> caption_color_;
 };
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "timer_group.h"
+#include "controls/timer_group.h"
 
 #include <algorithm>
 
-#include "app_timer.h"
+#include "controls/app_timer.h"
+
+namespace ombrax {
 
 TimerGroup::~TimerGroup() {
     // Timers that outlive their group stop for good rather than refer to a dead group.
@@ -25,3 +27,5 @@ void TimerGroup::add(AppTimer* timer) {
 void TimerGroup::remove(AppTimer* timer) {
     std::erase(timers_, timer);
 }
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace ombrax {
+
 class AppTimer;
 
 // The program's timers, so that all of them can be stopped at once. After halt() none of them
@@ -25,3 +27,5 @@ class TimerGroup {
     std::vector<AppTimer*> timers_;
     bool halted_ = false;
 };
+
+}  // namespace ombrax

@@ -1,7 +1,9 @@
-#include "wrapping_push_button.h"
+#include "controls/wrapping_push_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+namespace ombrax {
 
 WrappingPushButton::WrappingPushButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
@@ -29,3 +31,5 @@ void WrappingPushButton::paintEvent(QPaintEvent* /*event*/) {
     painter.drawItemText(area, kCaptionFlags, option.palette, isEnabled(), caption,
                          QPalette::ButtonText);
 }
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace ombrax {
+
 // A push button whose caption wraps onto more lines at word breaks, centred both ways, when one
 // line is wider than the button: a long caption on a tall, narrow button stays whole.
 class WrappingPushButton : public QPushButton {
@@ -18,3 +20,5 @@ class WrappingPushButton : public QPushButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "average_length_entry.h"
+#include "graph/average_length_entry.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "message_boxes.h"
-#include "moving_average.h"
+#include "controls/message_boxes.h"
+#include "graph/moving_average.h"
+
+namespace ombrax {
 
 AverageLengthEntry::AverageLengthEntry(QLineEdit& length_text, QPushButton& apply,
                                        MovingAverage& average, MessageBoxes& message_boxes,
@@ -31,3 +33,5 @@ void AverageLengthEntry::apply_clicked() {
             break;
     }
 }
+
+}  // namespace ombrax

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace ombrax {
 
 class MessageBoxes;
 class MovingAverage;
-class QLineEdit;
-class QPushButton;
 
 // The "Average" button beside the averaging length's text box: hands the typed length to the
 // moving average, which applies it at its next sample.
@@ -25,3 +28,5 @@ class AverageLengthEntry {
     MessageBoxes& message_boxes_;
     NumberFormat format_;
 };
+
+}  // namespace ombrax

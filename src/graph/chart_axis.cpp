@@ -1,9 +1,11 @@
-#include "chart_axis.h"
+#include "graph/chart_axis.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+
+namespace ombrax {
 
 namespace chart_axis {
 
@@ -215,3 +217,5 @@ std::vector<std::int64_t> time_ticks(TimeWindow window, std::int64_t step_ms,
 }
 
 }  // namespace chart_axis
+
+}  // namespace ombrax

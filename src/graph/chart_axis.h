@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ombrax {
+
 // Axis arithmetic shared by the strip chart and the gauge: no widgets, no painting.
 namespace chart_axis {
 
@@ -55,3 +57,5 @@ std::vector<std::int64_t> time_ticks(TimeWindow window, std::int64_t step_ms,
                                      std::int64_t local_offset_ms);
 
 }  // namespace chart_axis
+
+}  // namespace ombrax

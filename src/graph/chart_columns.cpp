@@ -1,8 +1,10 @@
-#include "chart_columns.h"
+#include "graph/chart_columns.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+
+namespace ombrax {
 
 std::int64_t column_start_ms(chart_axis::TimeWindow window, int columns, int column) {
     if (column >= columns) {
@@ -56,3 +58,5 @@ void summarise_columns(const PointHistory& history, chart_axis::TimeWindow windo
         first = last;
     }
 }
+
+}  // namespace ombrax

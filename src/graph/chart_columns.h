@@ -2,8 +2,10 @@
 
 #include <vector>
 
-#include "chart_axis.h"
-#include "point_history.h"
+#include "graph/chart_axis.h"
+#include "graph/point_history.h"
+
+namespace ombrax {
 
 // What one pixel column of a chart shows: the values of the points that fall into its stretch
 // of time, as the first and last of them (to join the neighbouring columns) and their range.
@@ -31,3 +33,5 @@ void summarise_columns(const PointHistory& history, chart_axis::TimeWindow windo
 
 // Start time of column `column` (0..columns; `columns` gives one past the window's end).
 std::int64_t column_start_ms(chart_axis::TimeWindow window, int columns, int column);
+
+}  // namespace ombrax

@@ -1,12 +1,14 @@
-#include "graph_accessibility.h"
+#include "graph/graph_accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <algorithm>
 
-#include "linear_gauge.h"
-#include "strip_chart.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -107,3 +109,5 @@ void install_graph_accessibility() {
     QAccessible::removeFactory(graph_accessible_factory);
     QAccessible::installFactory(graph_accessible_factory);
 }
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "linear_gauge.h"
+#include "graph/linear_gauge.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart_axis.h"
-#include "design_fonts.h"
+#include "controls/design_fonts.h"
+#include "graph/chart_axis.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -66,7 +68,7 @@ struct LinearGauge::Geometry {
 LinearGauge::LinearGauge(QWidget* parent)
     : QWidget(parent),
       pointer_text_(QStringLiteral("Present")),
-      scale_font_(ms_sans_serif_font(8.25)),
+      scale_font_(ms_sans_serif_font(8.25), QLatin1String(kWidestScaleLabel)),
       pointer_text_font_(ms_sans_serif_font(9.75)),
       caption_font_(arial_font(8.25, true)) {
     setAutoFillBackground(true);
@@ -75,11 +77,6 @@ LinearGauge::LinearGauge(QWidget* parent)
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
     setFocusPolicy(Qt::StrongFocus);
-    const QFontMetrics scale_metrics(scale_font_);
-    scale_text_height_ = scale_metrics.height();
-    scale_label_width_ = scale_metrics.horizontalAdvance(QLatin1String(kWidestScaleLabel));
-    header_text_height_ = QFontMetrics(pointer_text_font_).height();
-    caption_text_height_ = QFontMetrics(caption_font_).height();
 }
 
 void LinearGauge::set_value(double value) {
@@ -157,13 +154,13 @@ QSize LinearGauge::sizeHint() const {
 LinearGauge::Geometry LinearGauge::geometry() const {
     Geometry result;
     // "Present" on top, the caption at the bottom, the scale in between.
-    result.header = QRect(0, kMargin, width(), header_text_height_);
+    result.header = QRect(0, kMargin, width(), pointer_text_font_.height);
     result.caption =
-        QRect(0, height() - kMargin - caption_text_height_, width(), caption_text_height_);
-    const int half_reach = std::max(scale_text_height_, kSliderWidth) / 2 + 1;
+        QRect(0, height() - kMargin - caption_font_.height, width(), caption_font_.height);
+    const int half_reach = std::max(scale_font_.height, kSliderWidth) / 2 + 1;
     result.top_row = result.header.bottom() + kMargin + half_reach;
     result.bottom_row = result.caption.top() - kMargin - half_reach;
-    result.label_width = scale_label_width_;
+    result.label_width = scale_font_.widest_width;
     result.tube_left = kMargin + result.label_width + kTickLength + 2;
     result.tube_right = result.tube_left + kTubeWidth - 1;
     result.slider_left = result.tube_right + 2 + kPointerWidth + 2;
@@ -187,10 +184,8 @@ QRect LinearGauge::bar_area(const Geometry& geometry) const {
 }
 
 void LinearGauge::prepare_texts(const Geometry& geometry) {
-    const int dpi = logicalDpiY();
-    if (dpi != text_dpi_) {
-        text_dpi_ = dpi;
-        header_text_ = PreparedText(pointer_text_, QFont(pointer_text_font_, this));
+    if (shaping_dpi_.changed(*this)) {
+        header_text_ = pointer_text_font_.shape(pointer_text_, *this);
         texts_size_ = QSize();
     }
     if (texts_size_ != size()) {
@@ -206,19 +201,19 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
             caption_shown_ = static_cast<std::size_t>(found - shaped_captions_.begin());
         } else {
             const QString elided =
-                QFontMetrics(caption_font_).elidedText(caption_, Qt::ElideRight, width());
+                QFontMetrics(caption_font_.font).elidedText(caption_, Qt::ElideRight, width());
             caption_shown_ = caption_next_;
             caption_next_ = (caption_next_ + 1) % kShapedCaptions;
             shaped_captions_[caption_shown_] =
-                ShapedCaption{caption_, PreparedText(elided, QFont(caption_font_, this))};
+                ShapedCaption{caption_, caption_font_.shape(elided, *this)};
         }
     }
     if (texts_size_ != size()) {
         texts_size_ = size();
         scale_labels_.clear();
         const int max_labels =
-            std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_text_height_));
-        const QFont font(scale_font_, this);
+            std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_font_.height));
+        const QFont font(scale_font_.font, this);
         for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
             scale_labels_.push_back(
                 {geometry.row_of(mark),
@@ -235,11 +230,11 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
 
     painter.setPen(palette().color(QPalette::WindowText));
     if (dirty.intersects(layout.header)) {
-        painter.setFont(pointer_text_font_);
+        painter.setFont(pointer_text_font_.font);
         header_text_.draw(painter, layout.header, Qt::AlignHCenter | Qt::AlignVCenter);
     }
     if (dirty.intersects(layout.caption)) {
-        painter.setFont(caption_font_);
+        painter.setFont(caption_font_.font);
         shaped_captions_[caption_shown_].text.draw(painter, layout.caption,
                                                    Qt::AlignHCenter | Qt::AlignVCenter);
     }
@@ -248,12 +243,12 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
     }
 
     // The scale: labels, ticks and the tube.
-    painter.setFont(scale_font_);
+    painter.setFont(scale_font_.font);
     for (const ScaleLabel& label : scale_labels_) {
         painter.drawLine(layout.tube_left - kTickLength - 1, label.row, layout.tube_left - 2,
                          label.row);
-        const QRect box(kMargin, label.row - scale_text_height_ / 2, layout.label_width,
-                        scale_text_height_);
+        const QRect box(kMargin, label.row - scale_font_.height / 2, layout.label_width,
+                        scale_font_.height);
         if (dirty.intersects(box)) {
             label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -378,3 +373,5 @@ void LinearGauge::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace ombrax

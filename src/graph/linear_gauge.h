@@ -8,7 +8,10 @@
 
 #include <QString>
 #include <QWidget>
-#include "prepared_text.h"
+#include "graph/measured_font.h"
+#include "graph/prepared_text.h"
+
+namespace ombrax {
 
 // The upright temperature gauge: a scale from 127 at the top to -128 at the bottom, a bar and
 // a pointer at the present value ("Present"), two limit sliders and a caption under the scale.
@@ -90,18 +93,12 @@ class LinearGauge : public QWidget {
     int drag_offset_ = 0;  // pointer row minus slider row when the drag began
     bool update_held_ = false;
     QRegion pending_repaint_;
-    QFont scale_font_;
-    QFont pointer_text_font_;
-    QFont caption_font_;
-
-    // Measured once: the fonts never change.
-    int scale_text_height_ = 0;
-    int header_text_height_ = 0;
-    int caption_text_height_ = 0;
-    int scale_label_width_ = 0;
+    MeasuredFont scale_font_;  // widest: the widest scale label
+    MeasuredFont pointer_text_font_;
+    MeasuredFont caption_font_;
 
     // Shaped texts, kept while what they show stays.
-    int text_dpi_ = 0;
+    ShapingDpi shaping_dpi_;
     QSize texts_size_;
     PreparedText header_text_;
     // The captions shaped lately: a reading goes back and forth between a few values, and a
@@ -120,3 +117,5 @@ class LinearGauge : public QWidget {
     };
     std::vector<ScaleLabel> scale_labels_;
 };
+
+}  // namespace ombrax

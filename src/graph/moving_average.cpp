@@ -1,8 +1,10 @@
-#include "moving_average.h"
+#include "graph/moving_average.h"
 
 #include <cmath>
 
-#include "round_half_even.h"
+#include "common/round_half_even.h"
+
+namespace ombrax {
 
 float MovingAverage::update_moving_average(float current_temperature) {
     if (average_length_changed_) {
@@ -46,3 +48,5 @@ AverageLengthAnswer MovingAverage::request_average_length(std::string_view text,
     average_length_changed_ = true;
     return {AverageLengthAnswer::Outcome::Accepted, {}};
 }
+
+}  // namespace ombrax

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 // What the "Average" button's click did with the typed length.
 struct AverageLengthAnswer {
@@ -55,3 +57,5 @@ class MovingAverage {
     bool average_length_changed_ = false;
     float average_temperature_ = 0.0f;
 };
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "point_history.h"
+#include "graph/point_history.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <limits>
+
+namespace ombrax {
 
 namespace {
 
@@ -254,3 +256,5 @@ std::size_t PointHistory::bytes_when_full(std::size_t capacity) {
     }
     return shape.capacity_ * sizeof(Sample) + buckets * sizeof(ValueRange);
 }
+
+}  // namespace ombrax

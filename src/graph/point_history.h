@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace ombrax {
+
 // The smallest and largest of a run of values.
 struct ValueRange {
     float min = 0.0f;
@@ -89,3 +91,5 @@ class PointHistory {
     std::uint64_t first_ = 0;  // absolute index of the oldest point
     std::size_t size_ = 0;
 };
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "prepared_text.h"
+#include "graph/prepared_text.h"
 
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
+
+namespace ombrax {
 
 PreparedText::PreparedText(const QString& text, const QFont& font)
     : text_(text), layout_(std::make_unique<QTextLayout>(text, font)) {
@@ -58,3 +60,5 @@ void PreparedText::draw(QPainter& painter, const QRect& rect, int alignment) con
     line.draw(&painter, position);
     painter.restore();
 }
+
+}  // namespace ombrax

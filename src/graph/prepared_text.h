@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace ombrax {
+
 // One line of text shaped once and drawn many times. It lands on exactly the pixels that
 // QPainter::drawText(rect, alignment, text) gives for the same font and rectangle, without
 // shaping the text again at every paint, which is most of what drawText costs for short labels.
@@ -32,3 +34,5 @@ class PreparedText {
     qreal advance_ = 0.0;
     qreal natural_width_ = 0.0;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "strip_chart.h"
+#include "graph/strip_chart.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "design_fonts.h"
+#include "controls/design_fonts.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -94,21 +96,14 @@ StripChart::StripChart(QWidget* parent)
       title_(QStringLiteral("Ombrax Temperature (°C)")),
       time_format_(QStringLiteral("%H %M %S")),
       title_font_(arial_font(8.25, true)),
-      axis_font_(arial_font(8.25)),
-      time_font_(ms_sans_serif_font(8.25)),
+      axis_font_(arial_font(8.25), QLatin1String(kWidestYLabel)),
+      time_font_(ms_sans_serif_font(8.25), QLatin1String(kWidestTimeLabel)),
       now_ms_(steady_wall_clock()) {
     // Every pixel is painted here: the background around the plot, the plot's own inside it
     // (filling both would paint the plot twice at every tick).
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Button);
     setMouseTracking(true);
-    const QFontMetrics axis_metrics(axis_font_);
-    const QFontMetrics time_metrics(time_font_);
-    title_height_ = QFontMetrics(title_font_).height();
-    axis_text_height_ = axis_metrics.height();
-    time_text_height_ = time_metrics.height();
-    y_label_width_ = axis_metrics.horizontalAdvance(QLatin1String(kWidestYLabel));
-    time_label_width_ = time_metrics.horizontalAdvance(QLatin1String(kWidestTimeLabel));
 }
 
 void StripChart::clear() {
@@ -257,21 +252,21 @@ QSize StripChart::sizeHint() const {
 
 StripChart::Layout StripChart::layout() const {
     Layout result;
-    result.title = QRect(0, kMargin, width(), title_height_);
+    result.title = QRect(0, kMargin, width(), title_font_.height);
     result.arrow_column = kMargin + kArrowThickness / 2;
     result.y_label_left = kMargin + kArrowThickness + 2;
-    result.y_label_width = y_label_width_;
-    const int half_time_label = time_label_width_ / 2;
+    result.y_label_width = axis_font_.widest_width;
+    const int half_time_label = time_font_.widest_width / 2;
     const int left = result.y_label_left + result.y_label_width + kTickLength + 1;
     // Room for half a y label (or half an arrow) above the top row and half a time label right
     // of the last column.
     const int top = result.title.bottom() + 1 +
-                    std::max({kMargin, axis_text_height_ / 2, kArrowLength / 2 + 1});
+                    std::max({kMargin, axis_font_.height / 2, kArrowLength / 2 + 1});
     const int right = width() - kMargin - half_time_label;
-    const int bottom = height() - kMargin - kArrowThickness - 1 - time_text_height_ - kTickLength;
+    const int bottom = height() - kMargin - kArrowThickness - 1 - time_font_.height - kTickLength;
     result.plot = QRect(QPoint(left, top), QPoint(right, bottom));
     result.time_label_top = bottom + kTickLength + 1;
-    result.arrow_row = result.time_label_top + time_text_height_ + 1 + kArrowThickness / 2;
+    result.arrow_row = result.time_label_top + time_font_.height + 1 + kArrowThickness / 2;
     result.window = visible_time_window();
     result.y_top = visible_y_top();
     result.y_bottom = visible_y_bottom();
@@ -319,7 +314,7 @@ StripChart::ZoomArrow StripChart::arrow_at(QPoint position) const {
 
 QRect StripChart::time_strip(const Layout& layout) const {
     return QRect(QPoint(0, layout.plot.bottom() + 1),
-                 QPoint(width() - 1, layout.time_label_top + time_text_height_ - 1));
+                 QPoint(width() - 1, layout.time_label_top + time_font_.height - 1));
 }
 
 qint64 StripChart::local_offset_ms(const Layout& layout) {
@@ -347,7 +342,7 @@ std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout
     const qint64 span = layout.window.end_ms - layout.window.start_ms;
     const int columns = layout.right_column() - layout.left_column() + 1;
     const qint64 step =
-        chart_axis::time_tick_step_ms(span, columns, time_label_width_ + kTimeLabelGap);
+        chart_axis::time_tick_step_ms(span, columns, time_font_.widest_width + kTimeLabelGap);
     for (const qint64 tick : chart_axis::time_ticks(layout.window, step, local_offset_ms)) {
         const int column = static_cast<int>(std::lround(chart_axis::time_to_column(
             tick, layout.window, layout.left_column(), layout.right_column())));
@@ -357,12 +352,10 @@ std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout
 }
 
 void StripChart::prepare_texts() {
-    const int dpi = logicalDpiY();
-    if (dpi == text_dpi_) {
+    if (!shaping_dpi_.changed(*this)) {
         return;
     }
-    text_dpi_ = dpi;
-    title_text_ = PreparedText(title_, QFont(title_font_, this));
+    title_text_ = title_font_.shape(title_, *this);
     y_labels_key_.reset();
     time_label_texts_.clear();
 }
@@ -373,7 +366,7 @@ void StripChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.setFont(title_font_);
+    painter.setFont(title_font_.font);
     const Layout geometry = layout();
     const bool has_plot = geometry.plot.width() >= 4 && geometry.plot.height() >= 4;
     const QBrush background = palette().brush(backgroundRole());
@@ -407,9 +400,9 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
         // New limits, zoom or size: new rows and texts.
         y_labels_key_ = key;
         y_labels_.clear();
-        const QFontMetrics metrics(axis_font_);
-        const QFont font(axis_font_, this);
-        const int max_labels = std::max(2, plot.height() / (2 * axis_text_height_));
+        const QFontMetrics metrics(axis_font_.font);
+        const QFont font(axis_font_.font, this);
+        const int max_labels = std::max(2, plot.height() / (2 * axis_font_.height));
         for (const double value :
              chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
             const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
@@ -421,13 +414,13 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
         }
     }
     const QColor text_colour = palette().color(QPalette::ButtonText);
-    painter.setFont(axis_font_);
+    painter.setFont(axis_font_.font);
     painter.setPen(text_colour);
     for (const YLabel& label : y_labels_) {
         fill_row(painter, label.row, layout.left_column(), layout.right_column(), kGridColor);
         fill_row(painter, label.row, plot.left() - kTickLength, plot.left() - 1, text_colour);
-        const QRect box(layout.y_label_left, label.row - axis_text_height_ / 2,
-                        layout.y_label_width, axis_text_height_);
+        const QRect box(layout.y_label_left, label.row - axis_font_.height / 2,
+                        layout.y_label_width, axis_font_.height);
         if (dirty.intersects(box)) {
             label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -451,14 +444,14 @@ const PreparedText& StripChart::keep_time_label_text(qint64 local_second) {
         const std::string text =
             chart_axis::format_time_of_day(time_format_.toStdString(), local_second);
         time_label_texts_.push_back(
-            {local_second, PreparedText(QString::fromStdString(text), QFont(time_font_, this))});
+            {local_second, time_font_.shape(QString::fromStdString(text), *this)});
     }
     return time_label_texts_.back().text;
 }
 
 void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
     const QRect& plot = layout.plot;
-    const int label_width = time_label_width_;
+    const int label_width = time_font_.widest_width;
     painted_offset_ms_ = local_offset_ms(layout);
     std::vector<std::pair<int, qint64>> labels = time_labels(layout, painted_offset_ms_);
     if ((QRegion(time_strip(layout)) - dirty).isEmpty()) {
@@ -469,7 +462,7 @@ void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const 
         update(time_strip(layout));
     }
     const QColor text_colour = palette().color(QPalette::ButtonText);
-    painter.setFont(time_font_);
+    painter.setFont(time_font_.font);
     painter.setPen(text_colour);
     // Texts of ticks that left the view go at the end of the paint; the rest are kept.
     std::swap(unused_time_label_texts_, time_label_texts_);
@@ -480,7 +473,7 @@ void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const 
         const PreparedText& text =
             keep_time_label_text(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0));
         const QRect box(column - label_width, layout.time_label_top, 2 * label_width,
-                        time_text_height_);
+                        time_font_.height);
         if (dirty.intersects(box)) {
             text.draw(painter, box, Qt::AlignHCenter | Qt::AlignTop);
         }
@@ -667,3 +660,5 @@ void StripChart::mouseDoubleClickEvent(QMouseEvent* event) {
     set_zoom_level(0);
     event->accept();
 }
+
+}  // namespace ombrax

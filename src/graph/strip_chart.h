@@ -13,10 +13,13 @@
 #include <optional>
 #include <vector>
 
-#include "chart_axis.h"
-#include "chart_columns.h"
-#include "point_history.h"
-#include "prepared_text.h"
+#include "graph/chart_axis.h"
+#include "graph/chart_columns.h"
+#include "graph/measured_font.h"
+#include "graph/point_history.h"
+#include "graph/prepared_text.h"
+
+namespace ombrax {
 
 // The temperature strip chart: two tracks of values plotted against their arrival time, under
 // a title, with a y-axis between two limits that the program sets.
@@ -138,9 +141,9 @@ class StripChart : public QWidget {
 
     QString title_;
     QString time_format_;
-    QFont title_font_;
-    QFont axis_font_;
-    QFont time_font_;
+    MeasuredFont title_font_;
+    MeasuredFont axis_font_;  // widest: the widest y label
+    MeasuredFont time_font_;  // widest: the widest time label
     double y_top_ = kDesignYTop;
     double y_bottom_ = kDesignYBottom;
     double y_zoom_ = 1.0;  // visible y span / the program's y span
@@ -161,16 +164,9 @@ class StripChart : public QWidget {
     };
     Drag drag_;
 
-    // Measured once: the fonts never change.
-    int title_height_ = 0;
-    int axis_text_height_ = 0;
-    int time_text_height_ = 0;
-    int y_label_width_ = 0;
-    int time_label_width_ = 0;
-
     // Shaped texts, kept while what they show stays: the title for good, the y labels while
     // limits, zoom and size stay, a time label while its tick is in view.
-    int text_dpi_ = 0;
+    ShapingDpi shaping_dpi_;
     PreparedText title_text_;
     struct YLabel {
         int row = 0;
@@ -202,3 +198,5 @@ class StripChart : public QWidget {
     mutable std::vector<QLineF> lines_;
     mutable QPolygonF polyline_;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "temperature_graph.h"
+#include "graph/temperature_graph.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -7,12 +7,14 @@
 #include <cmath>
 #include <optional>
 
-#include "app_timer.h"
-#include "linear_gauge.h"
-#include "message_boxes.h"
-#include "moving_average.h"
-#include "strip_chart.h"
-#include "usb_comms.h"
+#include "board/usb_comms.h"
+#include "controls/app_timer.h"
+#include "controls/message_boxes.h"
+#include "graph/linear_gauge.h"
+#include "graph/moving_average.h"
+#include "graph/strip_chart.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -61,7 +63,7 @@ void TemperatureGraph::centre_graph() {
                             MessageIcon::None);
         return;
     }
-    current_temperature_ = comms_.read_temperature();
+    current_temperature_ = comms_.read_temperature().temperature;
     const double centre = current_temperature_;
     controls_.chart.set_y_top(centre + *range / 2.0);
     controls_.chart.set_y_bottom(centre - *range / 2.0);
@@ -70,7 +72,7 @@ void TemperatureGraph::centre_graph() {
 void TemperatureGraph::tick() {
     trace_.mark();
     if (controls_.timer.interval() != 0) {
-        current_temperature_ = comms_.read_temperature();
+        current_temperature_ = comms_.read_temperature().temperature;
         show_tracks();
         controls_.chart.add_point(0, current_temperature_);
         const float mean = average_.update_moving_average(current_temperature_);
@@ -102,7 +104,7 @@ void TemperatureGraph::show_tracks() {
 }
 
 void TemperatureGraph::update_gauge() {
-    const float reading = comms_.read_temperature();
+    const float reading = comms_.read_temperature().temperature;
     // The pointer takes its value from the text, so the two always agree; a reading of exactly 0
     // shows no number at all.
     const std::string text = reading == 0.0f ? std::string() : padded_number_text(reading);
@@ -120,3 +122,5 @@ void TemperatureGraph::reset_chart() {
     chart.set_y_top(kResetTop);
     chart.set_y_bottom(kResetBottom);
 }
+
+}  // namespace ombrax

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "number_text.h"
-#include "tick_trace.h"
+#include "common/number_text.h"
+#include "common/tick_trace.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ombrax {
 
 class AppTimer;
 class LinearGauge;
 class MessageBoxes;
 class MovingAverage;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class StripChart;
 class UsbComms;
 
@@ -71,3 +74,5 @@ class TemperatureGraph {
     bool graph_started_ = false;
     float current_temperature_ = 0.0f;
 };
+
+}  // namespace ombrax

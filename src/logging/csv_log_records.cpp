@@ -1,8 +1,10 @@
-#include "csv_log_records.h"
+#include "logging/csv_log_records.h"
 
 #include <cstdio>
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 namespace csv_log_records {
 
@@ -27,3 +29,5 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
 }
 
 }  // namespace csv_log_records
+
+}  // namespace ombrax

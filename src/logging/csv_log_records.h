@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "local_time.h"
+#include "common/local_time.h"
+
+namespace ombrax {
 
 // The records of a CSV log (RFC 4180: comma between fields, CR LF after each line, no field
 // needing quotes): a header, then one line per entry with the local time in ISO 8601 with its
@@ -25,3 +27,5 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
 std::string register_text(std::uint16_t word);
 
 }  // namespace csv_log_records
+
+}  // namespace ombrax

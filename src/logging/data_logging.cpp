@@ -1,4 +1,6 @@
-#include "data_logging.h"
+#include "logging/data_logging.h"
+
+namespace ombrax {
 
 DataLogging::DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comms,
                          LoggingPrompts prompts, std::unique_ptr<LogFileSlot> file)
@@ -6,3 +8,5 @@ DataLogging::DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comm
       file_(std::move(file)),
       tick_(panel, state_, *file_, clock, comms, prompts_),
       creation_(panel, state_, *file_, prompts_) {}
+
+}  // namespace ombrax

@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "log_creation.h"
-#include "log_file_slot.h"
-#include "logging_panel.h"
-#include "logging_tick.h"
+#include "logging/log_creation.h"
+#include "logging/log_file_slot.h"
+#include "logging/logging_panel.h"
+#include "logging/logging_tick.h"
+
+namespace ombrax {
 
 class Clock;
 class UsbComms;
@@ -28,3 +30,5 @@ class DataLogging {
     LoggingTick tick_;
     LogCreation creation_;
 };
+
+}  // namespace ombrax

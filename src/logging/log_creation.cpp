@@ -1,14 +1,16 @@
-#include "log_creation.h"
+#include "logging/log_creation.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app_timer.h"
-#include "graphical_check_box.h"
-#include "log_file_content.h"
-#include "log_file_slot.h"
-#include "log_records.h"
+#include "controls/app_timer.h"
+#include "controls/graphical_check_box.h"
+#include "logging/log_file_content.h"
+#include "logging/log_file_slot.h"
+#include "logging/log_records.h"
+
+namespace ombrax {
 
 LogCreation::LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
                          const LoggingPrompts& prompts)
@@ -58,13 +60,7 @@ bool LogCreation::refused_content() {
 void LogCreation::reject(const QString& text) {
     prompts_.warn(rejected_title(), text);
     state_.log_path.clear();
-    panel_.Check3->setText(QStringLiteral("Not Logging to File"));
-    panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
-    panel_.Check3->setEnabled(false);
-    panel_.Label14->setText(QString());
-    panel_.Label8->setEnabled(false);
-    panel_.Label13->setEnabled(false);
-    panel_.MakeLog_CMD->setEnabled(true);
+    panel_.show_logging_off();
 }
 
 void LogCreation::switch_logging_on() {
@@ -81,3 +77,5 @@ void LogCreation::mark_file() {
     const std::filesystem::path path = state_.file_path();
     append_record(file_, path, log_records::start_mark(file_.file_length(path)));
 }
+
+}  // namespace ombrax

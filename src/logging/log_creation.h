@@ -2,7 +2,9 @@
 
 #include <QString>
 
-#include "logging_panel.h"
+#include "logging/logging_panel.h"
+
+namespace ombrax {
 
 class LogFileSlot;
 
@@ -51,3 +53,5 @@ class LogCreation {
     LogFileSlot& file_;
     const LoggingPrompts& prompts_;
 };
+
+}  // namespace ombrax

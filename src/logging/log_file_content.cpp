@@ -1,7 +1,9 @@
-#include "log_file_content.h"
+#include "logging/log_file_content.h"
 
 #include <array>
 #include <fstream>
+
+namespace ombrax {
 
 namespace log_file_content {
 
@@ -38,3 +40,5 @@ LogFileContent of_file(const std::filesystem::path& path) {
 }
 
 }  // namespace log_file_content
+
+}  // namespace ombrax

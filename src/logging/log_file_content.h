@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace ombrax {
+
 // What an existing file chosen as a log holds, judged from its first bytes. Logs are appended to
 // text files only: appending to a spreadsheet workbook (the name invites picking one) would
 // change the user's workbook and leave the log where no spreadsheet shows it.
@@ -27,3 +29,5 @@ LogFileContent classify(std::string_view head);
 LogFileContent of_file(const std::filesystem::path& path);
 
 }  // namespace log_file_content
+
+}  // namespace ombrax

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+
+namespace ombrax {
 
 // The one file slot through which every log record goes: the log file is opened for appending
 // (created when missing), gets one record, and is closed again, so it is never held open
@@ -39,5 +43,15 @@ class LogFileSlot {
 // three steps succeeded.
 bool append_record(LogFileSlot& slot, const std::filesystem::path& path, std::string_view record);
 
+// One log entry, the same in the window and on the command line: the file is opened for
+// appending, `read_entry_line` reads the sensor and makes the entry's line, the whole line is
+// written and the file closed again, so that it is never held open between entries. True when
+// all of it succeeded; the slot is closed afterwards whatever failed, also when a failed read
+// unwinds through it. When the file cannot be opened, the sensor is not read.
+bool append_entry(LogFileSlot& slot, const std::filesystem::path& path,
+                  const std::function<std::string()>& read_entry_line);
+
 // The slot of this platform.
 std::unique_ptr<LogFileSlot> make_log_file_slot();
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
-#include "log_line_count.h"
+#include "logging/log_line_count.h"
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 namespace log_line_count {
 
@@ -13,3 +15,5 @@ bool past_limit(std::string_view caption) {
 }
 
 }  // namespace log_line_count
+
+}  // namespace ombrax

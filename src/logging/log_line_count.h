@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace ombrax {
+
 // The line count of a logging run, held only as the text of its label.
 namespace log_line_count {
 
@@ -17,3 +19,5 @@ std::string next_count_text(std::string_view caption);
 bool past_limit(std::string_view caption);
 
 }  // namespace log_line_count
+
+}  // namespace ombrax

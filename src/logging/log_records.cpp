@@ -1,6 +1,8 @@
-#include "log_records.h"
+#include "logging/log_records.h"
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 namespace log_records {
 
@@ -39,3 +41,5 @@ std::string entry_line(const TimeOfDay& time, float temperature) {
 }
 
 }  // namespace log_records
+
+}  // namespace ombrax

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "clock.h"
+#include "common/clock.h"
+
+namespace ombrax {
 
 // The three records of a log file, as the bytes that go into it: Windows-1252 text, TAB between
 // columns, CR LF after the header and entry lines. The same bytes on every platform.
@@ -31,3 +33,5 @@ std::string time_of_day_text(const TimeOfDay& time);
 std::string entry_line(const TimeOfDay& time, float temperature);
 
 }  // namespace log_records
+
+}  // namespace ombrax

@@ -1,4 +1,6 @@
-#include "log_schedule.h"
+#include "logging/log_schedule.h"
+
+namespace ombrax {
 
 bool LogSchedule::entry_due(float clock, double delay, bool switch_ticked,
                             bool has_log_path) const {
@@ -25,3 +27,5 @@ double LogSchedule::seconds_until_due(float clock, double delay) const {
                                    : static_cast<double>(clock) + kSecondsPerDay - last_log_time_;
     return delay - since_entry;
 }
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ombrax {
+
 // When the next log entry is due. Times are seconds since local midnight on a single-precision
 // clock (0 up to just below 86400); the delay between entries is in seconds.
 class LogSchedule {
@@ -24,3 +26,5 @@ class LogSchedule {
   private:
     float last_log_time_ = 0.0f;
 };
+
+}  // namespace ombrax

@@ -1,6 +1,22 @@
-#include "logging_panel.h"
+#include "logging/logging_panel.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/graphical_check_box.h"
+
+namespace ombrax {
+
+void LoggingPanel::show_logging_off() const {
+    Check3->setText(QStringLiteral("Not Logging to File"));
+    Check3->set_value(GraphicalCheckBox::kGreyed);  // its click handling does nothing for it
+    Check3->setEnabled(false);
+    Label14->setText(QString());
+    Label8->setEnabled(false);
+    Label13->setEnabled(false);
+    MakeLog_CMD->setEnabled(true);
+}
 
 std::filesystem::path LoggingState::file_path() const {
 #ifdef _WIN32
@@ -9,3 +25,5 @@ std::filesystem::path LoggingState::file_path() const {
     return std::filesystem::path(QFile::encodeName(log_path).toStdString());
 #endif
 }
+
+}  // namespace ombrax

@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "log_schedule.h"
+#include "logging/log_schedule.h"
 
-class AppTimer;
-class GraphicalCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ombrax {
+
+class AppTimer;
+class GraphicalCheckBox;
 
 // The controls of the panel "Log to File" that logging drives. The window owns them.
 struct LoggingPanel {
@@ -21,6 +24,11 @@ struct LoggingPanel {
     QLabel* Label13 = nullptr;   // "Lines"
     QLabel* Label14 = nullptr;   // the line count
     AppTimer* Timer1 = nullptr;  // the logging tick
+
+    // The panel while nothing is logged: the switch greyed, disabled and captioned "Not Logging
+    // to File", no count, "Logged:" and "Lines" greyed, "Make New Log" enabled. Every way of
+    // switching logging off ends here.
+    void show_logging_off() const;
 };
 
 // What logging asks of the user. The window answers with its file dialog and message boxes.
@@ -42,3 +50,5 @@ struct LoggingState {
     // `log_path` as the file system names it.
     std::filesystem::path file_path() const;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "logging_tick.h"
+#include "logging/logging_tick.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app_timer.h"
-#include "clock.h"
-#include "close_on_unwind.h"
-#include "graphical_check_box.h"
-#include "log_file_slot.h"
-#include "log_line_count.h"
-#include "log_records.h"
-#include "number_text.h"
-#include "usb_comms.h"
+#include "board/usb_comms.h"
+#include "common/clock.h"
+#include "common/number_text.h"
+#include "controls/app_timer.h"
+#include "controls/graphical_check_box.h"
+#include "logging/log_file_slot.h"
+#include "logging/log_line_count.h"
+#include "logging/log_records.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -77,19 +78,13 @@ void LoggingTick::write_entry() {
     // One clock reading both schedules the entry and stamps it.
     const TimeOfDay now = clock_.time_of_day();
     state_.schedule.begin_entry(seconds_since_midnight(now));
-    if (!file_.open_for_append(log_file_path())) {
+    const auto read_entry_line = [&] {
+        // A failed read ends the program.
+        return log_records::entry_line(now, comms_.read_temperature().temperature);
+    };
+    if (!append_entry(file_, log_file_path(), read_entry_line)) {
         write_failed();
         return;
-    }
-    {
-        const CloseOnUnwind closer(file_);
-        const float temperature = comms_.read_temperature();  // a failed read ends the program
-        const bool written = file_.write_record(log_records::entry_line(now, temperature));
-        const bool closed = file_.close();
-        if (!written || !closed) {
-            write_failed();
-            return;
-        }
     }
     // Counted once the entry is safely closed in the file.
     const std::string count = log_line_count::next_count_text(panel_.Label14->text().toStdString());
@@ -109,16 +104,16 @@ const std::filesystem::path& LoggingTick::log_file_path() {
 
 void LoggingTick::write_failed() {
     file_.close();  // no handle left behind (already closed after a failed write)
+    abandon_log();
+    panel_.show_logging_off();
+}
+
+void LoggingTick::abandon_log() {
     // Greyed before the message, so that ticks inside its modal loop find nothing due.
     panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
     state_.log_path.clear();
     panel_.MakeLog_CMD->setEnabled(true);
     prompts_.report_failure(failure_title(), failure_text());
-    panel_.Check3->setText(QStringLiteral("Not Logging to File"));
-    panel_.Check3->setEnabled(false);
-    panel_.Label14->setText(QString());
-    panel_.Label8->setEnabled(false);
-    panel_.Label13->setEnabled(false);
 }
 
 void LoggingTick::switch_clicked() {
@@ -139,18 +134,13 @@ void LoggingTick::switch_clicked() {
 void LoggingTick::switch_off() {
     panel_.Check3->setText(QStringLiteral("Not Logging to File"));
     if (file_.is_open() && !file_.close()) {
-        panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
+        // The count and the labels keep the state they had reached.
         panel_.Check3->setEnabled(false);
-        state_.log_path.clear();
-        panel_.MakeLog_CMD->setEnabled(true);
-        prompts_.report_failure(failure_title(), failure_text());
+        abandon_log();
         return;
     }
-    panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
-    panel_.Check3->setEnabled(false);
-    panel_.Label14->setText(QString());
-    panel_.Label8->setEnabled(false);
-    panel_.Label13->setEnabled(false);
-    panel_.MakeLog_CMD->setEnabled(true);
+    panel_.show_logging_off();
     panel_.Timer1->sleep();  // nothing is due until "Make New Log"
 }
+
+}  // namespace ombrax

@@ -3,8 +3,10 @@
 #include <QString>
 #include <filesystem>
 
-#include "logging_panel.h"
-#include "tick_trace.h"
+#include "common/tick_trace.h"
+#include "logging/logging_panel.h"
+
+namespace ombrax {
 
 class Clock;
 class LogFileSlot;
@@ -39,6 +41,8 @@ class LoggingTick {
     // An entry that cannot be written switches logging off.
     void write_entry();
     void write_failed();
+    // A failed write: the log given up, with the failure message.
+    void abandon_log();
     void switch_off();
     void sleep_until_due();
     bool logging_on() const;
@@ -57,3 +61,5 @@ class LoggingTick {
     std::filesystem::path encoded_path_;
     TickTrace trace_{"logging"};
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "posix_log_file_slot.h"
+#include "logging/posix_log_file_slot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+
+namespace ombrax {
 
 PosixLogFileSlot::PosixLogFileSlot() {
     struct sigaction ignore {};
@@ -111,3 +113,5 @@ void PosixLogFileSlot::cut_off_unclosed_record() const {
 std::unique_ptr<LogFileSlot> make_log_file_slot() {
     return std::make_unique<PosixLogFileSlot>();
 }
+
+}  // namespace ombrax

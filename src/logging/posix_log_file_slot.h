@@ -4,7 +4,9 @@
 
 #include <utility>
 
-#include "log_file_slot.h"
+#include "logging/log_file_slot.h"
+
+namespace ombrax {
 
 // The log file slot on POSIX systems: open(O_APPEND | O_CREAT), one write() per record, close().
 // Constructing one makes the process ignore SIGXFSZ, so that a file-size limit gives a short
@@ -30,3 +32,5 @@ class PosixLogFileSlot final : public LogFileSlot {
     // Where the record written since opening begins and ends in the file; none before a write.
     std::optional<std::pair<off_t, off_t>> record_span_;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "win32_log_file_slot.h"
+#include "logging/win32_log_file_slot.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <limits>
+
+namespace ombrax {
 
 namespace {
 
@@ -123,3 +125,5 @@ void Win32LogFileSlot::cut_off(const Span& record) const {
 std::unique_ptr<LogFileSlot> make_log_file_slot() {
     return std::make_unique<Win32LogFileSlot>();
 }
+
+}  // namespace ombrax

@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "log_file_slot.h"
+#include "logging/log_file_slot.h"
+
+namespace ombrax {
 
 // The log file slot on Windows: CreateFileW with FILE_APPEND_DATA (opening always), so that each
 // WriteFile lands at the end of the file in one step; one WriteFile per record; CloseHandle.
@@ -33,3 +35,5 @@ class Win32LogFileSlot final : public LogFileSlot {
     // The record written since opening; none before a write.
     std::optional<Span> record_span_;
 };
+
+}  // namespace ombrax

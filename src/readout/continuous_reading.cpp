@@ -1,11 +1,13 @@
-#include "continuous_reading.h"
+#include "readout/continuous_reading.h"
 
 #include <QLabel>
 
-#include "app_timer.h"
-#include "register_display.h"
-#include "ribbon_toggle.h"
-#include "usb_comms.h"
+#include "board/usb_comms.h"
+#include "controls/app_timer.h"
+#include "controls/ribbon_toggle.h"
+#include "readout/register_display.h"
+
+namespace ombrax {
 
 ContinuousReading::ContinuousReading(RibbonToggle& toggle, QLabel& status, AppTimer& timer,
                                      UsbComms& comms, RegisterDisplay& display)
@@ -29,3 +31,5 @@ void ContinuousReading::tick() {
     comms_.read_temperature();  // for its new register word
     display_.refresh_register_display();
 }
+
+}  // namespace ombrax

@@ -1,7 +1,10 @@
 #pragma once
 
-class AppTimer;
 class QLabel;
+
+namespace ombrax {
+
+class AppTimer;
 class RegisterDisplay;
 class RibbonToggle;
 class UsbComms;
@@ -26,3 +29,5 @@ class ContinuousReading {
     UsbComms& comms_;
     RegisterDisplay& display_;
 };
+
+}  // namespace ombrax

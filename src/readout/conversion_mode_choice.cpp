@@ -1,6 +1,8 @@
-#include "conversion_mode_choice.h"
+#include "readout/conversion_mode_choice.h"
 
 #include <QAbstractButton>
+
+namespace ombrax {
 
 ConversionModeChoice::ConversionModeChoice(QAbstractButton& monitoring, QAbstractButton& power_down,
                                            ConversionMode& mode)
@@ -10,3 +12,5 @@ ConversionModeChoice::ConversionModeChoice(QAbstractButton& monitoring, QAbstrac
     QObject::connect(&power_down, &QAbstractButton::clicked, &power_down,
                      [this] { power_down_clicked(); });
 }
+
+}  // namespace ombrax

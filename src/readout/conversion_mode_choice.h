@@ -1,8 +1,10 @@
 #pragma once
 
-#include "conversion_mode.h"
+#include "board/conversion_mode.h"
 
 class QAbstractButton;
+
+namespace ombrax {
 
 // The mode option buttons: the only writer of the conversion mode. A choice reads nothing; the
 // next read, whoever makes it, carries the new mode.
@@ -17,3 +19,5 @@ class ConversionModeChoice {
   private:
     ConversionMode& mode_;
 };
+
+}  // namespace ombrax

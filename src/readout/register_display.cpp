@@ -1,10 +1,12 @@
-#include "register_display.h"
+#include "readout/register_display.h"
 
 #include <QLabel>
 #include <utility>
 
-#include "register_texts.h"
-#include "usb_comms.h"
+#include "board/usb_comms.h"
+#include "readout/register_texts.h"
+
+namespace ombrax {
 
 RegisterDisplay::RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format)
     : comms_(comms), labels_(labels), format_(std::move(format)) {}
@@ -17,6 +19,8 @@ void RegisterDisplay::refresh_register_display() {
     }
     labels_.hex->setText(QString::fromStdString(texts.hex));
     labels_.dec->setText(QString::fromStdString(texts.dec));
-    const float temperature = comms_.read_temperature();
+    const float temperature = comms_.read_temperature().temperature;
     labels_.temperature->setText(QString::fromStdString(padded_number_text(temperature)).trimmed());
 }
+
+}  // namespace ombrax

@@ -2,9 +2,11 @@
 
 #include <array>
 
-#include "number_text.h"
+#include "common/number_text.h"
 
 class QLabel;
+
+namespace ombrax {
 class UsbComms;
 
 // The labels of the register readout.
@@ -28,3 +30,5 @@ class RegisterDisplay {
     RegisterDisplayLabels labels_;
     NumberFormat format_;
 };
+
+}  // namespace ombrax

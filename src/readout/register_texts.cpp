@@ -1,7 +1,9 @@
-#include "register_texts.h"
+#include "readout/register_texts.h"
 
 #include <cmath>
 #include <cstdint>
+
+namespace ombrax {
 
 RegisterTexts register_texts(float raw_code, const NumberFormat& format) {
     // raw_code is always a whole word; a stray fraction would be rounded, half to even.
@@ -20,3 +22,5 @@ RegisterTexts register_texts(float raw_code, const NumberFormat& format) {
     texts.dec = plain_number_text(raw_code, format);
     return texts;
 }
+
+}  // namespace ombrax

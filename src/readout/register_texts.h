@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
-#include "number_text.h"
+#include "common/number_text.h"
+
+namespace ombrax {
 
 // What the register readout shows for one register word.
 struct RegisterTexts {
@@ -13,3 +15,5 @@ struct RegisterTexts {
 };
 
 RegisterTexts register_texts(float raw_code, const NumberFormat& format = {});
+
+}  // namespace ombrax

@@ -1,11 +1,13 @@
-#include "about_form.h"
+#include "shell/about_form.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include "artwork.h"
-#include "design_units.h"
+#include "shell/artwork.h"
+#include "shell/design_units.h"
+
+namespace ombrax {
 
 AboutForm::AboutForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -64,3 +66,5 @@ AboutForm::AboutForm(QWidget* owner)
     ok->setDefault(true);  // Enter presses it; Esc rejects the dialog, which closes it too
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
 }
+
+}  // namespace ombrax

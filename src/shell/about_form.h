@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace ombrax {
+
 // The About window: picture, title and version lines (left empty), description, author, and the
 // legal notice under an etched line. "OK" is both the default and the cancel button.
 class AboutForm : public QDialog {
@@ -10,3 +12,5 @@ class AboutForm : public QDialog {
   public:
     explicit AboutForm(QWidget* owner = nullptr);
 };
+
+}  // namespace ombrax

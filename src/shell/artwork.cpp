@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "shell/artwork.h"
 
 #include <QBitmap>
 #include <QImage>
@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -596,3 +598,5 @@ QPixmap about_picture(qreal device_pixel_ratio) {
     painter.end();
     return QPixmap::fromImage(image);
 }
+
+}  // namespace ombrax

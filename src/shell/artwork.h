@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace ombrax {
+
 // The program's own pictures, drawn in code: no image files to ship or lose.
 
 // The window icon: a thermometer standing on the evaluation board beside the sensor chip.
@@ -19,3 +21,5 @@ QPixmap decorative_picture();
 // The About window's tall strip, 51 x 144: a thermometer. Drawn with `device_pixel_ratio` device
 // pixels to each of its pixels, so that it stays sharp on a scaled screen.
 QPixmap about_picture(qreal device_pixel_ratio = 1.0);
+
+}  // namespace ombrax

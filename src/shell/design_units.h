@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QRect>
 
-#include "design_fonts.h"
+#include "controls/design_fonts.h"
+
+namespace ombrax {
 
 // The window's design is given in twips: 1440 to the inch, so 15 to a pixel at 96 dots per inch.
 constexpr int twips_to_pixels(int twips) {
@@ -22,3 +24,5 @@ inline const QColor kDigitBlue{0, 0, 255};
 inline const QColor kRed{255, 0, 0};
 inline const QColor kGreen{0, 255, 0};
 }  // namespace design_colors
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "fatal_board_failure.h"
+#include "shell/fatal_board_failure.h"
 
 #include <cstdlib>
 
-#include "message_boxes.h"
-#include "program_end.h"
-#include "timer_group.h"
+#include "controls/message_boxes.h"
+#include "controls/timer_group.h"
+#include "shell/program_end.h"
+
+namespace ombrax {
 
 void FatalBoardFailure::board_failed(const std::string& message) {
     timers_.halt();
@@ -15,3 +17,5 @@ void FatalBoardFailure::board_failed(const std::string& message) {
     end_.end(1);
     std::abort();  // an ending that returned would let the failed caller go on
 }
+
+}  // namespace ombrax

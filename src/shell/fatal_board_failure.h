@@ -1,6 +1,8 @@
 #pragma once
 
-#include "board_failure.h"
+#include "board/board_failure.h"
+
+namespace ombrax {
 
 class MessageBoxes;
 class ProgramEnd;
@@ -22,3 +24,5 @@ class FatalBoardFailure final : public BoardFailureHandler {
     ProgramEnd& end_;
     bool failing_ = false;
 };
+
+}  // namespace ombrax

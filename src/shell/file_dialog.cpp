@@ -1,7 +1,9 @@
-#include "file_dialog.h"
+#include "shell/file_dialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+
+namespace ombrax {
 
 QString QtFileDialog::open_file(const QString& filter) {
     // "Excel Files (*.xls)|*.xls" -> "Excel Files (*.xls)": Qt takes the pattern from the text.
@@ -30,3 +32,5 @@ QString QtFileDialog::open_file(const QString& filter) {
     }
     return chosen;
 }
+
+}  // namespace ombrax

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace ombrax {
+
 // The open-file dialog. Returns the chosen full path, or an empty text when the user cancelled.
 // Seam: tests answer with a prepared path.
 class FileDialog {
@@ -25,3 +27,5 @@ class QtFileDialog final : public FileDialog {
     QWidget* owner_;
     QString last_choice_;  // offered again, as the dialog keeps its file name between uses
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "shell/main_form.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -7,25 +7,27 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "about_form.h"
-#include "artwork.h"
-#include "average_length_entry.h"
-#include "circle_shape.h"
-#include "continuous_reading.h"
-#include "conversion_mode_choice.h"
-#include "data_logging.h"
-#include "design_units.h"
-#include "frame_centring.h"
+#include "controls/circle_shape.h"
+#include "controls/frame_centring.h"
+#include "graph/average_length_entry.h"
+#include "logging/data_logging.h"
+#include "readout/continuous_reading.h"
+#include "readout/conversion_mode_choice.h"
+#include "shell/about_form.h"
+#include "shell/artwork.h"
+#include "shell/design_units.h"
 
-#include "file_dialog.h"
-#include "message_boxes.h"
-#include "register_display.h"
-#include "startup_splash.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "tab_switching.h"
-#include "temperature_graph.h"
-#include "three_d_panel.h"
+#include "controls/message_boxes.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+#include "graph/strip_chart.h"
+#include "graph/temperature_graph.h"
+#include "readout/register_display.h"
+#include "shell/file_dialog.h"
+#include "shell/startup_splash.h"
+#include "shell/tab_switching.h"
+
+namespace ombrax {
 
 MainForm::MainForm(MainFormServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -172,3 +174,5 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace ombrax

@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "conversion_mode.h"
-#include "fatal_board_failure.h"
-#include "main_form_controls.h"
-#include "moving_average.h"
-#include "number_text.h"
-#include "timer_group.h"
-#include "usb_comms.h"
+#include "board/conversion_mode.h"
+#include "board/usb_comms.h"
+#include "common/number_text.h"
+#include "controls/timer_group.h"
+#include "graph/moving_average.h"
+#include "shell/fatal_board_failure.h"
+#include "shell/main_form_controls.h"
+
+namespace ombrax {
 
 class BoardLibrary;
 class Clock;
@@ -95,3 +97,5 @@ class MainForm : public QWidget {
     std::unique_ptr<TabSwitching> tab_switching_;
     std::unique_ptr<DataLogging> logging_;  // the panel "Log to File"
 };
+
+}  // namespace ombrax

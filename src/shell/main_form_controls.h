@@ -2,16 +2,19 @@
 
 #include <array>
 
-class AppTimer;
-class CircleShape;
-class GraphicalCheckBox;
-class LinearGauge;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+namespace ombrax {
+
+class AppTimer;
+class CircleShape;
+class GraphicalCheckBox;
+class LinearGauge;
 class RibbonToggle;
 class StripChart;
 class TabControl;
@@ -94,3 +97,5 @@ struct MainFormControls {
 
 // Builds every control of the main window at its design values inside `form`.
 MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers);
+
+}  // namespace ombrax

@@ -7,19 +7,21 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "app_timer.h"
-#include "artwork.h"
-#include "circle_shape.h"
-#include "design_units.h"
-#include "graphical_check_box.h"
-#include "lazy_picture_label.h"
-#include "linear_gauge.h"
-#include "main_form_controls.h"
-#include "ribbon_toggle.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "three_d_panel.h"
-#include "wrapping_push_button.h"
+#include "controls/app_timer.h"
+#include "controls/circle_shape.h"
+#include "controls/graphical_check_box.h"
+#include "controls/lazy_picture_label.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+#include "controls/wrapping_push_button.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+#include "shell/artwork.h"
+#include "shell/design_units.h"
+#include "shell/main_form_controls.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -311,3 +313,5 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     give_controls_their_usual_pointer(*c.Main_Form_Tab);
     return c;
 }
+
+}  // namespace ombrax

@@ -1,7 +1,9 @@
-#include "qt_message_boxes.h"
+#include "shell/qt_message_boxes.h"
 
 #include <QMessageBox>
 #include <QWidget>
+
+namespace ombrax {
 
 void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& title) {
     QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_ : nullptr;
@@ -23,3 +25,5 @@ void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& 
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
+
+}  // namespace ombrax

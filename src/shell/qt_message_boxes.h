@@ -1,8 +1,10 @@
 #pragma once
 
-#include "message_boxes.h"
+#include "controls/message_boxes.h"
 
 class QWidget;
+
+namespace ombrax {
 
 // The real boxes. Their modal loop keeps the window's timers firing, as the program expects.
 class QtMessageBoxes final : public MessageBoxes {
@@ -15,3 +17,5 @@ class QtMessageBoxes final : public MessageBoxes {
   private:
     QWidget* owner_;
 };
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "startup_splash.h"
+#include "shell/startup_splash.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -11,11 +11,13 @@
 #include <optional>
 #include <thread>
 
-#include "artwork.h"
-#include "board_library.h"
-#include "design_units.h"
-#include "frame_centring.h"
-#include "message_boxes.h"
+#include "board/board_library.h"
+#include "controls/frame_centring.h"
+#include "controls/message_boxes.h"
+#include "shell/artwork.h"
+#include "shell/design_units.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -147,3 +149,5 @@ std::int16_t download_showing_progress(BoardLibrary& board,
     splash.conceal();
     return result;
 }
+
+}  // namespace ombrax

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "load_observer.h"
+#include "board/load_observer.h"
+
+class QLabel;
+
+namespace ombrax {
 
 class BoardLibrary;
-class QLabel;
 
 // A small window that says what the start-up is doing while the real board loads its firmware
 // and restarts, which can take seconds: without it nothing would be on screen. It shows the
@@ -34,3 +37,5 @@ class StartupSplash final : public QWidget {
 // taken about 300 ms, and is gone again when this returns `download`'s result.
 std::int16_t download_showing_progress(BoardLibrary& board,
                                        const std::function<std::int16_t()>& download);
+
+}  // namespace ombrax

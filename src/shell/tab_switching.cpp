@@ -1,13 +1,15 @@
-#include "tab_switching.h"
+#include "shell/tab_switching.h"
 
 #include <QLabel>
 
-#include "app_timer.h"
-#include "register_display.h"
-#include "ribbon_toggle.h"
-#include "tab_control.h"
-#include "temperature_graph.h"
-#include "usb_comms.h"
+#include "board/usb_comms.h"
+#include "controls/app_timer.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "graph/temperature_graph.h"
+#include "readout/register_display.h"
+
+namespace ombrax {
 
 TabSwitching::TabSwitching(Parts parts) : parts_(parts) {
     QObject::connect(&parts_.tabs, &TabControl::tab_clicked, &parts_.tabs,
@@ -43,3 +45,5 @@ void TabSwitching::tab_clicked() {
             break;
     }
 }
+
+}  // namespace ombrax

@@ -1,7 +1,10 @@
 #pragma once
 
-class AppTimer;
 class QLabel;
+
+namespace ombrax {
+
+class AppTimer;
 class RegisterDisplay;
 class RibbonToggle;
 class TabControl;
@@ -40,3 +43,5 @@ class TabSwitching {
     Parts parts_;
     bool graph_tab_visited_ = false;
 };
+
+}  // namespace ombrax

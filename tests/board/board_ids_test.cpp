@@ -1,4 +1,4 @@
-#include "board_ids.h"
+#include "board/board_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #ifndef OMBRAX_UDEV_RULES_DIR
 #error "OMBRAX_UDEV_RULES_DIR must name packaging/linux of the source tree"
 #endif
+
+namespace ombrax {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST(BoardIdsTest, TheUdevRulesMarkExactlyTheIdsOfTheTable) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,11 +1,13 @@
-#include "board_listing.h"
+#include "board/board_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fake_usb_transport.h"
+#include "tests/support/fake_usb_transport.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -39,3 +41,5 @@ TEST(BoardListing, ListsEveryBoardWithItsStateAndWhetherThisUserMayOpenIt) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

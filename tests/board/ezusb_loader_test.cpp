@@ -1,10 +1,12 @@
-#include "ezusb_loader.h"
+#include "board/ezusb_loader.h"
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+namespace ombrax {
 
 namespace {
 
@@ -139,3 +141,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace ombrax

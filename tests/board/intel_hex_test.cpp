@@ -1,4 +1,4 @@
-#include "intel_hex.h"
+#include "board/intel_hex.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +10,8 @@
 #ifndef OMBRAX_FIRMWARE_FILE
 #error "OMBRAX_FIRMWARE_FILE must name firmware/OmbrixFW.hex of the source tree"
 #endif
+
+namespace ombrax {
 
 namespace {
 
@@ -171,3 +173,5 @@ TEST(IntelHexTest, ShippedFirmwareIsValidCrLfHexWithItsCode) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "sim_script.h"
+#include "board/sim_script.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+namespace ombrax {
 
 namespace {
 
@@ -114,3 +116,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace ombrax

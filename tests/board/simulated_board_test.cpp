@@ -1,4 +1,4 @@
-#include "simulated_board.h"
+#include "board/simulated_board.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "test_environment.h"
+#include "tests/support/test_environment.h"
 
 #ifndef OMBRAX_FIRMWARE_FILE
 #error "OMBRAX_FIRMWARE_FILE must name firmware/OmbrixFW.hex of the source tree"
 #endif
+
+namespace ombrax {
 
 namespace {
 
@@ -359,3 +361,5 @@ TEST_F(SimulatedBoardTest, EnvironmentNamesTheScript) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,6 +1,8 @@
-#include "temperature_conversion.h"
+#include "board/temperature_conversion.h"
 
 #include <gtest/gtest.h>
+
+namespace ombrax {
 
 namespace {
 
@@ -45,3 +47,5 @@ TEST(TemperatureConversionTies, EveryTieGoesToTheEvenThirdDecimalInBothDirection
 }
 
 }  // namespace
+
+}  // namespace ombrax

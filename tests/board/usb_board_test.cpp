@@ -1,4 +1,4 @@
-#include "usb_board.h"
+#include "board/usb_board.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_usb_transport.h"
+#include "tests/support/fake_usb_transport.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -501,3 +503,5 @@ TEST_F(UsbBoardTest, ABoardThatComesBackWithUnknownIdsIsUsedAndNamed) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "usb_comms.h"
+#include "board/usb_comms.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_board.h"
+#include "tests/support/fake_board.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -73,14 +75,21 @@ TEST_F(UsbCommsTest, EveryReadIsOneRequestCarryingTheConversionMode) {
     EXPECT_EQ(board.requests.size(), 4u);
 }
 
-TEST_F(UsbCommsTest, ReadKeepsTheWholeWordAndReturnsItsTemperature) {
-    auto comms = comms_with_folder("/x");
+TEST_F(UsbCommsTest, ReadKeepsTheWholeWordAndReturnsItsTemperatureStampedByTheWallClock) {
+    using namespace std::chrono_literals;
+    std::chrono::system_clock::time_point now{1'700'000'000s};
+    UsbComms comms(board, mode, failure, "/x", [&now] { return now; });
     EXPECT_EQ(comms.raw_code(), 0.0f);
     board.answer_words({0x0322, 0xFFFF});
-    EXPECT_EQ(comms.read_temperature(), 25.062f);
+    const Reading first = comms.read_temperature();
+    EXPECT_EQ(first.word, 0x0322);
+    EXPECT_EQ(first.temperature, 25.062f);
+    EXPECT_EQ(first.taken, now);
     EXPECT_EQ(comms.raw_code(), 802.0f);
+    now += 250ms;
     comms.read_temperature();  // result ignored: raw_code is still replaced
     EXPECT_EQ(comms.raw_code(), 65535.0f);
+    EXPECT_EQ(comms.last_reading().taken, now);
 }
 
 TEST_F(UsbCommsTest, ANonzeroResultEndsTheProgramWithTheCommunicationMessage) {
@@ -97,3 +106,5 @@ TEST_F(UsbCommsTest, ANonzeroResultEndsTheProgramWithTheCommunicationMessage) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

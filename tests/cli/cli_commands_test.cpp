@@ -1,4 +1,4 @@
-#include "cli_commands.h"
+#include "cli/cli_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "fake_run_clock.h"
-#include "log_records.h"
-#include "posix_log_file_slot.h"
-#include "simulated_board.h"
+#include "board/simulated_board.h"
+#include "logging/log_records.h"
+#include "logging/posix_log_file_slot.h"
+#include "tests/cli/fake_run_clock.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -199,3 +201,5 @@ TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -127,3 +129,5 @@ TEST(CliOptions, WatchAndLogTakeTimesWithUnits) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -4,7 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "run_clock.h"
+#include "cli/run_clock.h"
+
+namespace ombrax {
 
 // Time that moves only when the run waits or a test moves it. The wall clock starts at
 // `start_of_day` seconds after local midnight on 2026-12-14, UTC+01:00, and follows the
@@ -54,3 +56,5 @@ class FakeRunClock final : public RunClock {
   private:
     double start_of_day_;
 };
+
+}  // namespace ombrax

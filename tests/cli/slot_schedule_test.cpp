@@ -1,12 +1,14 @@
-#include "slot_schedule.h"
+#include "cli/slot_schedule.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
-#include "entry_loop.h"
-#include "fake_run_clock.h"
+#include "cli/entry_loop.h"
+#include "tests/cli/fake_run_clock.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -105,3 +107,5 @@ TEST_F(EntryLoopTest, DurationCountAndStopEachEndTheRun) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "number_text.h"
+#include "common/number_text.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
+
+namespace ombrax {
 
 namespace {
 
@@ -164,3 +166,5 @@ TEST(EnteredNumber, OneReadingForTheTestAndTheValue) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

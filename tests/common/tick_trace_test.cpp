@@ -1,4 +1,4 @@
-#include "tick_trace.h"
+#include "common/tick_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "test_environment.h"
+#include "tests/support/test_environment.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -60,3 +62,5 @@ INSTANTIATE_TEST_SUITE_P(Variable, TickTraceTest,
                                          TraceCase{"1", true}));
 
 }  // namespace
+
+}  // namespace ombrax

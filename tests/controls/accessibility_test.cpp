@@ -1,13 +1,15 @@
-#include "accessibility.h"
+#include "controls/accessibility.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
-#include "circle_shape.h"
-#include "graphical_check_box.h"
-#include "ribbon_toggle.h"
-#include "three_d_panel.h"
+#include "controls/circle_shape.h"
+#include "controls/graphical_check_box.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/three_d_panel.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -92,3 +94,5 @@ TEST_F(AccessibilityTest, CheckBoxToggleActionActsAsAClick) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,11 +1,13 @@
-#include "app_timer.h"
+#include "controls/app_timer.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <memory>
 #include <ostream>
 
-#include "timer_group.h"
+#include "controls/timer_group.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -197,3 +199,5 @@ TEST(AppTimer, ASleepSkipsTicksThenThePeriodGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

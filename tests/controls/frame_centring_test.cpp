@@ -1,6 +1,8 @@
-#include "frame_centring.h"
+#include "controls/frame_centring.h"
 
 #include <gtest/gtest.h>
+
+namespace ombrax {
 
 namespace {
 
@@ -30,3 +32,5 @@ TEST(FrameCentring, TheWholeFrameIsCentredAndNeverPushedOffTheTopOrLeft) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "graphical_check_box.h"
+#include "controls/graphical_check_box.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
@@ -6,6 +6,8 @@
 #include <memory>
 #include <ostream>
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -105,3 +107,5 @@ TEST(GraphicalCheckBox, HandlingThatSetsTheValueAgainRunsOnceMoreInside) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "lazy_picture_label.h"
+#include "controls/lazy_picture_label.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPixmap>
+
+namespace ombrax {
 
 namespace {
 
@@ -35,3 +37,5 @@ TEST(LazyPictureLabel, GivesItsPictureBeforeAnyPaint) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

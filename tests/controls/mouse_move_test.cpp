@@ -5,8 +5,10 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "tab_control.h"
-#include "three_d_panel.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -50,3 +52,5 @@ TEST(MouseMove, TabControlReportsMovesOverTheStripAndEmptyPageOnly) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 
-#include "circle_shape.h"
-#include "graphical_check_box.h"
-#include "ribbon_toggle.h"
-#include "tab_control.h"
-#include "three_d_panel.h"
+#include "controls/circle_shape.h"
+#include "controls/graphical_check_box.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -70,3 +72,5 @@ TEST(Painting, TabControl) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

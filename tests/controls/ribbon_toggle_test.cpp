@@ -1,9 +1,11 @@
-#include "ribbon_toggle.h"
+#include "controls/ribbon_toggle.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
+
+namespace ombrax {
 
 namespace {
 
@@ -36,3 +38,5 @@ TEST(RibbonToggle, UserClickTogglesBeforeReportingTheClick) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

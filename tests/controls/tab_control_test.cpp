@@ -1,10 +1,12 @@
-#include "tab_control.h"
+#include "controls/tab_control.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -82,3 +84,5 @@ TEST_F(TabControlTest, ChangeFromCodeIsSilentAndLaterClicksReportIt) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

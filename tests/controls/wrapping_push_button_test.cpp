@@ -1,9 +1,11 @@
-#include "wrapping_push_button.h"
+#include "controls/wrapping_push_button.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include "design_fonts.h"
+#include "controls/design_fonts.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -36,3 +38,5 @@ TEST(WrappingPushButton, ALongCaptionWrapsOntoTwoLinesAndAShortOneStaysOnOne) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

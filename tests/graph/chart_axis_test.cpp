@@ -1,4 +1,4 @@
-#include "chart_axis.h"
+#include "graph/chart_axis.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+
+namespace ombrax {
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -162,3 +164,5 @@ TEST(TimeTicks, StepKeepsLabelsApartAndTicksFallOnWholeLocalSteps) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,11 +1,13 @@
-#include "graph_accessibility.h"
+#include "graph/graph_accessibility.h"
 
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 
-#include "linear_gauge.h"
-#include "strip_chart.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -51,3 +53,5 @@ TEST_F(GraphAccessibility, GaugeIsAReadOnlyValue) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

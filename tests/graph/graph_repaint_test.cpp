@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "linear_gauge.h"
-#include "strip_chart.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -376,3 +378,5 @@ TEST(GaugeRepaint, AReadingRepaintsTheBarAndTheCaptionAlone) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "linear_gauge.h"
+#include "graph/linear_gauge.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+
+namespace ombrax {
 
 namespace {
 
@@ -214,3 +216,5 @@ TEST(LinearGauge, BarTakesTheWarningColourOutsideTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
-#include "moving_average.h"
+#include "graph/moving_average.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace ombrax {
 
 namespace {
 
@@ -170,3 +172,5 @@ TEST(MovingAverageLength, ReadsTheDecimalSeparatorOfTheUsersFormat) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "point_history.h"
+#include "graph/point_history.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "chart_columns.h"
+#include "graph/chart_columns.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -165,3 +167,5 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -11,8 +11,10 @@
 #include <random>
 #include <utility>
 
-#include "linear_gauge.h"
-#include "strip_chart.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -132,3 +134,5 @@ TEST(GaugeRender, WithinAndOutsideTheLimits) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "strip_chart.h"
+#include "graph/strip_chart.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+
+namespace ombrax {
 
 namespace {
 
@@ -219,3 +221,5 @@ TEST_F(StripChartTest, ZoomLevelZeroIsTheDefaultViewAndProgramLimitsUndoTheUsers
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,4 +1,4 @@
-#include "temperature_graph.h"
+#include "graph/temperature_graph.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -6,10 +6,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "app_timer.h"
-#include "linear_gauge.h"
-#include "main_form_fixture.h"
-#include "strip_chart.h"
+#include "controls/app_timer.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -296,3 +298,5 @@ TEST_F(TemperatureGraphTest, TheAverageButtonHandsOverALengthOrCorrectsTheText) 
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -3,11 +3,13 @@
 #include <ostream>
 #include <vector>
 
-#include "app_timer.h"
-#include "logging_fixture.h"
-#include "tab_control.h"
-#include "tab_switching.h"
-#include "temperature_graph.h"
+#include "controls/app_timer.h"
+#include "controls/tab_control.h"
+#include "graph/temperature_graph.h"
+#include "shell/tab_switching.h"
+#include "tests/logging/logging_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -205,3 +207,5 @@ INSTANTIATE_TEST_SUITE_P(EveryPosition, BoardFaultTest, testing::ValuesIn(every_
                          });
 
 }  // namespace
+
+}  // namespace ombrax

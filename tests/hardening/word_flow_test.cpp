@@ -1,14 +1,16 @@
 #include <QPushButton>
 #include <ostream>
 
-#include "app_timer.h"
-#include "linear_gauge.h"
-#include "log_records.h"
-#include "logging_fixture.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "tab_switching.h"
-#include "temperature_conversion.h"
+#include "board/temperature_conversion.h"
+#include "controls/app_timer.h"
+#include "controls/tab_control.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+#include "logging/log_records.h"
+#include "shell/tab_switching.h"
+#include "tests/logging/logging_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -93,3 +95,5 @@ INSTANTIATE_TEST_SUITE_P(EdgeWords, WordFlowTest, testing::ValuesIn(kWords),
                          });
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
-#include "log_records.h"
-#include "logging_fixture.h"
+#include "logging/log_records.h"
+#include "tests/logging/logging_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -132,3 +134,5 @@ TEST_F(LogCreationTest, AFileThatCannotBeOpenedIsReportedByTheFirstEntryOnly) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

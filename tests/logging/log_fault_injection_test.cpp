@@ -12,7 +12,9 @@
 #include <fiu.h>
 #endif
 
-#include "log_write_failure_fixture.h"
+#include "tests/logging/log_write_failure_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -111,3 +113,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InjectedFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,10 +1,12 @@
-#include "log_file_content.h"
+#include "logging/log_file_content.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "log_test_files.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -40,3 +42,5 @@ TEST(LogFileContent, FilesThatCannotBeReadCountAsText) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

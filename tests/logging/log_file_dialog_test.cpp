@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "file_dialog.h"
-#include "log_test_files.h"
+#include "shell/file_dialog.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -55,3 +57,5 @@ TEST(LogFileDialog, TakesNewAndExistingNamesWithoutAskingAndReturnsToTheLastChoi
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "log_line_count.h"
-#include "log_records.h"
-#include "log_test_files.h"
+#include "logging/log_line_count.h"
+#include "logging/log_records.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -58,3 +60,5 @@ TEST(LogLineCount, CountsFromAnyStartAndStopsPastOneMillion) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "log_schedule.h"
+#include "logging/log_schedule.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -107,3 +109,5 @@ TEST(LogSchedule, ARunStartedTheNextDayBeforeTheLastEntrysTimeIsDue) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+namespace ombrax {
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
   public:
@@ -207,3 +209,5 @@ inline std::string whole_lines_of_size(std::size_t size) {
     }
     return text;
 }
+
+}  // namespace ombrax

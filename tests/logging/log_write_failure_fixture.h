@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "log_records.h"
-#include "logging_fixture.h"
+#include "logging/log_records.h"
+#include "tests/logging/logging_fixture.h"
+
+namespace ombrax {
 
 // Logging on a file of whole lines when a fault strikes: each fault gives one message, switches
 // logging off, and leaves the file holding the lines written before it.
@@ -45,3 +47,5 @@ class LogWriteFailureTest : public LoggingFixture {
     static constexpr float kReading = 25.062f;  // the fixture's board word 0x0322
     std::string before;
 };
+
+}  // namespace ombrax

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
-#include "conversion_mode.h"
-#include "log_records.h"
-#include "log_write_failure_fixture.h"
-#include "timer_group.h"
-#include "usb_comms.h"
+#include "board/conversion_mode.h"
+#include "board/usb_comms.h"
+#include "controls/timer_group.h"
+#include "logging/log_records.h"
+#include "tests/logging/log_write_failure_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -218,3 +220,5 @@ TEST_F(LoggingOnFailingSlotTest, AFailedCloseWhenUntickingIsReported) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app_timer.h"
-#include "data_logging.h"
-#include "graphical_check_box.h"
-#include "log_test_files.h"
-#include "main_form_fixture.h"
+#include "controls/app_timer.h"
+#include "controls/graphical_check_box.h"
+#include "logging/data_logging.h"
+#include "tests/logging/log_test_files.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 // A started main window on a fake board and a fake clock, with a fresh folder for log files.
 class LoggingFixture : public MainFormFixture {
@@ -76,3 +78,5 @@ class LoggingFixture : public MainFormFixture {
     TempFolder folder;
     std::filesystem::path log_path = folder / "log.xls";
 };
+
+}  // namespace ombrax

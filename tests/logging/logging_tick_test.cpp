@@ -1,9 +1,11 @@
 #include <QSignalSpy>
 
-#include "logging_tick.h"
+#include "logging/logging_tick.h"
 
-#include "log_records.h"
-#include "logging_fixture.h"
+#include "logging/log_records.h"
+#include "tests/logging/logging_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -220,3 +222,5 @@ TEST_F(LoggingTickTest, AFailedReadEndsTheProgramWithNothingWritten) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
-#include "log_test_files.h"
-#include "posix_log_file_slot.h"
+#include "logging/posix_log_file_slot.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -87,3 +89,5 @@ TEST_F(PosixLogFileSlotTest, AFullFileSystemLeavesNoPartialLine) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

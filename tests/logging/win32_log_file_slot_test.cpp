@@ -11,8 +11,10 @@
 #include <ostream>
 #include <string>
 
-#include "log_test_files.h"
-#include "win32_log_file_slot.h"
+#include "logging/win32_log_file_slot.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -180,3 +182,5 @@ TEST(Win32LogFileSlotFullDiskTest, ARecordThatLandsShortIsCutBackToWhereItBegan)
 }
 
 }  // namespace
+
+}  // namespace ombrax

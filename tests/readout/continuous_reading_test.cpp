@@ -3,10 +3,12 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "app_timer.h"
-#include "main_form_fixture.h"
-#include "ribbon_toggle.h"
-#include "tab_control.h"
+#include "controls/app_timer.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -87,3 +89,5 @@ TEST_F(ContinuousReadingTest, ModeChoiceReadsNothingAndTravelsWithTheNextReads) 
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,5 +1,7 @@
-#include "main_form_fixture.h"
-#include "register_texts.h"
+#include "readout/register_texts.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -77,3 +79,5 @@ TEST_F(RegisterDisplayRefresh, AFailedTemperatureReadLeavesTheWrittenFieldsAndEn
 }
 
 }  // namespace
+
+}  // namespace ombrax

@@ -1,9 +1,11 @@
-#include "artwork.h"
+#include "shell/artwork.h"
 
 #include <gtest/gtest.h>
 #include <QBitmap>
 #include <QImage>
 #include <QSet>
+
+namespace ombrax {
 
 namespace {
 
@@ -78,3 +80,5 @@ TEST(Artwork, AboutPictureIsDrawnForTheScreensPixelDensity) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

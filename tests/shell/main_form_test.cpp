@@ -7,11 +7,13 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "graphical_check_box.h"
-#include "main_form_fixture.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "three_d_panel.h"
+#include "controls/graphical_check_box.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+#include "graph/strip_chart.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -132,3 +134,5 @@ TEST_F(MainWindow, AboutWindowOpensWithoutBlockingAndOkClosesIt) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

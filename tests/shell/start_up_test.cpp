@@ -1,9 +1,11 @@
 #include <QPushButton>
 
-#include "app_timer.h"
-#include "circle_shape.h"
-#include "main_form_fixture.h"
-#include "tab_control.h"
+#include "controls/app_timer.h"
+#include "controls/circle_shape.h"
+#include "controls/tab_control.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -99,3 +101,5 @@ TEST_F(StartUp, AFailureWhileRunningShowsOneMessageAndStopsEveryTimerForGood) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

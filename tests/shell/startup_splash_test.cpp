@@ -1,4 +1,4 @@
-#include "startup_splash.h"
+#include "shell/startup_splash.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <chrono>
 #include <future>
 
-#include "board_library.h"
+#include "board/board_library.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -114,3 +116,5 @@ TEST(StartupSplash, AQuickDownloadShowsNothingAndItsFailureComesThrough) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

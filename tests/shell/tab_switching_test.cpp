@@ -1,17 +1,19 @@
-#include "tab_switching.h"
+#include "shell/tab_switching.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
-#include "app_timer.h"
-#include "linear_gauge.h"
-#include "main_form_fixture.h"
-#include "ribbon_toggle.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "temperature_graph.h"
+#include "controls/app_timer.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "graph/linear_gauge.h"
+#include "graph/strip_chart.h"
+#include "graph/temperature_graph.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -150,3 +152,5 @@ TEST_F(TabSwitchingTest, TheLoggingTimerIsNeverTouched) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

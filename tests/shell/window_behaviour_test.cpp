@@ -10,13 +10,15 @@
 #include <QScreen>
 #include <QTabBar>
 
-#include "accessibility.h"
-#include "graphical_check_box.h"
-#include "main_form_fixture.h"
-#include "ribbon_toggle.h"
-#include "strip_chart.h"
-#include "tab_control.h"
-#include "three_d_panel.h"
+#include "controls/accessibility.h"
+#include "controls/graphical_check_box.h"
+#include "controls/ribbon_toggle.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+#include "graph/strip_chart.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -78,3 +80,5 @@ TEST_F(MainWindowAsAWhole, AssistiveToolsSeeAWindowNamedByItsTitle) {
 }
 
 }  // namespace
+
+}  // namespace ombrax

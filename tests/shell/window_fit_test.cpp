@@ -18,15 +18,17 @@
 #include <optional>
 #include <string>
 
-#include "about_form.h"
-#include "graphical_check_box.h"
-#include "main_form_fixture.h"
-#include "number_text.h"
-#include "register_texts.h"
-#include "tab_control.h"
-#include "temperature_conversion.h"
-#include "three_d_panel.h"
-#include "wrapping_push_button.h"
+#include "board/temperature_conversion.h"
+#include "common/number_text.h"
+#include "controls/graphical_check_box.h"
+#include "controls/tab_control.h"
+#include "controls/three_d_panel.h"
+#include "controls/wrapping_push_button.h"
+#include "readout/register_texts.h"
+#include "shell/about_form.h"
+#include "tests/support/main_form_fixture.h"
+
+namespace ombrax {
 
 namespace {
 
@@ -251,3 +253,5 @@ TEST_P(TemperatureSign, TheMinusSignOfAColdReadingIsDrawnWhole) {
 INSTANTIATE_TEST_SUITE_P(AtScale, TemperatureSign, testing::Values(1, 2));
 
 }  // namespace
+
+}  // namespace ombrax

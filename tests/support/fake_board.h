@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "board_failure.h"
-#include "board_library.h"
+#include "board/board_failure.h"
+#include "board/board_library.h"
+
+namespace ombrax {
 
 // A board whose answers a test scripts and whose requests it inspects.
 class FakeBoard final : public BoardLibrary {
@@ -71,3 +73,5 @@ class ThrowingFailureHandler final : public BoardFailureHandler {
         throw ProgramEnded{1, message};
     }
 };
+
+}  // namespace ombrax

@@ -4,11 +4,13 @@
 #include <functional>
 #include <vector>
 
-#include "clock.h"
-#include "fake_board.h"
-#include "file_dialog.h"
-#include "message_boxes.h"
-#include "program_end.h"
+#include "common/clock.h"
+#include "controls/message_boxes.h"
+#include "shell/file_dialog.h"
+#include "shell/program_end.h"
+#include "tests/support/fake_board.h"
+
+namespace ombrax {
 
 // Message boxes that a test reads instead of a user; they return at once.
 class FakeMessageBoxes final : public MessageBoxes {
@@ -56,3 +58,5 @@ class ThrowingProgramEnd final : public ProgramEnd {
   public:
     [[noreturn]] void end(int status) override { throw ProgramEnded{status, {}}; }
 };
+
+}  // namespace ombrax

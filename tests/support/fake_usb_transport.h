@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "usb_transport.h"
+#include "board/usb_transport.h"
+
+namespace ombrax {
 
 // A USB bus that a test sets up: the devices on it, what each transfer answers, and what
 // happens while the board waits. Every control transfer and every wait is recorded.
@@ -159,3 +161,5 @@ class FakeUsbTransport final : public UsbTransport {
         std::uint8_t address_;
     };
 };
+
+}  // namespace ombrax

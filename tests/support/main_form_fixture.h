@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <memory>
 
-#include "fake_seams.h"
-#include "main_form.h"
+#include "shell/main_form.h"
+#include "tests/support/fake_seams.h"
+
+namespace ombrax {
 
 // A main window on a fake board, with every seam faked.
 class MainFormFixture : public testing::Test {
@@ -41,3 +43,5 @@ class MainFormFixture : public testing::Test {
     ThrowingProgramEnd program_end;
     std::unique_ptr<MainForm> form;
 };
+
+}  // namespace ombrax

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace ombrax {
+
 // Setting and removing an environment variable of the test process, on POSIX and on Windows.
 // On Windows an empty value removes the variable: a reader sees it unset.
 
@@ -20,3 +22,5 @@ inline void unset_environment_variable(const char* name) {
     ::unsetenv(name);
 #endif
 }
+
+}  // namespace ombrax

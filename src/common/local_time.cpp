@@ -5,11 +5,17 @@
 
 namespace ombrax {
 
-int millisecond_of_second(std::chrono::system_clock::time_point moment) {
-    const auto millis =
+LocalTime local_time_at(std::chrono::system_clock::time_point moment) {
+    const LocalFields local = local_fields_at(std::chrono::system_clock::to_time_t(moment));
+    auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() %
         1000;
-    return static_cast<int>(millis < 0 ? millis + 1000 : millis);
+    if (millis < 0) {  // before 1970
+        millis += 1000;
+    }
+    return {local.fields.tm_year + 1900, local.fields.tm_mon + 1, local.fields.tm_mday,
+            local.fields.tm_hour,        local.fields.tm_min,     local.fields.tm_sec,
+            static_cast<int>(millis),    local.utc_offset_minutes};
 }
 
 std::string iso8601_text(const LocalTime& time) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "common/clock.h"
@@ -21,11 +22,16 @@ struct LocalTime {
     TimeOfDay time_of_day() const { return {hours, minutes, seconds, milliseconds}; }
 };
 
-// The local time at `moment`, with the offset that held then. One source file per system.
+// The local time at `moment`, with the offset that held then.
 LocalTime local_time_at(std::chrono::system_clock::time_point moment);
 
-// The milliseconds within the second of `moment`, 0 to 999 (also before 1970).
-int millisecond_of_second(std::chrono::system_clock::time_point moment);
+// The system's part of it: the broken-down local time of `seconds` since the epoch and the
+// offset from UTC that held then. One source file per system.
+struct LocalFields {
+    std::tm fields{};
+    int utc_offset_minutes = 0;
+};
+LocalFields local_fields_at(std::time_t seconds);
 
 // ISO 8601 with date, milliseconds and offset: "2026-03-29T01:59:59.250+01:00". Every reader
 // (spreadsheets, pandas, dateutil) takes it in any locale.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <system_error>
 
 namespace ombrax {
 
@@ -18,6 +21,17 @@ constexpr double kOverflowHeights = 8.0;
 // A list of ticks longer than this means the step was lost in rounding (a tiny span at a huge
 // magnitude); the limits alone are shown then.
 constexpr int kTickCountGuard = 4;
+
+// 10 to the power `exponent` as the nearest double. std::pow is not correctly rounded in every C
+// library (MinGW's gives 1.0000000000000004e308 for 10^308); reading the decimal text is.
+double power_of_ten(int exponent) {
+    const std::string text = "1e" + std::to_string(exponent);
+    double value = 0.0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+        return std::pow(10.0, exponent);  // beyond the doubles: 0 or infinity, as pow gives
+    }
+    return value;
+}
 
 // Halves first, so that limits near the largest double do not overflow their difference.
 double half_difference(double a, double b) {
@@ -64,7 +78,7 @@ std::vector<double> nice_ticks(double first_limit, double second_limit, int max_
     if (!(raw_step > 0.0) || !std::isfinite(raw_step)) {
         return {low, high};
     }
-    const double power = std::pow(10.0, std::floor(std::log10(raw_step)));
+    const double power = power_of_ten(static_cast<int>(std::floor(std::log10(raw_step))));
     double step = 10.0 * power;
     for (const double multiple : {1.0, 2.0, 5.0}) {
         if (multiple * power >= raw_step) {

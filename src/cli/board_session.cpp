@@ -1,8 +1,16 @@
 #include "cli/board_session.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace ombrax {
+
+namespace {
+
+// The sensor's 14 bits of the register word.
+constexpr std::uint16_t kSensorBits = 0x3FFF;
+
+}  // namespace
 
 BoardSession::BoardSession(BoardLibrary& board, LineCountingStream& diagnostics, bool power_down,
                            std::string program_folder, std::string firmware_override)
@@ -27,7 +35,16 @@ bool BoardSession::start() {
 
 Reading BoardSession::read() {
     lines_before_read_ = diagnostics_.lines();
-    return comms_.read_temperature();
+    const Reading reading = comms_.read_temperature();
+    if ((reading.word & ~kSensorBits) != 0 && !wide_word_told_) {
+        wide_word_told_ = true;
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X", static_cast<unsigned>(reading.word));
+        diagnostics_ << "ombrax-cli: warning: the register word " << word
+                     << " has bits set above the sensor's 14; its temperature is shown as read\n"
+                     << std::flush;
+    }
+    return reading;
 }
 
 void BoardSession::board_failed(const std::string& message) {

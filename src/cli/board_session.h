@@ -33,7 +33,8 @@ class BoardSession final : private BoardFailureHandler {
     // Loads the firmware. False after one line on the diagnostics stream saying why.
     bool start();
 
-    // One read. Throws BoardFailed after one line on the diagnostics stream.
+    // One read. Throws BoardFailed after one line on the diagnostics stream. A word with bits
+    // above the sensor's 14 is returned as read, after one warning a session.
     Reading read();
 
   private:
@@ -46,6 +47,7 @@ class BoardSession final : private BoardFailureHandler {
     std::string firmware_override_;
     UsbComms comms_;
     long lines_before_read_ = 0;
+    bool wide_word_told_ = false;
 };
 
 }  // namespace ombrax

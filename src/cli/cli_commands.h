@@ -16,8 +16,9 @@ namespace ombrax {
 int run_board_command(const CliOptions& options, BoardSession& board, RunClock& clock,
                       LogFileSlot& log_file, std::ostream& out, std::ostream& err);
 
-// `list`: the boards on the bus, one a line. `user_ids` as OMBRIX_USB_IDS holds them.
-int run_list(UsbTransport& transport, const std::string& user_ids, std::ostream& out,
-             std::ostream& err);
+// `list`: the boards on the bus, one a line; with `port`, the board at that port only. `user_ids`
+// as OMBRIX_USB_IDS holds them.
+int run_list(UsbTransport& transport, const std::string& user_ids, const std::string& port,
+             std::ostream& out, std::ostream& err);
 
 }  // namespace ombrax

@@ -1,6 +1,8 @@
 #include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <ostream>
 #include <string>
@@ -63,12 +65,113 @@ CLI::Option* add_seconds(CLI::App& command, const std::string& name, double& val
         ->type_name("TIME");
 }
 
+// A time between entries: 0 (as fast as the board answers), or one the stamps can tell apart.
+CLI::Option* add_interval(CLI::App& command, const std::string& name, double& value,
+                          const std::string& help) {
+    return add_seconds(command, name, value, help, kMaxDelaySeconds)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double seconds = 0;
+                CLI::detail::lexical_cast(text, seconds);
+                if (seconds > 0 && seconds < kShortestInterval) {
+                    return std::string("must be 0 or at least 1ms: the stamps count milliseconds");
+                }
+                return std::string();
+            },
+            ""));
+}
+
+// watch counts readings over an interval, log lines over a delay: each command takes the
+// other's words as its own, so that a user need not remember which is which.
+std::vector<std::string> with_own_words(int argc, const char* const* argv) {
+    static const std::map<std::string, std::map<std::string, std::string>> own_words{
+        {"log", {{"--interval", "--delay"}, {"--count", "--max-lines"}}},
+        {"watch", {{"--delay", "--interval"}, {"--max-lines", "--count"}}},
+    };
+    static const std::vector<std::string> options_with_values{"--board", "--sim-script", "--port",
+                                                              "--firmware", "--mode"};
+    std::vector<std::string> words(argv, argv + argc);
+    const std::map<std::string, std::string>* words_of_command = nullptr;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string& word = words[i];
+        if (words_of_command == nullptr) {
+            if (std::find(options_with_values.begin(), options_with_values.end(), word) !=
+                options_with_values.end()) {
+                ++i;  // its value
+            } else if (const auto found = own_words.find(word); found != own_words.end()) {
+                words_of_command = &found->second;
+            } else if (!word.starts_with("-")) {
+                break;  // another command
+            }
+            continue;
+        }
+        if (word == "--") {
+            break;
+        }
+        const std::string name = word.substr(0, word.find('='));
+        if (const auto found = words_of_command->find(name); found != words_of_command->end()) {
+            word = found->second + word.substr(name.size());
+        }
+    }
+    return words;
+}
+
+// The log's format: as asked, or else from the name's ending. Names that cannot be a log are
+// refused here, before the board is touched.
+LogFormat log_format_of(const std::string& file, const std::string& asked) {
+    if (file.empty()) {
+        throw CLI::ValidationError("FILE", "the log file's name is empty");
+    }
+    if (file == "-") {
+        throw CLI::ValidationError(
+            "FILE", "a log goes to a file; for readings on standard output use 'ombrax-cli watch'");
+    }
+    if (!asked.empty()) {
+        return asked == "csv" ? LogFormat::csv : LogFormat::xls;
+    }
+    std::string ending = file.substr(file.size() >= 4 ? file.size() - 4 : 0);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".csv") {
+        return LogFormat::csv;
+    }
+    if (ending == ".xls") {
+        return LogFormat::xls;
+    }
+    throw CLI::ValidationError("--format", "cannot tell the format from the name " + file +
+                                               ": give --format xls or --format csv");
+}
+
+// The first word that no command or option takes, as the user typed it.
+std::string first_unknown_word(const CLI::App& app, const std::vector<std::string>& words) {
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands()) {
+        const std::vector<std::string> more = command->remaining();
+        extras.insert(extras.end(), more.begin(), more.end());
+    }
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (std::find(extras.begin(), extras.end(), words[i]) == extras.end()) {
+            continue;
+        }
+        const std::string& word = words[i];
+        if (word.starts_with("-")) {
+            return "unknown option " + word.substr(0, word.find('='));
+        }
+        if (app.get_subcommands().empty()) {
+            return "unknown command " + word + " (commands: list, read, watch, log)";
+        }
+        return "unexpected argument " + word;
+    }
+    return "unexpected arguments";
+}
+
 const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
     "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch or log); 1 the board failed\n"
-    "(one line on standard error names the cause); 2 usage error; 3 the log file (or the\n"
-    "output of watch) cannot be written; nothing half-written is left in the log.";
+    "(one line on standard error names the cause); 2 usage error; 3 the log file or standard\n"
+    "output cannot be written (the cause is named); 128 + the signal's number when SIGINT or\n"
+    "SIGTERM ended list, read or the firmware load. Nothing half-written is left in the log.";
 
 }  // namespace
 
@@ -78,7 +181,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CLI::App app{"Reads and logs the Ombrix temperature sensor on its USB evaluation board.",
                  kProgram};
     app.set_version_flag("--version", OMBRAX_VERSION, "Print the version and exit");
-    app.require_subcommand(1);
+    // At most one; none is reported below, after any unknown word, which says more.
+    app.require_subcommand(0, 1);
+    app.get_formatter()->column_width(34);
     app.footer(kFooter);
 
     std::string board = "usb";
@@ -109,16 +214,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         command->fallthrough();  // the common options may follow the command as well
     }
 
-    add_seconds(*watch, "--interval", options.interval,
-                "Time between readings (default: 1 s; 0: as fast as the board answers)",
-                kMaxDelaySeconds);
+    add_interval(*watch, "--interval", options.interval,
+                 "Time between readings (default: 1 s; 0: as fast as the board answers; also "
+                 "--delay)");
     std::int64_t count = 0;
-    CLI::Option* count_option = watch->add_option("--count", count, "Stop after this many readings")
-                                    ->check(whole_number_from(1))
-                                    ->type_name("N");
+    watch->add_option("--count", count, "Stop after this many readings (also --max-lines)")
+        ->check(whole_number_from(1))
+        ->type_name("N");
     double watch_duration = 0;
-    add_seconds(*watch, "--duration", watch_duration, "Stop after this time", kMaxDurationSeconds)
-        ->excludes(count_option);
+    add_seconds(*watch, "--duration", watch_duration, "Stop after this time", kMaxDurationSeconds);
     std::string watch_format = "text";
     watch->add_option("--format", watch_format, "Output format (default: text)")
         ->check(one_of({"text", "tsv", "csv", "jsonl"}))
@@ -128,23 +232,32 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         ->required()
         ->type_name("FILE");
     double delay = 1.0;
-    add_seconds(*log, "--delay", delay,
-                "Time between entries (default: 1 s; 0: as fast as the board answers)",
-                kMaxDelaySeconds);
+    add_interval(*log, "--delay", delay,
+                 "Time between entries (default: 1 s; 0: as fast as the board answers; also "
+                 "--interval)");
     double log_duration = 0;
     add_seconds(*log, "--duration", log_duration, "Stop after this time", kMaxDurationSeconds);
     std::int64_t max_lines = 0;
-    log->add_option("--max-lines", max_lines, "Stop after this many entries")
+    log->add_option("--max-lines", max_lines, "Stop after this many entries (also --count)")
         ->check(whole_number_from(0))
         ->type_name("N");
-    std::string log_format = "xls";
+    std::string log_format;
     log->add_option("--format", log_format,
-                    "xls (the window program's tab-separated log, default) or csv")
+                    "xls (the window program's tab-separated log) or csv; default: from the "
+                    "file's name (.xls or .csv)")
         ->check(one_of({"xls", "csv"}))
         ->type_name("xls|csv");
+    for (CLI::App* command : {watch, log}) {
+        command->get_formatter()->column_width(34);
+    }
 
+    const std::vector<std::string> words = with_own_words(argc, argv);
+    std::vector<const char*> word_pointers;
+    for (const std::string& word : words) {
+        word_pointers.push_back(word.c_str());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(word_pointers.size()), word_pointers.data());
         options.board = board == "sim" ? CliOptions::BoardKind::sim : CliOptions::BoardKind::usb;
         if (!options.sim_script.empty()) {
             if (app.count("--board") > 0 && options.board != CliOptions::BoardKind::sim) {
@@ -156,6 +269,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         if (!options.port.empty() && options.board == CliOptions::BoardKind::sim) {
             throw CLI::ValidationError("--port",
                                        "chooses between USB boards, not the simulated one");
+        }
+        if (app.get_subcommands().empty()) {
+            throw CLI::RequiredError("a command: list, read, watch or log");
+        }
+        if (log->parsed()) {
+            options.log_format = log_format_of(options.log_file, log_format);
         }
     } catch (const CLI::CallForHelp&) {
         std::string help = app.help();
@@ -170,6 +289,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     } catch (const CLI::CallForVersion&) {
         out << kProgram << ' ' << OMBRAX_VERSION << '\n';
         return {std::nullopt, kExitOk};
+    } catch (const CLI::ExtrasError&) {
+        err << kProgram << ": " << first_unknown_word(app, words) << " (see '" << kProgram
+            << " --help')\n";
+        return {std::nullopt, kExitUsage};
     } catch (const CLI::ParseError& error) {
         err << kProgram << ": " << error.what() << " (see '" << kProgram << " --help')\n";
         return {std::nullopt, kExitUsage};
@@ -196,8 +319,6 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         }
     } else {
         options.command = CliOptions::Command::log;
-        options.log_format =
-            log_format == "csv" ? CliOptions::LogFormat::csv : CliOptions::LogFormat::xls;
         options.interval = delay;
         if (log->count("--max-lines") > 0) {
             options.count = max_lines;

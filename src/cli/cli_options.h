@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "logging/log_format.h"
+
 namespace ombrax {
 
 // What the user asked for on the command line.
@@ -12,7 +14,6 @@ struct CliOptions {
     enum class Command { list, read, watch, log };
     enum class BoardKind { usb, sim };
     enum class WatchFormat { text, tsv, csv, jsonl };
-    enum class LogFormat { xls, csv };
 
     Command command = Command::read;
     BoardKind board = BoardKind::usb;
@@ -21,14 +22,18 @@ struct CliOptions {
     std::string firmware;    // empty: OmbrixFW.hex beside the program
     bool power_down = false;
 
-    // watch: interval between readings; log: delay between entries. Seconds.
+    // watch: interval between readings; log: delay between entries. Seconds: 0, or at least
+    // kShortestInterval.
     double interval = 1.0;
     std::optional<std::int64_t> count;  // watch: readings; log: --max-lines
-    std::optional<double> duration;     // seconds
+    std::optional<double> duration;     // seconds; with a count, whichever ends first
     WatchFormat watch_format = WatchFormat::text;
     LogFormat log_format = LogFormat::xls;
     std::string log_file;
 };
+
+// The shortest interval between entries but 0: the stamps count milliseconds.
+inline constexpr double kShortestInterval = 0.001;
 
 // The exit statuses, as --help and the manual page list them.
 enum ExitStatus : int {

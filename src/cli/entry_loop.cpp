@@ -22,21 +22,36 @@ void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
     }
     const SlotSchedule schedule(nanoseconds(limits.delay_seconds), duration);
     const RunClock::TimePoint start = clock.monotonic_now();
+    // Skipped slots are told at once, and then at most once a second: a board slower than the
+    // delay skips at every entry and must not flood the terminal.
+    constexpr auto kTellingGap = std::chrono::seconds(1);
+    std::int64_t untold = 0;
+    std::optional<RunClock::TimePoint> last_told;
+    const auto tell = [&] {
+        if (untold > 0) {
+            err << "ombrax-cli: " << untold << ' ' << what
+                << " skipped: the machine slept or the board answered too slowly\n"
+                << std::flush;
+        }
+        untold = 0;
+    };
     std::int64_t slot = 0;
     for (std::int64_t done = 0; !limits.count || done < *limits.count; ++done) {
         if (!schedule.within_duration(slot, clock.monotonic_now() - start) ||
             !clock.wait_until(start + schedule.slot_offset(slot)) ||
             !schedule.within_duration(slot, clock.monotonic_now() - start) || !entry()) {
-            return;
+            break;
         }
-        const SlotSchedule::Next next = schedule.next_after(slot, clock.monotonic_now() - start);
-        if (next.skipped > 0) {
-            err << "ombrax-cli: " << next.skipped << ' ' << what
-                << " skipped: the machine slept or the board answered too slowly\n"
-                << std::flush;
+        const RunClock::TimePoint now = clock.monotonic_now();
+        const SlotSchedule::Next next = schedule.next_after(slot, now - start);
+        untold += next.skipped;
+        if (untold > 0 && (!last_told || now - *last_told >= kTellingGap)) {
+            tell();
+            last_told = now;
         }
         slot = next.slot;
     }
+    tell();
 }
 
 }  // namespace ombrax

@@ -10,6 +10,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/line_counting_stream.h"
+#include "cli/standard_output.h"
 #include "cli/system_services.h"
 #include "logging/log_file_slot.h"
 
@@ -37,29 +38,37 @@ std::string usb_ids_from_environment() {
     return ids != nullptr ? ids : "";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const ParsedCommandLine parsed = parse_command_line(argc, argv, std::cout, std::cerr);
-    if (!parsed.options) {
-        return parsed.exit_status;
-    }
-    const CliOptions& options = *parsed.options;
+int run(const CliOptions& options, const std::string& program_folder) {
     if (options.command == CliOptions::Command::list) {
         if (options.board == CliOptions::BoardKind::sim) {
             std::cout << "sim  simulated board  running  ok\n";
             return kExitOk;
         }
         const std::unique_ptr<UsbTransport> usb = make_host_usb_transport();
-        return run_list(*usb, usb_ids_from_environment(), std::cout, std::cerr);
+        return run_list(*usb, usb_ids_from_environment(), options.port, std::cout, std::cerr);
     }
 
     // Before the board is touched, so that Ctrl+C during the firmware load ends the run cleanly.
     const std::unique_ptr<RunClock> clock = make_system_run_clock();
     LineCountingStream diagnostics(std::cerr);
     const std::unique_ptr<BoardLibrary> board = make_board(options, diagnostics);
-    BoardSession session(*board, diagnostics, options.power_down,
-                         executable_folder(argc > 0 ? argv[0] : ""), options.firmware);
+    BoardSession session(*board, diagnostics, options.power_down, program_folder, options.firmware);
     const std::unique_ptr<LogFileSlot> log_file = make_log_file_slot();
     return run_board_command(options, session, *clock, *log_file, std::cout, diagnostics);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool output_was_closed = standard_output_was_closed();
+    const ParsedCommandLine parsed = parse_command_line(argc, argv, std::cout, std::cerr);
+    int status = parsed.exit_status;
+    // Help and the version, and every command but log, print on standard output.
+    bool prints = status == kExitOk;
+    if (parsed.options) {
+        prints = parsed.options->command != CliOptions::Command::log;
+        status = run(*parsed.options, executable_folder(argc > 0 ? argv[0] : ""));
+    }
+    // Whatever went to standard output must have arrived: a reading lost there is a failure.
+    return finish_standard_output(status, output_was_closed, prints, std::cerr);
 }

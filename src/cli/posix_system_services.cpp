@@ -2,6 +2,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -12,10 +14,19 @@ namespace ombrax {
 
 namespace {
 
-// The write end of the pipe that the signal handler writes to; the handler may only touch this.
+// The write end of the pipe that the signal handler writes to, and what a stop does now (a
+// RunClock::OnStop); the handler may only touch these.
 volatile std::sig_atomic_t stop_pipe_write_end = -1;
+volatile std::sig_atomic_t on_stop = static_cast<int>(RunClock::OnStop::ask);
 
-extern "C" void request_stop(int) {
+int end_status(int action, int signal_number) {
+    return action == static_cast<int>(RunClock::OnStop::end_ok) ? 0 : 128 + signal_number;
+}
+
+extern "C" void request_stop(int signal_number) {
+    if (const int action = on_stop; action != static_cast<int>(RunClock::OnStop::ask)) {
+        ::_exit(end_status(action, signal_number));
+    }
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(stop_pipe_write_end, &byte, 1);
@@ -45,6 +56,7 @@ class PosixRunClock final : public RunClock {
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
             stop_pipe_write_end = -1;
+            on_stop = static_cast<int>(OnStop::ask);
             ::close(read_end_);
             ::close(write_end_);
         }
@@ -52,19 +64,33 @@ class PosixRunClock final : public RunClock {
     PosixRunClock(const PosixRunClock&) = delete;
     PosixRunClock& operator=(const PosixRunClock&) = delete;
 
-    TimePoint monotonic_now() const override { return std::chrono::steady_clock::now(); }
+    // CLOCK_BOOTTIME goes on while the machine sleeps, so that the entries a suspend passed over
+    // are counted as skipped (the monotonic clock would stand still through it).
+    TimePoint monotonic_now() const override {
+        timespec now{};
+        ::clock_gettime(CLOCK_BOOTTIME, &now);
+        return TimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
 
     LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
 
     bool wait_until(TimePoint deadline) override {
         return wait_in_steps(
-            deadline, [this] { return stop_requested(); },
+            deadline, [this] { return monotonic_now(); }, [this] { return stop_requested(); },
             [this](int milliseconds) {
                 struct pollfd stop {
                     read_end_, POLLIN, 0
                 };
                 ::poll(&stop, 1, milliseconds);
             });
+    }
+
+    void set_on_stop(OnStop action) override {
+        on_stop = static_cast<int>(action);
+        // A stop asked for just before: the process ends now rather than after the board.
+        if (action != OnStop::ask && stop_requested()) {
+            ::_exit(end_status(static_cast<int>(action), SIGINT));
+        }
     }
 
     bool stop_requested() const override {
@@ -88,6 +114,17 @@ class PosixRunClock final : public RunClock {
 
 std::unique_ptr<RunClock> make_system_run_clock() {
     return std::make_unique<PosixRunClock>();
+}
+
+bool standard_output_was_closed() {
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF) {
+        return false;
+    }
+    const int null_device = ::open("/dev/null", O_WRONLY | O_CLOEXEC);  // the lowest free: 1
+    if (null_device >= 0 && null_device != STDOUT_FILENO) {
+        ::close(null_device);
+    }
+    return true;
 }
 
 std::string executable_folder(const std::string& fallback) {

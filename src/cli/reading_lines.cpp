@@ -38,10 +38,11 @@ std::string_view header(CliOptions::WatchFormat format) {
     }
 }
 
-std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading) {
+std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading,
+                 const LocalTime& run_start) {
     switch (format) {
         case CliOptions::WatchFormat::csv:
-            return csv_log_records::entry_line(time, reading.temperature, reading.word);
+            return csv_log_records::entry_line(time, reading.temperature, reading.word, run_start);
         case CliOptions::WatchFormat::tsv:
             return iso8601_text(time) + '\t' + plain_number_text(reading.temperature) + '\t' +
                    csv_log_records::register_text(reading.word) + '\n';

@@ -18,8 +18,10 @@ std::string reading_text(const Reading& reading);
 // What `watch` prints before its first reading (a header; nothing for text and jsonl).
 std::string_view header(CliOptions::WatchFormat format);
 
-// One reading as `watch` prints it, with its line end.
-std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading);
+// One reading as `watch` prints it, with its line end; `run_start` when the watch began (the CSV
+// has the columns of the CSV log).
+std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading,
+                 const LocalTime& run_start);
 
 }  // namespace reading_lines
 

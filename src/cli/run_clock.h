@@ -20,21 +20,44 @@ class RunClock {
     // before or during the wait.
     virtual bool wait_until(TimePoint deadline) = 0;
     virtual bool stop_requested() const = 0;
+
+    // What a stop does while the board is loaded or read, calls that cannot be interrupted and
+    // may take seconds: `ask` waits for them as ever; the others end the process at once, with
+    // status 0 (a watch or a log, whose output so far is whole: an entry is written only after
+    // its read) or as the signal's own (128 + its number). The board is left as a new start
+    // can take it: a bare controller is loaded again, a running one read on.
+    enum class OnStop { ask, end_ok, end_interrupted };
+    virtual void set_on_stop(OnStop action) { (void)action; }
 };
 
-// The waiting of a system's run clock: `wait_at_most(milliseconds)` waits that long at most and
+// Sets what a stop does for as long as it lives.
+class OnStopScope {
+  public:
+    OnStopScope(RunClock& clock, RunClock::OnStop action) : clock_(clock) {
+        clock_.set_on_stop(action);
+    }
+    ~OnStopScope() { clock_.set_on_stop(RunClock::OnStop::ask); }
+    OnStopScope(const OnStopScope&) = delete;
+    OnStopScope& operator=(const OnStopScope&) = delete;
+
+  private:
+    RunClock& clock_;
+};
+
+// The waiting of a system's run clock, on its own `now()`: `wait_at_most(milliseconds)` waits that
+// long at most and
 // returns early when a stop is asked for. Each wait is rounded up, so that the deadline is never
 // cut short, and lasts a minute at most, so that a changed clock cannot stretch it. False when a
 // stop was asked for.
-template <typename StopRequested, typename WaitAtMost>
-bool wait_in_steps(RunClock::TimePoint deadline, StopRequested stop_requested,
+template <typename Now, typename StopRequested, typename WaitAtMost>
+bool wait_in_steps(RunClock::TimePoint deadline, Now now, StopRequested stop_requested,
                    WaitAtMost wait_at_most) {
     constexpr long long kLongestWaitMs = 60'000;
     for (;;) {
         if (stop_requested()) {
             return false;
         }
-        const auto left = deadline - std::chrono::steady_clock::now();
+        const auto left = deadline - now();
         if (left <= RunClock::TimePoint::duration::zero()) {
             return true;
         }

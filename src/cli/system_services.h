@@ -14,6 +14,11 @@ namespace ombrax {
 // request a stop instead of ending the process; waits then end at once.
 std::unique_ptr<RunClock> make_system_run_clock();
 
+// True when the program was started with its standard output closed. The null device then
+// takes its place, so that the next file opened (the log) does not receive what was meant for
+// standard output; what the program prints is reported as lost.
+bool standard_output_was_closed();
+
 // The folder of the running executable, as the file system names it; `fallback` (the program
 // name from the command line) when the system cannot tell.
 std::string executable_folder(const std::string& fallback);

@@ -19,9 +19,16 @@ namespace {
 // returns: an entry is one append, so the log keeps whole lines either way.
 std::atomic<HANDLE> stop_event{nullptr};
 
+// What a stop does now (a RunClock::OnStop).
+std::atomic<int> on_stop{static_cast<int>(RunClock::OnStop::ask)};
+
 BOOL WINAPI request_stop(DWORD kind) {
     if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT) {
         return FALSE;
+    }
+    if (const int action = on_stop.load(); action != static_cast<int>(RunClock::OnStop::ask)) {
+        // STATUS_CONTROL_C_EXIT, as the console's default handling ends a program.
+        ExitProcess(action == static_cast<int>(RunClock::OnStop::end_ok) ? 0 : 0xC000013A);
     }
     if (HANDLE event = stop_event.load(); event != nullptr) {
         SetEvent(event);
@@ -55,13 +62,20 @@ class Win32RunClock final : public RunClock {
 
     bool wait_until(TimePoint deadline) override {
         return wait_in_steps(
-            deadline, [this] { return stop_requested(); },
+            deadline, [this] { return monotonic_now(); }, [this] { return stop_requested(); },
             [this](int milliseconds) {
                 const auto timeout = static_cast<DWORD>(milliseconds);
                 if (event_ == nullptr || WaitForSingleObject(event_, timeout) == WAIT_FAILED) {
                     Sleep(timeout);
                 }
             });
+    }
+
+    void set_on_stop(OnStop action) override {
+        on_stop.store(static_cast<int>(action));
+        if (action != OnStop::ask && stop_requested()) {
+            ExitProcess(action == OnStop::end_ok ? 0 : 0xC000013A);
+        }
     }
 
     bool stop_requested() const override {
@@ -76,6 +90,10 @@ class Win32RunClock final : public RunClock {
 
 std::unique_ptr<RunClock> make_system_run_clock() {
     return std::make_unique<Win32RunClock>();
+}
+
+bool standard_output_was_closed() {
+    return false;  // a console program always has one on Windows; a full one shows on writing
 }
 
 std::string executable_folder(const std::string& fallback) {

@@ -37,4 +37,8 @@ LocalFields local_fields_at(std::time_t seconds);
 // (spreadsheets, pandas, dateutil) takes it in any locale.
 std::string iso8601_text(const LocalTime& time);
 
+// The same moment in UTC, in ISO 8601 without a zone designator: "2026-03-29T00:59:59.250".
+// Spreadsheets read this form as a date and time in every locale; the zone is the column's.
+std::string iso8601_utc_text(const LocalTime& time);
+
 }  // namespace ombrax

@@ -18,12 +18,17 @@ std::string register_text(std::uint16_t word) {
     return text;
 }
 
-std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word) {
-    std::string line = iso8601_text(time);
+std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
+                       const LocalTime& run_start) {
+    std::string line = iso8601_utc_text(time);
+    line += ',';
+    line += iso8601_text(time);
     line += ',';
     line += plain_number_text(temperature);  // "." as the point, whatever the locale
     line += ',';
     line += register_text(word);
+    line += ',';
+    line += iso8601_utc_text(run_start);
     line += "\r\n";
     return line;
 }

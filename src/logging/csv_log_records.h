@@ -10,18 +10,27 @@
 namespace ombrax {
 
 // The records of a CSV log (RFC 4180: comma between fields, CR LF after each line, no field
-// needing quotes): a header, then one line per entry with the local time in ISO 8601 with its
-// offset, the temperature with "." as the point, and the register word in hexadecimal.
+// needing quotes): a header, then one line per entry with
+// - time_utc: the time in UTC, ISO 8601 without a zone designator, which spreadsheets read as a
+//   date and time in every locale and which never jumps at a change of the clocks;
+// - time_local: the local time in ISO 8601 with its offset, as the user's clock showed it;
+// - temperature_c: the temperature with "." as the point;
+// - register: the register word in hexadecimal;
+// - run: the UTC time at which the run that wrote the entry began, so that a second run on the
+//   same file shows as a new value.
 namespace csv_log_records {
 
-inline constexpr std::string_view kHeaderLine = "time,temperature_c,register\r\n";
+inline constexpr std::string_view kHeaderLine =
+    "time_utc,time_local,temperature_c,register,run\r\n";
 
 // The header for a new or empty file (length none or 0); nothing when entries are appended to
-// an existing log.
+// an existing log (the run column tells the runs apart).
 std::string_view start_mark(std::optional<std::uintmax_t> file_length);
 
-// "2026-12-14T10:00:00.000+01:00,25.062,0x0322" and CR LF.
-std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word);
+// "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,2026-12-14T08:00:00.000"
+// and CR LF.
+std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
+                       const LocalTime& run_start);
 
 // The register word as its column shows it: "0x" and four upper-case hex digits.
 std::string register_text(std::uint16_t word);

@@ -44,7 +44,8 @@ void LogCreation::make_new_log() {
 
 bool LogCreation::refused_content() {
     const QString file_name = QFileInfo(state_.log_path).fileName();
-    switch (log_file_content::of_file(state_.file_path())) {
+    const LogFileInspection found = log_file_content::inspect(state_.file_path());
+    switch (found.content) {
         case LogFileContent::workbook:
             reject(workbook_text(file_name));
             return true;
@@ -53,6 +54,10 @@ bool LogCreation::refused_content() {
             return true;
         case LogFileContent::text:
             break;
+    }
+    if (found.format == LogFormat::csv) {
+        reject(csv_log_text(file_name));
+        return true;
     }
     return false;
 }

@@ -29,6 +29,13 @@ class LogCreation {
         return QStringLiteral("\"%1\" holds binary data, not a log file. Choose a new name.")
             .arg(file_name);
     }
+    // A CSV log of ombrax-cli takes no rows of this program's format.
+    static QString csv_log_text(const QString& file_name) {
+        return QStringLiteral(
+                   "\"%1\" is a CSV log of ombrax-cli, not a log file of this program. Choose a "
+                   "new name.")
+            .arg(file_name);
+    }
     static constexpr int kTickIntervalMs = 5;
 
     LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,

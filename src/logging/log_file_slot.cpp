@@ -28,15 +28,23 @@ bool append_record(LogFileSlot& slot, const std::filesystem::path& path, std::st
     return written && closed;
 }
 
-bool append_entry(LogFileSlot& slot, const std::filesystem::path& path,
-                  const std::function<std::string()>& read_entry_line) {
+EntryResult append_entry(LogFileSlot& slot, const std::filesystem::path& path,
+                         std::string_view header,
+                         const std::function<std::string()>& read_entry_line) {
+    const std::optional<std::uintmax_t> length = slot.file_length(path);
+    const bool anew = length.value_or(0) == 0;
     if (!slot.open_for_append(path)) {
-        return false;
+        return EntryResult::failed;
     }
     const CloseOnUnwind closer(slot);
-    const bool written = slot.write_record(read_entry_line());
+    const std::string line = read_entry_line();
+    const bool written =
+        anew ? slot.write_record(std::string(header) + line) : slot.write_record(line);
     const bool closed = slot.close();
-    return written && closed;
+    if (!written || !closed) {
+        return EntryResult::failed;
+    }
+    return anew ? EntryResult::written_anew : EntryResult::written;
 }
 
 }  // namespace ombrax

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace ombrax {
 
@@ -37,19 +38,31 @@ class LogFileSlot {
     virtual bool close() = 0;
 
     virtual bool is_open() const = 0;
+
+    // Why the last step that failed failed (the system's own error), or nothing when the slot
+    // cannot tell (a write that the system took only in part names its cause too).
+    virtual std::error_code last_error() const { return {}; }
 };
 
 // One record: open, write, close. The slot is closed afterwards whatever failed; true when all
 // three steps succeeded.
 bool append_record(LogFileSlot& slot, const std::filesystem::path& path, std::string_view record);
 
+enum class EntryResult {
+    written,
+    written_anew,  // the file had gone or been emptied (moved away, rotated): header first
+    failed,
+};
+
 // One log entry, the same in the window and on the command line: the file is opened for
 // appending, `read_entry_line` reads the sensor and makes the entry's line, the whole line is
-// written and the file closed again, so that it is never held open between entries. True when
-// all of it succeeded; the slot is closed afterwards whatever failed, also when a failed read
-// unwinds through it. When the file cannot be opened, the sensor is not read.
-bool append_entry(LogFileSlot& slot, const std::filesystem::path& path,
-                  const std::function<std::string()>& read_entry_line);
+// written and the file closed again, so that it is never held open between entries. A file
+// that has gone or been emptied since the last entry gets `header` first, in the same write.
+// The slot is closed afterwards whatever failed, also when a failed read unwinds through it.
+// When the file cannot be opened, the sensor is not read.
+EntryResult append_entry(LogFileSlot& slot, const std::filesystem::path& path,
+                         std::string_view header,
+                         const std::function<std::string()>& read_entry_line);
 
 // The slot of this platform.
 std::unique_ptr<LogFileSlot> make_log_file_slot();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "board/usb_comms.h"
 #include "common/clock.h"
@@ -82,9 +83,17 @@ void LoggingTick::write_entry() {
         // A failed read ends the program.
         return log_records::entry_line(now, comms_.read_temperature().temperature);
     };
-    if (!append_entry(file_, log_file_path(), read_entry_line)) {
-        write_failed();
-        return;
+    switch (append_entry(file_, log_file_path(), log_records::kHeaderLine, read_entry_line)) {
+        case EntryResult::failed:
+            write_failed();
+            return;
+        case EntryResult::written_anew:
+            // Moved away or emptied (a log rotation, a user tidying up): begun again.
+            std::cerr << "ombrax-eval: the log file " << state_.log_path.toStdString()
+                      << " had gone or been emptied; it was started again with its header\n";
+            break;
+        case EntryResult::written:
+            break;
     }
     // Counted once the entry is safely closed in the file.
     const std::string count = log_line_count::next_count_text(panel_.Label14->text().toStdString());

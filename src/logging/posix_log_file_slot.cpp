@@ -1,7 +1,9 @@
 #include "logging/posix_log_file_slot.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +44,9 @@ bool PosixLogFileSlot::open_for_append(const std::filesystem::path& path) {
     fd_ = fd;
     path_ = path;
     record_span_.reset();
+    if (fd_ < 0) {
+        error_ = std::error_code(errno, std::generic_category());
+    }
     return fd_ >= 0;
 }
 
@@ -52,10 +57,16 @@ bool PosixLogFileSlot::write_record(std::string_view record) {
     if (record.empty()) {
         return true;
     }
+    // One write() per record, so that another program appending too never splits one.
     ssize_t written = -1;
     do {
         written = ::write(fd_, record.data(), record.size());
     } while (written < 0 && errno == EINTR);  // interrupted before any byte went in
+    if (written < 0) {
+        error_ = std::error_code(errno, std::generic_category());
+    } else if (written != static_cast<ssize_t>(record.size())) {
+        error_ = std::error_code(cause_of_short_write(), std::generic_category());
+    }
     if (written == static_cast<ssize_t>(record.size())) {
         const off_t end = ::lseek(fd_, 0, SEEK_CUR);
         if (end >= written) {
@@ -73,6 +84,7 @@ bool PosixLogFileSlot::write_record(std::string_view record) {
             }
         }
     }
+    errno = error_.value();
     return false;
 }
 
@@ -86,8 +98,26 @@ bool PosixLogFileSlot::close() {
     if (::close(fd) == 0) {
         return true;
     }
+    error_ = std::error_code(errno, std::generic_category());
     cut_off_unclosed_record();
+    errno = error_.value();
     return false;
+}
+
+int PosixLogFileSlot::cause_of_short_write() const {
+    // A short write sets no errno: the file system's free space and the file-size limit tell
+    // which of the usual causes it was.
+    struct statvfs space {};
+    if (::fstatvfs(fd_, &space) == 0 && space.f_bavail == 0) {
+        return ENOSPC;
+    }
+    struct rlimit limit {};
+    struct stat status {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        ::fstat(fd_, &status) == 0 && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur) {
+        return EFBIG;
+    }
+    return EIO;
 }
 
 void PosixLogFileSlot::cut_off_unclosed_record() const {

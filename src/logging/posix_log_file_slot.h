@@ -23,14 +23,18 @@ class PosixLogFileSlot final : public LogFileSlot {
     bool write_record(std::string_view record) override;
     bool close() override;
     bool is_open() const override { return fd_ >= 0; }
+    std::error_code last_error() const override { return error_; }
 
   private:
     void cut_off_unclosed_record() const;
+    // The errno that a write taken only in part stands for.
+    int cause_of_short_write() const;
 
     int fd_ = -1;
     std::filesystem::path path_;
     // Where the record written since opening begins and ends in the file; none before a write.
     std::optional<std::pair<off_t, off_t>> record_span_;
+    std::error_code error_;
 };
 
 }  // namespace ombrax

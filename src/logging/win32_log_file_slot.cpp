@@ -47,12 +47,14 @@ bool Win32LogFileSlot::open_for_append(const std::filesystem::path& path) {
         CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                     kShareReadWrite, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        failed(GetLastError());
         return false;
     }
     // A reserved device name ("NUL", "CON", and on older Windows "nul.xls") opens a device that
     // swallows the entries: only a file on a disk is a log.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
+        failed(ERROR_INVALID_NAME);
         return false;
     }
     handle_ = handle;
@@ -83,6 +85,7 @@ bool Win32LogFileSlot::write_record(std::string_view record) {
         record_span_ = span;
         return true;
     }
+    failed(ok ? ERROR_DISK_FULL : GetLastError());  // a short write: the disk took no more
     if (written > 0) {
         // No partial line may stay for the next record to continue.
         cut_off({span.first, span.first + written});
@@ -99,6 +102,7 @@ bool Win32LogFileSlot::close() {
     if (CloseHandle(handle)) {
         return true;
     }
+    failed(GetLastError());
     // The record counts as not written, so it must not stay in the file either.
     if (record_span_) {
         cut_off(*record_span_);
@@ -120,6 +124,10 @@ void Win32LogFileSlot::cut_off(const Span& record) const {
         SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end);
     }
     CloseHandle(handle);
+}
+
+void Win32LogFileSlot::failed(unsigned long error) {
+    error_ = std::error_code(static_cast<int>(error), std::system_category());
 }
 
 std::unique_ptr<LogFileSlot> make_log_file_slot() {

@@ -25,14 +25,18 @@ class Win32LogFileSlot final : public LogFileSlot {
     bool write_record(std::string_view record) override;
     bool close() override;
     bool is_open() const override { return handle_ != nullptr; }
+    std::error_code last_error() const override { return error_; }
 
   private:
     using Span = std::pair<std::uint64_t, std::uint64_t>;  // where a record begins and ends
     void cut_off(const Span& record) const;
+    // Keeps the system's error of the step that just failed.
+    void failed(unsigned long error);
 
     void* handle_ = nullptr;  // a HANDLE; never INVALID_HANDLE_VALUE
     std::filesystem::path path_;
     // The record written since opening; none before a write.
+    std::error_code error_;
     std::optional<Span> record_span_;
 };
 

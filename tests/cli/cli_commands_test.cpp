@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "board/simulated_board.h"
+#include "logging/csv_log_records.h"
 #include "logging/log_records.h"
 #include "logging/posix_log_file_slot.h"
 #include "tests/cli/fake_run_clock.h"
@@ -90,19 +92,156 @@ TEST_F(CliCommandsTest, XlsLogHasTheWindowProgramsBytesForTheSameReadingsAndTime
     EXPECT_EQ(out + err, "");
 }
 
-TEST_F(CliCommandsTest, CsvLogHasAHeaderOnceAndIsoTimesWithTheOffset) {
+TEST_F(CliCommandsTest, CsvLogHasAHeaderOnceUtcAndLocalTimesAndItsRun) {
     log_path = folder_ / "log.csv";
     CliOptions options = log_options(2, 0.25);
-    options.log_format = CliOptions::LogFormat::csv;
+    options.log_format = LogFormat::csv;
     // Across midnight: the entries follow the monotonic clock, the stamps the date.
     EXPECT_EQ(run(options, "0x0322 0x3FF0", 86399.75), kExitOk);
     EXPECT_EQ(run(options, "0x1FFF"), kExitOk);
     EXPECT_EQ(file_bytes(log_path),
-              "time,temperature_c,register\r\n"
-              "2026-12-14T23:59:59.750+01:00,25.062,0x0322\r\n"
-              "2026-12-15T00:00:00.000+01:00,-0.5,0x3FF0\r\n"
-              "2026-12-14T10:00:00.000+01:00,255.969,0x1FFF\r\n"
-              "2026-12-14T10:00:00.250+01:00,255.969,0x1FFF\r\n");
+              "time_utc,time_local,temperature_c,register,run\r\n"
+              "2026-12-14T22:59:59.750,2026-12-14T23:59:59.750+01:00,25.062,0x0322,"
+              "2026-12-14T22:59:59.750\r\n"
+              "2026-12-14T23:00:00.000,2026-12-15T00:00:00.000+01:00,-0.5,0x3FF0,"
+              "2026-12-14T22:59:59.750\r\n"
+              "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,255.969,0x1FFF,"
+              "2026-12-14T09:00:00.000\r\n"
+              "2026-12-14T09:00:00.250,2026-12-14T10:00:00.250+01:00,255.969,0x1FFF,"
+              "2026-12-14T09:00:00.000\r\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(CliCommandsTest, AFileTakesEntriesOnlyOfItsOwnFormat) {
+    using namespace std::string_literals;
+    const std::string csv_header(csv_log_records::kHeaderLine);
+    const std::string xls_log = std::string(log_records::kHeaderLine) + "09:00:00\t 25\r\n";
+    const std::string csv_entry =
+        "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,"
+        "2026-12-14T09:00:00.000\r\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        LogFormat format;
+        int status;
+        std::string after;  // the whole file afterwards; empty: unchanged
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an xls run on a CSV log", csv_header, LogFormat::xls, kExitFileNotWritable, "",
+         " is a CSV log: add to it with --format csv, or choose a new name"},
+        {"a CSV run on an xls log", xls_log, LogFormat::csv, kExitFileNotWritable, "",
+         " is a tab-separated log of the window program: add to it with --format xls, or "
+         "choose a new name"},
+        {"a CSV run on other text", "hello world\n", LogFormat::csv, kExitFileNotWritable, "",
+         " holds other text, not a log of this program; choose a new name"},
+        {"an xls run on other text", "hello world\n", LogFormat::xls, kExitFileNotWritable, "",
+         " holds other text, not a log of this program; choose a new name"},
+        {"a NUL in the first bytes", "\0\x01binary"s, LogFormat::csv, kExitFileNotWritable, "",
+         " holds binary data, not a log file; choose a new name"},
+        {"an empty file", "", LogFormat::csv, kExitOk, csv_header + csv_entry, nullptr},
+        {"a CSV log whose last line has no end", csv_header + "2026-12-14T08", LogFormat::csv,
+         kExitOk, csv_header + "2026-12-14T08\r\n" + csv_entry, nullptr},
+        {"an xls log", xls_log, LogFormat::xls, kExitOk,
+         xls_log + std::string(log_records::kRestartMarker) + "10:00:00\t 25.062\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        log_path = folder_ / (c.format == LogFormat::csv ? "log.csv" : "log.xls");
+        std::filesystem::remove(log_path);
+        std::ofstream(log_path, std::ios::binary) << c.before;
+        CliOptions options = log_options(1);
+        options.log_format = c.format;
+        EXPECT_EQ(run(options, "0x0322"), c.status) << c.what;
+        EXPECT_EQ(file_bytes(log_path), c.after.empty() ? c.before : c.after) << c.what;
+        EXPECT_EQ(err, c.message ? "ombrax-cli: " + log_path.string() + c.message + "\n" : "")
+            << c.what;
+    }
+}
+
+TEST_F(CliCommandsTest, ALogThatGoesDuringTheRunIsBegunAgainWithItsHeader) {
+    for (const LogFormat format : {LogFormat::xls, LogFormat::csv}) {
+        log_path = folder_ / (format == LogFormat::csv ? "gone.csv" : "gone.xls");
+        CliOptions options = log_options(3);
+        options.log_format = format;
+        // Rotated away before the second entry (logrotate without copytruncate), emptied
+        // before the third (with it).
+        on_wait = [this](FakeRunClock& clock) {
+            if (clock.waits.size() == 2) {
+                std::filesystem::rename(log_path, folder_ / "rotated");
+            } else if (clock.waits.size() == 3) {
+                std::filesystem::resize_file(log_path, 0);
+            }
+        };
+        EXPECT_EQ(run(options, "0x0322"), kExitOk);
+        const std::string header(format == LogFormat::csv ? csv_log_records::kHeaderLine
+                                                          : log_records::kHeaderLine);
+        const std::string file = file_bytes(log_path);
+        EXPECT_EQ(file.rfind(header, 0), 0u) << file;
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << "the header and one entry";
+        const std::string notice = "ombrax-cli: the log file " + log_path.string() +
+                                   " had gone or been emptied; it was started again with its "
+                                   "header\n";
+        EXPECT_EQ(err, notice + notice);
+    }
+}
+
+TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
+    log_path = folder_ / "fast.csv";
+    CliOptions fast = log_options(3, 0.0);
+    fast.log_format = LogFormat::csv;
+    EXPECT_EQ(run(fast, "0x0322"), kExitOk);  // the fake clock stands still while the board reads
+    std::istringstream lines(file_bytes(log_path));
+    std::string line;
+    std::set<std::string> stamps;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(stamps.insert(line.substr(0, line.find(','))).second) << line;
+    }
+    EXPECT_EQ(stamps.size(), 3u);
+
+    // The machine sleeps an hour after the first entry, and a duration ends within it.
+    on_wait = [](FakeRunClock& clock) {
+        if (clock.waits.size() == 2) {
+            clock.advance(3600s);
+        }
+        clock.stop = clock.waits.size() == 4;
+    };
+    log_path = folder_ / "slept.xls";
+    CliOptions slept = log_options(std::nullopt, 1.0);
+    EXPECT_EQ(run(slept, "0x0322"), kExitOk);
+    EXPECT_EQ(err,
+              "ombrax-cli: 3598 entries skipped: the machine slept or the board answered "
+              "too slowly\n");
+    // A board slower than the delay skips a slot at every entry: told at once, then summed.
+    on_wait = [](FakeRunClock& clock) {
+        clock.now = std::max(clock.now, clock.waits.back()) + 1500us;
+    };
+    log_path = folder_ / "slow.xls";
+    EXPECT_EQ(run(log_options(200, 0.001), "0x0322"), kExitOk);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    on_wait = [](FakeRunClock& clock) {
+        if (clock.waits.size() == 2) {
+            clock.advance(3600s);
+        }
+    };
+    slept.duration = 60.0;
+    log_path = folder_ / "short.xls";
+    slept.log_file = log_path.string();
+    EXPECT_EQ(run(slept, "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n")
+        << "no entry after the end of the duration";
+}
+
+TEST_F(CliCommandsTest, AWordAboveFourteenBitsIsShownAsReadWithOneWarning) {
+    CliOptions watch;
+    watch.command = CliOptions::Command::watch;
+    watch.count = 3;
+    EXPECT_EQ(run(watch, "0x4000 0xFFFF 0x0322"), kExitOk);
+    EXPECT_NE(out.find("4000 hex, 16384 dec: 512 \u00B0C"), std::string::npos) << out;
+    EXPECT_EQ(err,
+              "ombrax-cli: warning: the register word 4000 has bits set above the sensor's 14; "
+              "its temperature is shown as read\n");
 }
 
 TEST_F(CliCommandsTest, ReadAndWatchPrintWhatTheWindowShows) {
@@ -127,9 +266,11 @@ TEST_F(CliCommandsTest, ReadAndWatchPrintWhatTheWindowShows) {
                   "2026-12-14T10:00:00.000+01:00\t0.5\t0x0010\n"
                   "2026-12-14T10:00:00.500+01:00\t-0.5\t0x3FF0\n"},
              Case{CliOptions::WatchFormat::csv,
-                  "time,temperature_c,register\r\n"
-                  "2026-12-14T10:00:00.000+01:00,0.5,0x0010\r\n"
-                  "2026-12-14T10:00:00.500+01:00,-0.5,0x3FF0\r\n"},
+                  "time_utc,time_local,temperature_c,register,run\r\n"
+                  "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,0.5,0x0010,"
+                  "2026-12-14T09:00:00.000\r\n"
+                  "2026-12-14T09:00:00.500,2026-12-14T10:00:00.500+01:00,-0.5,0x3FF0,"
+                  "2026-12-14T09:00:00.000\r\n"},
              Case{CliOptions::WatchFormat::jsonl,
                   "{\"time\":\"2026-12-14T10:00:00.000+01:00\",\"temperature_c\":0.5,"
                   "\"register\":\"0x0010\"}\n"
@@ -169,7 +310,7 @@ TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyE
 
     log_path = folder_ / "missing-folder" / "log.csv";
     CliOptions csv = log_options(2);
-    csv.log_format = CliOptions::LogFormat::csv;
+    csv.log_format = LogFormat::csv;
     EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
     EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -190,7 +331,7 @@ TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
     watch.command = CliOptions::Command::watch;
     broken_output = true;
     EXPECT_EQ(run(watch, "0x0322"), kExitFileNotWritable);  // not an endless watch into nothing
-    EXPECT_EQ(err, "ombrax-cli: cannot write to standard output\n");
+    EXPECT_EQ(err.rfind("ombrax-cli: cannot write to standard output: ", 0), 0u) << err;
 }
 
 TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {

@@ -38,7 +38,12 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"--mode", "fast", "read"},
         {"watch", "--count", "0"},
         {"watch", "--count", "2.5"},
-        {"watch", "--count", "3", "--duration", "1"},
+        {"watch", "--interval", "0.5ms"},  // stamps count milliseconds
+        {"log", "a.csv", "--delay", "0.0009"},
+        {"log", "a.csv", "--count", "1", "--max-lines", "2"},  // the same option twice
+        {"log", "-"},
+        {"log", ""},
+        {"log", "day.txt"},  // no format in the name, none given
         {"watch", "--interval", "-1"},
         {"watch", "--interval", "nan"},
         {"watch", "--interval", "8d"},  // past a week
@@ -62,6 +67,109 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         EXPECT_EQ(outcome.err.rfind("ombrax-cli: ", 0), 0u) << shown << outcome.err;
         EXPECT_NE(outcome.err.find("--help"), std::string::npos) << shown << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+}
+
+TEST(CliOptions, TheFirstUnknownWordIsNamed) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
+        {{"--board", "sim", "frob"},
+         "ombrax-cli: unknown command frob (commands: list, read, watch, log) (see 'ombrax-cli "
+         "--help')\n"},
+        {{"read", "--bogus=1", "--more"},
+         "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
+        {{"log", "a.xls", "b.xls"},
+         "ombrax-cli: unexpected argument b.xls (see 'ombrax-cli --help')\n"},
+        {{"log", "-"},
+         "ombrax-cli: FILE: a log goes to a file; for readings on standard output use "
+         "'ombrax-cli watch' (see 'ombrax-cli --help')\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = parse(c.words);
+        EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
+        EXPECT_EQ(outcome.err, c.message);
+    }
+    EXPECT_NE(parse({}).err.find("list, read, watch or log"), std::string::npos) << parse({}).err;
+}
+
+TEST(CliOptions, EachCommandTakesTheOthersWordsForCountAndInterval) {
+    const Outcome log = parse({"log", "a.csv", "--count", "3", "--interval", "30s"});
+    ASSERT_TRUE(log.parsed.options) << log.err;
+    EXPECT_EQ(log.parsed.options->count, 3);
+    EXPECT_EQ(log.parsed.options->interval, 30.0);
+    const Outcome watch = parse({"watch", "--max-lines=2", "--delay", "10m", "--duration", "1h"});
+    ASSERT_TRUE(watch.parsed.options) << watch.err;
+    EXPECT_EQ(watch.parsed.options->count, 2);
+    EXPECT_EQ(watch.parsed.options->interval, 600.0);
+    EXPECT_EQ(watch.parsed.options->duration, 3600.0) << "a count goes with a duration";
+    // A value that happens to be a command's name is not taken for one.
+    const Outcome port = parse({"--port", "log", "watch", "--count", "1"});
+    ASSERT_TRUE(port.parsed.options) << port.err;
+    EXPECT_EQ(port.parsed.options->count, 1);
+}
+
+TEST(CliOptions, TheLogsFormatComesFromItsNameUnlessGiven) {
+    struct Case {
+        std::vector<std::string> words;
+        LogFormat format;
+    };
+    const Case cases[] = {
+        {{"log", "day.csv"}, LogFormat::csv},
+        {{"log", "DAY.CSV"}, LogFormat::csv},
+        {{"log", "run.xls"}, LogFormat::xls},
+        {{"log", "day.txt", "--format", "csv"}, LogFormat::csv},
+        {{"log", "odd.csv", "--format", "xls"}, LogFormat::xls},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = parse(c.words);
+        ASSERT_TRUE(outcome.parsed.options) << outcome.err;
+        EXPECT_EQ(outcome.parsed.options->log_format, c.format) << c.words[1];
+    }
+    EXPECT_NE(parse({"log", "day.txt"}).err.find("give --format xls or --format csv"),
+              std::string::npos);
+}
+
+TEST(CliOptions, TheHelpsOwnTimeExamplesAreTakenWithTheirValues) {
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    for (const Case& c :
+         {Case{"250ms", 0.25}, Case{"1ms", 0.001}, Case{"30s", 30.0}, Case{"10m", 600.0},
+          Case{"12h", 43200.0}, Case{"7d", 604800.0}, Case{"0", 0.0}}) {
+        const Outcome outcome = parse({"watch", "--interval", c.text});
+        ASSERT_TRUE(outcome.parsed.options) << c.text << outcome.err;
+        EXPECT_DOUBLE_EQ(outcome.parsed.options->interval, c.seconds) << c.text;
+    }
+    const Outcome longest = parse({"log", "a.xls", "--duration", "3660d"});
+    ASSERT_TRUE(longest.parsed.options) << longest.err;
+    EXPECT_EQ(longest.parsed.options->duration, 3660 * 86400.0);
+}
+
+TEST(CliOptions, HelpColumnsLineUp) {
+    // Every option's text begins in one column, also for the longest option names.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, {"watch", "--help"}, {"log", "--help"}}) {
+        const std::string help = parse(words).out;
+        std::istringstream lines(help);
+        std::string line;
+        std::size_t column = 0;
+        while (std::getline(lines, line)) {
+            if (!line.starts_with("  -")) {
+                continue;
+            }
+            const std::size_t text = line.find_first_not_of(' ', line.find("  ", 3));
+            ASSERT_NE(text, std::string::npos) << line;
+            if (column == 0) {
+                column = text;
+            }
+            EXPECT_EQ(text, column) << line;
+        }
+        EXPECT_GT(column, 0u) << help;
     }
 }
 
@@ -118,14 +226,14 @@ TEST(CliOptions, WatchAndLogTakeTimesWithUnits) {
     EXPECT_EQ(l.interval, 0.0);
     EXPECT_EQ(l.duration, 86400.0);
     EXPECT_EQ(l.count, 0);
-    EXPECT_EQ(l.log_format, CliOptions::LogFormat::csv);
+    EXPECT_EQ(l.log_format, LogFormat::csv);
 
     const Outcome defaults = parse({"log", "a.xls"});
     ASSERT_TRUE(defaults.parsed.options);
     EXPECT_EQ(defaults.parsed.options->interval, 1.0);
     EXPECT_FALSE(defaults.parsed.options->count);
     EXPECT_FALSE(defaults.parsed.options->duration);
-    EXPECT_EQ(defaults.parsed.options->log_format, CliOptions::LogFormat::xls);
+    EXPECT_EQ(defaults.parsed.options->log_format, LogFormat::xls);
 }
 
 }  // namespace

@@ -65,26 +65,65 @@ class CliProgramTest(unittest.TestCase):
                              rb"^Time\tTemp \(\xb0C\)\r\n\d\d:\d\d:\d\d\t 25\.062\r\n$")
 
     def test_csv_log_reads_back_with_the_right_values_and_times(self):
-        log = self.path("day.csv")
-        before = datetime.datetime.now().astimezone()
-        for _ in range(2):  # the second run appends without a second header
-            result = run("--sim-script", self.script, "log", log, "--format", "csv",
-                         "--delay", "50ms", "--max-lines", "3")
-            self.assertEqual(result.returncode, 0, result.stderr)
-        after = datetime.datetime.now().astimezone()
-        with open(log, newline="") as file:
-            rows = list(csv.DictReader(file))
-        self.assertEqual(len(rows), 6)
-        self.assertEqual([float(r["temperature_c"]) for r in rows], [25.062, -0.5, 0.5] * 2)
-        self.assertEqual([int(r["register"], 16) for r in rows], [0x322, 0x3FF0, 0x10] * 2)
-        times = [datetime.datetime.fromisoformat(r["time"]) for r in rows]
-        for stamp in times:
-            self.assertIsNotNone(stamp.tzinfo)
-            self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp <= after, stamp)
-        self.assertEqual(times, sorted(times))
-        gaps = [(b - a).total_seconds() for a, b in zip(times[:2], times[1:3])]
-        for gap in gaps:
-            self.assertAlmostEqual(gap, 0.05, delta=0.03)
+        utc = datetime.timezone.utc
+        # Zones east and west of UTC, with whole and half hours (POSIX rules: no zone files).
+        for zone, offset in (("<+01>-1", "+01:00"), ("UTC0", "+00:00"), ("<-05>5", "-05:00"),
+                             ("<+0530>-5:30", "+05:30"), ("<-0330>3:30", "-03:30")):
+            log = self.path("day%s.csv" % offset.replace(":", ""))
+            before = datetime.datetime.now(utc).replace(tzinfo=None)
+            for _ in range(2):  # the second run appends without a second header
+                result = run("--sim-script", self.script, "log", log, "--delay", "50ms",
+                             "--max-lines", "3", env=dict(os.environ, TZ=zone))
+                self.assertEqual(result.returncode, 0, result.stderr)
+            after = datetime.datetime.now(utc).replace(tzinfo=None)
+            with open(log, newline="") as file:
+                rows = list(csv.DictReader(file))
+            self.assertEqual(len(rows), 6)
+            self.assertEqual([float(r["temperature_c"]) for r in rows], [25.062, -0.5, 0.5] * 2)
+            self.assertEqual([int(r["register"], 16) for r in rows], [0x322, 0x3FF0, 0x10] * 2)
+            times = [datetime.datetime.fromisoformat(r["time_utc"]) for r in rows]
+            for row, stamp in zip(rows, times):
+                self.assertTrue(before - datetime.timedelta(seconds=1) <= stamp <= after, stamp)
+                local = datetime.datetime.fromisoformat(row["time_local"])
+                self.assertTrue(row["time_local"].endswith(offset), row)
+                self.assertEqual(local.astimezone(utc).replace(tzinfo=None), stamp, row)
+            self.assertEqual(times, sorted(times))
+            gaps = [(b - a).total_seconds() for a, b in zip(times[:2], times[1:3])]
+            for gap in gaps:
+                self.assertAlmostEqual(gap, 0.05, delta=0.03)
+            # Each run shows as a run of its own, begun at its first entry at the latest.
+            runs = [row["run"] for row in rows]
+            self.assertEqual(len(set(runs[:3])), 1)
+            self.assertEqual(len(set(runs[3:])), 1)
+            self.assertLess(runs[0], runs[3])
+            self.assertLessEqual(datetime.datetime.fromisoformat(runs[3]), times[3])
+
+    def test_output_that_cannot_be_written_is_a_failure_with_its_cause(self):
+        full = "No space left on device"
+        cases = [
+            (["--board", "sim", "read"], "/dev/full", full),
+            (["--board", "sim", "list"], "/dev/full", full),
+            (["--help"], "/dev/full", full),
+            (["--board", "sim", "read"], None, "Bad file descriptor"),
+            (["--board", "sim", "watch", "--count", "2"], "/dev/full", full),
+        ]
+        for args, target, cause in cases:
+            if target is None:  # standard output closed, as by ">&-"
+                result = subprocess.run([PROGRAM, *args], stdout=None, stderr=subprocess.PIPE,
+                                        text=True, timeout=60, close_fds=False,
+                                        preexec_fn=lambda: os.close(1))
+            else:
+                with open(target, "w") as out:
+                    result = subprocess.run([PROGRAM, *args], stdout=out,
+                                            stderr=subprocess.PIPE, text=True, timeout=60)
+            self.assertEqual(result.returncode, 3, (args, result.stderr))
+            self.assertEqual(result.stderr,
+                             "ombrax-cli: cannot write to standard output: %s\n" % cause, args)
+        # A full log file names its cause too.
+        result = run("--sim-script", self.script, "log", "/dev/full", "--format", "csv")
+        self.assertEqual(result.returncode, 3)
+        self.assertEqual(result.stderr,
+                         "ombrax-cli: cannot write the log file /dev/full: %s\n" % full)
 
     def test_watch_csv_reads_back(self):
         result = run("--sim-script", self.script, "watch", "--interval", "0", "--count", "4",

@@ -43,6 +43,7 @@ TEST_F(PosixLogFileSlotTest, OpenFailsForADirectoryOrARemovedFolder) {
     std::filesystem::create_directory(folder / "dir.xls");
     EXPECT_FALSE(append_record(slot, folder / "dir.xls", kRecord));
     EXPECT_FALSE(slot.is_open());
+    EXPECT_EQ(slot.last_error(), std::errc::is_a_directory);
     std::filesystem::create_directory(folder / "gone");
     std::filesystem::remove(folder / "gone");
     EXPECT_FALSE(append_record(slot, folder / "gone" / "log.xls", kRecord));
@@ -63,12 +64,16 @@ TEST_F(PosixLogFileSlotTest, AFileSizeLimitLeavesTheFileAsItWas) {
             std::_Exit(3);
         }
         const bool appended = append_record(child_slot, path, kRecord);
+        if (!appended && child_slot.last_error() != std::errc::file_too_large) {
+            std::_Exit(4);
+        }
         std::_Exit(appended ? 1 : (child_slot.is_open() ? 2 : 0));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported written, 2: left open, 3: no limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: reported written, 2: left open, 3: no limit, 4: not named as too large";
     EXPECT_EQ(file_bytes(path), before);
 }
 
@@ -86,6 +91,7 @@ TEST_F(PosixLogFileSlotTest, AFullFileSystemLeavesNoPartialLine) {
     EXPECT_FALSE(append_record(slot, tmpfs / "log.xls", kRecord));
     EXPECT_FALSE(slot.is_open());
     EXPECT_EQ(file_bytes(tmpfs / "log.xls"), before);
+    EXPECT_EQ(slot.last_error(), std::errc::no_space_on_device) << slot.last_error().message();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "logging/csv_log_records.h"
 #include "logging/log_records.h"
 #include "tests/logging/logging_fixture.h"
 
@@ -71,23 +72,32 @@ TEST_F(LogCreationTest, LaterRunsOnTheSameFileAppendRestartMarkersOnRowsOfTheirO
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(LogCreationTest, AWorkbookOrBinaryFileIsRefusedAndLeftUnchanged) {
+TEST_F(LogCreationTest, AWorkbookBinaryFileOrCsvLogIsRefusedAndLeftUnchanged) {
     struct Case {
-        const char* fixture;
+        const char* what;
+        std::string bytes;
         QString text;
     };
+    const std::string csv_log = std::string(csv_log_records::kHeaderLine) +
+                                "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,"
+                                "0x0322,2026-12-14T09:00:00.000\r\n";
     for (const Case& c :
-         {Case{"workbook_compound.xls",
+         {Case{"workbook_compound.xls", fixture_bytes("workbook_compound.xls"),
                "\"log.xls\" is a spreadsheet workbook, not a log file. "
                "Choose a new name."},
-          Case{"workbook_zip.xls",
+          Case{"workbook_zip.xls", fixture_bytes("workbook_zip.xls"),
                "\"log.xls\" is a spreadsheet workbook, not a log file. "
                "Choose a new name."},
-          Case{"binary_nul.xls",
-               "\"log.xls\" holds binary data, not a log file. Choose a new name."}}) {
-        SCOPED_TRACE(c.fixture);
+          Case{"binary_nul.xls", fixture_bytes("binary_nul.xls"),
+               "\"log.xls\" holds binary data, not a log file. Choose a new name."},
+          Case{"a NUL past the first 4 KiB", whole_lines_of_size(5000) + '\0',
+               "\"log.xls\" holds binary data, not a log file. Choose a new name."},
+          Case{"a CSV log", csv_log,
+               "\"log.xls\" is a CSV log of ombrax-cli, not a log file of this program. "
+               "Choose a new name."}}) {
+        SCOPED_TRACE(c.what);
         boxes.shown.clear();
-        const std::string before = fixture_bytes(c.fixture);
+        const std::string& before = c.bytes;
         write_file(log_path, before);
         make_log();
         ASSERT_EQ(boxes.shown.size(), 1u);

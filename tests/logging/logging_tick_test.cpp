@@ -213,6 +213,50 @@ TEST_F(LoggingTickTest, Timer1SleepsUntilAnEntryCanBeDueAndNotAtAllWhileLoggingI
     EXPECT_LE(timer.remaining_ms(), 5) << "awake again";
 }
 
+TEST_F(LoggingTickTest, AnEntryJustAfterMidnightIsSleptUntilAndNoLonger) {
+    AppTimer& timer = *controls().Timer1;
+    set_delay("60");
+    at(23, 59, 30);
+    make_log();
+    tick();
+    EXPECT_EQ(count(), " 1");
+    at(0, 0, 29, 500);  // the next entry falls due at 00:00:30
+    tick();
+    EXPECT_EQ(count(), " 1");
+    EXPECT_LE(timer.remaining_ms(), 501);
+    EXPECT_GT(timer.remaining_ms(), 400);
+}
+
+TEST_F(LoggingTickTest, AfterAFailedWriteTheTimerSleepsForGood) {
+    set_delay("0");
+    make_log();
+    tick();
+    std::filesystem::remove(log_path);
+    std::filesystem::create_directory(log_path);  // the next open fails
+    tick();
+    expect_one_failure_message();
+    EXPECT_EQ(controls().Timer1->remaining_ms(), -1) << "nothing can be due: no wake-up";
+    tick();
+    EXPECT_EQ(controls().Timer1->remaining_ms(), -1);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(LoggingTickTest, ALogThatGoesDuringTheRunIsBegunAgainWithItsHeader) {
+    set_delay("0");
+    make_log();
+    tick();
+    std::filesystem::rename(log_path, folder / "rotated.xls");  // a log rotation
+    at(10, 0, 1);
+    tick();
+    EXPECT_EQ(log(), header() + entry(10, 0, 1));
+    std::filesystem::resize_file(log_path, 0);  // rotated by copying and emptying
+    at(10, 0, 2);
+    tick();
+    EXPECT_EQ(log(), header() + entry(10, 0, 2));
+    EXPECT_EQ(count(), " 3");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(LoggingTickTest, AFailedReadEndsTheProgramWithNothingWritten) {
     make_log();
     board.answers.clear();

@@ -13,6 +13,7 @@
 #include "logging/csv_log_records.h"
 #include "logging/log_file_content.h"
 #include "logging/log_records.h"
+#include "logging/xlsx_export.h"
 
 namespace ombrax {
 
@@ -212,6 +213,16 @@ int run_board_command(const CliOptions& options, BoardSession& board, RunClock& 
     } catch (const BoardFailed&) {
         return kExitBoardFailure;  // the board session has said why
     }
+}
+
+int run_export(const CliOptions& options, std::ostream& err) {
+    const std::string error =
+        export_workbook(options.log_file, options.workbook, options.run_dates);
+    if (!error.empty()) {
+        err << "ombrax-cli: " << error << '\n' << std::flush;
+        return kExitFileNotWritable;
+    }
+    return kExitOk;
 }
 
 int run_list(UsbTransport& transport, const std::string& user_ids, const std::string& port,

@@ -16,6 +16,9 @@ namespace ombrax {
 int run_board_command(const CliOptions& options, BoardSession& board, RunClock& clock,
                       LogFileSlot& log_file, std::ostream& out, std::ostream& err);
 
+// `export`: the log as a workbook; no board is needed.
+int run_export(const CliOptions& options, std::ostream& err);
+
 // `list`: the boards on the bus, one a line; with `port`, the board at that port only. `user_ids`
 // as OMBRIX_USB_IDS holds them.
 int run_list(UsbTransport& transport, const std::string& user_ids, const std::string& port,

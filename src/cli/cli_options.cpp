@@ -142,6 +142,12 @@ LogFormat log_format_of(const std::string& file, const std::string& asked) {
                                                ": give --format xls or --format csv");
 }
 
+bool ends_in_xlsx(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.size() > 5 && name.ends_with(".xlsx");
+}
+
 // The first word that no command or option takes, as the user typed it.
 std::string first_unknown_word(const CLI::App& app, const std::vector<std::string>& words) {
     std::vector<std::string> extras = app.remaining();
@@ -158,7 +164,7 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
             return "unknown option " + word.substr(0, word.find('='));
         }
         if (app.get_subcommands().empty()) {
-            return "unknown command " + word + " (commands: list, read, watch, log)";
+            return "unknown command " + word + " (commands: list, read, watch, log, export)";
         }
         return "unexpected argument " + word;
     }
@@ -210,7 +216,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CLI::App* read = app.add_subcommand("read", "Read the temperature once");
     CLI::App* watch = app.add_subcommand("watch", "Print a reading every interval, one a line");
     CLI::App* log = app.add_subcommand("log", "Append time-stamped readings to a log file");
-    for (CLI::App* command : {list, read, watch, log}) {
+    CLI::App* export_command =
+        app.add_subcommand("export", "Write a log as a spreadsheet workbook (.xlsx)");
+    for (CLI::App* command : {list, read, watch, log, export_command}) {
         command->fallthrough();  // the common options may follow the command as well
     }
 
@@ -247,7 +255,20 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                     "file's name (.xls or .csv)")
         ->check(one_of({"xls", "csv"}))
         ->type_name("xls|csv");
-    for (CLI::App* command : {watch, log}) {
+    export_command->add_option("log", options.log_file, "The log: tab-separated (.xls) or CSV")
+        ->required()
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("LOG");
+    export_command->add_option("workbook", options.workbook, "The workbook to write")
+        ->required()
+        ->type_name("OUT.xlsx");
+    export_command
+        ->add_option("--date", options.run_dates,
+                     "A tab-separated log's date of the first entry of each run with entries, "
+                     "once a run, in order (its rows hold times of day only)")
+        ->type_name("YYYY-MM-DD")
+        ->allow_extra_args(false);
+    for (CLI::App* command : {watch, log, export_command}) {
         command->get_formatter()->column_width(34);
     }
 
@@ -271,10 +292,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                                        "chooses between USB boards, not the simulated one");
         }
         if (app.get_subcommands().empty()) {
-            throw CLI::RequiredError("a command: list, read, watch or log");
+            throw CLI::RequiredError("a command: list, read, watch, log or export");
         }
         if (log->parsed()) {
             options.log_format = log_format_of(options.log_file, log_format);
+        }
+        if (export_command->parsed() && !ends_in_xlsx(options.workbook)) {
+            throw CLI::ValidationError("OUT.xlsx", "the workbook's name must end in .xlsx");
         }
     } catch (const CLI::CallForHelp&) {
         std::string help = app.help();
@@ -317,6 +341,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         if (watch->count("--duration") > 0) {
             options.duration = watch_duration;
         }
+    } else if (export_command->parsed()) {
+        options.command = CliOptions::Command::export_workbook;
     } else {
         options.command = CliOptions::Command::log;
         options.interval = delay;

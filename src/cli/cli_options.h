@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "logging/log_format.h"
 
@@ -11,7 +12,7 @@ namespace ombrax {
 
 // What the user asked for on the command line.
 struct CliOptions {
-    enum class Command { list, read, watch, log };
+    enum class Command { list, read, watch, log, export_workbook };
     enum class BoardKind { usb, sim };
     enum class WatchFormat { text, tsv, csv, jsonl };
 
@@ -29,7 +30,11 @@ struct CliOptions {
     std::optional<double> duration;     // seconds; with a count, whichever ends first
     WatchFormat watch_format = WatchFormat::text;
     LogFormat log_format = LogFormat::xls;
-    std::string log_file;
+    std::string log_file;  // log: the log written; export: the log read
+
+    // export: the workbook written, and the dates of a tab-separated log's runs.
+    std::string workbook;
+    std::vector<std::string> run_dates;
 };
 
 // The shortest interval between entries but 0: the stamps count milliseconds.

@@ -39,6 +39,9 @@ std::string usb_ids_from_environment() {
 }
 
 int run(const CliOptions& options, const std::string& program_folder) {
+    if (options.command == CliOptions::Command::export_workbook) {
+        return run_export(options, std::cerr);
+    }
     if (options.command == CliOptions::Command::list) {
         if (options.board == CliOptions::BoardKind::sim) {
             std::cout << "sim  simulated board  running  ok\n";
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
     // Help and the version, and every command but log, print on standard output.
     bool prints = status == kExitOk;
     if (parsed.options) {
-        prints = parsed.options->command != CliOptions::Command::log;
+        prints = parsed.options->command != CliOptions::Command::log &&
+                 parsed.options->command != CliOptions::Command::export_workbook;
         status = run(*parsed.options, executable_folder(argc > 0 ? argv[0] : ""));
     }
     // Whatever went to standard output must have arrived: a reading lost there is a failure.

@@ -18,10 +18,6 @@ LocalTime local_time_at(std::chrono::system_clock::time_point moment) {
             static_cast<int>(millis),    local.utc_offset_minutes};
 }
 
-namespace {
-
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and back (after Howard
-// Hinnant's days_from_civil and civil_from_days).
 long long days_from_civil(long long year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
     const long long era = (year >= 0 ? year : year - 399) / 400;
@@ -32,12 +28,15 @@ long long days_from_civil(long long year, int month, int day) {
     return era * 146097 + day_of_era - 719468;
 }
 
+namespace {
+
 struct CivilDate {
     long long year;
     int month;
     int day;
 };
 
+// The inverse of days_from_civil.
 CivilDate civil_from_days(long long days) {
     days += 719468;
     const long long era = (days >= 0 ? days : days - 146096) / 146097;

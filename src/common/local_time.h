@@ -33,6 +33,10 @@ struct LocalFields {
 };
 LocalFields local_fields_at(std::time_t seconds);
 
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar (after Howard Hinnant's
+// days_from_civil).
+long long days_from_civil(long long year, int month, int day);
+
 // ISO 8601 with date, milliseconds and offset: "2026-03-29T01:59:59.250+01:00". Every reader
 // (spreadsheets, pandas, dateutil) takes it in any locale.
 std::string iso8601_text(const LocalTime& time);

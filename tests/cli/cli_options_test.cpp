@@ -78,7 +78,8 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
     const Case cases[] = {
         {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"--board", "sim", "frob"},
-         "ombrax-cli: unknown command frob (commands: list, read, watch, log) (see 'ombrax-cli "
+         "ombrax-cli: unknown command frob (commands: list, read, watch, log, export) (see "
+         "'ombrax-cli "
          "--help')\n"},
         {{"read", "--bogus=1", "--more"},
          "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
@@ -93,7 +94,8 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
         EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
         EXPECT_EQ(outcome.err, c.message);
     }
-    EXPECT_NE(parse({}).err.find("list, read, watch or log"), std::string::npos) << parse({}).err;
+    EXPECT_NE(parse({}).err.find("list, read, watch, log or export"), std::string::npos)
+        << parse({}).err;
 }
 
 TEST(CliOptions, EachCommandTakesTheOthersWordsForCountAndInterval) {

@@ -15,6 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#ifndef _WIN32
 // A time zone by its POSIX rule, for as long as this lives.
 class ZoneRule {
   public:
@@ -39,6 +40,7 @@ class ZoneRule {
     }
     std::string before_;
 };
+#endif
 
 // The log that the readers' test reads (fixtures/clock_change.csv) is what this program writes:
 // two runs in Central Europe across the start of summer time on 2026-03-29.

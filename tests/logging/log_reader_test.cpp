@@ -1,0 +1,114 @@
+#include "logging/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/local_time.h"
+#include "logging/csv_log_records.h"
+#include "logging/log_records.h"
+#include "tests/logging/log_test_files.h"
+
+namespace ombrax {
+
+namespace {
+
+std::int64_t ms_of(int year, int month, int day, int hours, int minutes, int seconds,
+                   int milliseconds = 0) {
+    return days_from_civil(year, month, day) * 86'400'000LL +
+           (hours * 3600LL + minutes * 60LL + seconds) * 1000LL + milliseconds;
+}
+
+struct Read {
+    std::vector<ReadEntry> entries;
+    std::string error;
+    std::size_t runs = 0;
+};
+
+Read read(const std::string& bytes, std::vector<std::string> dates) {
+    std::istringstream in(bytes);
+    LogReader reader(in, std::move(dates));
+    Read result;
+    ReadEntry entry;
+    while (reader.next(entry)) {
+        result.entries.push_back(entry);
+    }
+    result.error = reader.error();
+    result.runs = reader.runs();
+    return result;
+}
+
+TEST(LogReader, ATabLogsRunsTakeTheirDatesAndMidnightTurnsTheDay) {
+    // The fixture: two entries, a run without entries, a run with one.
+    const Read restarted = read(fixture_bytes("restarted_log.xls"), {"2026-12-14", "2026-12-20"});
+    ASSERT_EQ(restarted.error, "");
+    ASSERT_EQ(restarted.entries.size(), 3u);
+    EXPECT_EQ(restarted.entries[0].time_ms, ms_of(2026, 12, 14, 10, 0, 0));
+    EXPECT_EQ(restarted.entries[0].temperature, 25.062);
+    EXPECT_EQ(restarted.entries[1].temperature, 0.0);
+    EXPECT_EQ(restarted.entries[2].time_ms, ms_of(2026, 12, 20, 11, 0, 0));
+    EXPECT_EQ(restarted.entries[2].temperature, -0.5);
+    EXPECT_EQ(restarted.entries[2].run, 1u);
+    EXPECT_EQ(restarted.entries[2].line, 6u);
+
+    const std::string overnight =
+        std::string(log_records::kHeaderLine) +
+        "23:59:59\t 1\r\n00:00:00\t 2\r\n23:00:00\t 3\r\n00:00:01\t 4\r\n";
+    const Read days = read(overnight, {"2024-02-28"});
+    ASSERT_EQ(days.entries.size(), 4u) << days.error;
+    EXPECT_EQ(days.entries[1].time_ms, ms_of(2024, 2, 29, 0, 0, 0)) << "a leap day";
+    EXPECT_EQ(days.entries[3].time_ms, ms_of(2024, 3, 1, 0, 0, 1));
+}
+
+TEST(LogReader, WhatCannotBeReadIsNamedWithItsLine) {
+    const std::string header(log_records::kHeaderLine);
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> dates;
+        const char* error;
+    };
+    const Case cases[] = {
+        {fixture_bytes("restarted_log.xls"),
+         {"2026-12-14"},
+         "the run with entries from line 6 has no date: give --date once for each run with "
+         "entries, in order (this is run 2)"},
+        {fixture_bytes("restarted_log.xls"),
+         {"2026-12-14", "2026-12-15", "2026-12-16"},
+         "3 dates given for 2 runs with entries"},
+        {header + "10:00:00\t 1\r\n",
+         {"2026-02-30"},
+         "--date 2026-02-30 is not a date of the form YYYY-MM-DD"},
+        {header + "10:00:00\t 1\r\nnotes\r\n",
+         {"2026-12-14"},
+         "line 3 is not an entry of a log: notes"},
+        {"hello\r\n",
+         {},
+         "line 1 is neither the header of a tab-separated log nor that of a CSV log"},
+        {"", {}, "the log is empty"},
+        {std::string(csv_log_records::kHeaderLine) + "2026-12-14T09:00:00.000,x,1,0x0322,r\r\n",
+         {},
+         "line 2 is not an entry of a CSV log: 2026-12-14T09:00:00.000,x,1,0x0322,r"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.bytes, c.dates).error, c.error) << c.bytes;
+    }
+}
+
+TEST(LogReader, ACsvLogsRunsAreToldByItsRunColumn) {
+    const Read log = read(fixture_bytes("clock_change.csv"), {});
+    ASSERT_EQ(log.error, "");
+    ASSERT_EQ(log.entries.size(), 5u);
+    EXPECT_EQ(log.runs, 2u);
+    EXPECT_EQ(log.entries[2].time_ms, ms_of(2026, 3, 29, 1, 0, 0));
+    EXPECT_EQ(log.entries[2].local_time_ms, ms_of(2026, 3, 29, 3, 0, 0));
+    EXPECT_EQ(log.entries[1].temperature, -0.5);
+    EXPECT_EQ(log.entries[1].word, 0x3FF0);
+    EXPECT_EQ(log.entries[3].run, 0u);
+    EXPECT_EQ(log.entries[4].run, 1u);
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -219,6 +219,14 @@ TEST_F(UsbBoardTest, APortChoosesOneOfSeveralBoardsBareOrRunning) {
     ASSERT_EQ(board({}, "1-5").LoadFirmWare(firmware_.c_str()), 0) << errors();
     EXPECT_EQ(usb_->opened, (std::vector<std::uint8_t>{8}));
 
+    // A port is the whole path: 1-1 is neither 1-10 nor 1-1.2, wherever they stand on the bus.
+    fresh_bus();
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 7, {10})});
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 8, {1, 2})});
+    usb_->bus.push_back({FakeUsbTransport::device(0x04B4, 0x1004, 9, {1})});
+    ASSERT_EQ(board({}, "1-1").LoadFirmWare(firmware_.c_str()), 0) << errors();
+    EXPECT_EQ(usb_->opened, (std::vector<std::uint8_t>{9}));
+
     // Nothing at the port: named in the one line.
     fresh_bus();
     errors_.str("");

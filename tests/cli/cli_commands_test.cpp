@@ -22,6 +22,44 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The real slot, whose closing fails from the `fail_from`-th close on, as a delayed write error
+// on a network file system would: the record is cut off again, as the real slot does then.
+class FailingCloseSlot final : public LogFileSlot {
+  public:
+    explicit FailingCloseSlot(int fail_from) : fail_from_(fail_from) {}
+    std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override {
+        return real_.file_length(path);
+    }
+    bool open_for_append(const std::filesystem::path& path) override {
+        path_ = path;
+        length_ = real_.file_length(path).value_or(0);
+        return real_.open_for_append(path);
+    }
+    bool write_record(std::string_view record) override { return real_.write_record(record); }
+    bool close() override {
+        if (!real_.is_open()) {
+            return true;
+        }
+        const bool closed = real_.close();
+        if (++closes_ < fail_from_) {
+            return closed;
+        }
+        std::filesystem::resize_file(path_, length_);
+        return false;
+    }
+    bool is_open() const override { return real_.is_open(); }
+    std::error_code last_error() const override {
+        return std::make_error_code(std::errc::io_error);
+    }
+
+  private:
+    PosixLogFileSlot real_;
+    int fail_from_;
+    int closes_ = 0;
+    std::filesystem::path path_;
+    std::uintmax_t length_ = 0;
+};
+
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -59,7 +97,7 @@ class CliCommandsTest : public ::testing::Test {
             out_stream.setstate(std::ios::badbit);
         }
         const int status =
-            run_board_command(options, session, clock, slot, out_stream, diagnostics);
+            run_board_command(options, session, clock, *active_slot, out_stream, diagnostics);
         out = out_stream.str();
         err = board_says.str();
         return status;
@@ -77,6 +115,7 @@ class CliCommandsTest : public ::testing::Test {
     std::filesystem::path folder_;
     std::filesystem::path log_path;
     PosixLogFileSlot slot;
+    LogFileSlot* active_slot = &slot;
     std::function<void(FakeRunClock&)> on_wait;
     bool broken_output = false;  // standard output that takes nothing, as on a full disk
     std::string out;
@@ -314,6 +353,16 @@ TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyE
     EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
     EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AFailedCloseEndsTheRunWithStatus3AndLeavesTheEntryOut) {
+    FailingCloseSlot failing(3);  // the header's close and the first entry's succeed
+    active_slot = &failing;
+    EXPECT_EQ(run(log_options(5), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
+    EXPECT_EQ(err, "ombrax-cli: cannot write the log file " + log_path.string() +
+                       ": Input/output error\n");
 }
 
 TEST_F(CliCommandsTest, AWorkbookUnderTheNameIsRefusedWithStatus3AndLeftUnchanged) {

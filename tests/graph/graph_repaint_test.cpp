@@ -100,6 +100,14 @@ const std::vector<std::pair<std::string, ChartStep>>& chart_steps() {
         {"a-few-ticks-more", [](ClockedChart& c) { add_points(c, 7); }},
         {"past-midnight", [](ClockedChart& c) { add_points(c, 400); }},
         {"zoomed-in", [](ClockedChart& c) { c.chart.set_zoom_level(-2); }},
+        {"y-dragged",
+         [](ClockedChart& c) {
+             // The top arrow of the value axis dragged outward: a narrower value span.
+             const QPoint arrow = c.chart.zoom_arrow_centre(StripChart::ZoomArrow::y_top);
+             QTest::mousePress(&c.chart, Qt::LeftButton, Qt::NoModifier, arrow);
+             QTest::mouseMove(&c.chart, arrow + QPoint(0, -25));
+             QTest::mouseRelease(&c.chart, Qt::LeftButton, Qt::NoModifier, arrow + QPoint(0, -25));
+         }},
         {"whole-history", [](ClockedChart& c) { c.chart.zoom_to_whole_history(); }},
         {"average-shown",
          [](ClockedChart& c) {
@@ -203,6 +211,22 @@ TEST(ChartRepaint, TimeLabelsFollowTheLocalOffsetAcrossAChange) {
     const QImage expected = render(fresh.chart, 1);
     expected.save(artefact_path(QStringLiteral("chart-summer-time-begins.png")));
     EXPECT_EQ(differing_pixels(render(walked.chart, 1), expected), 0);
+}
+
+// In summer a zone with summer time labels its times with that day's offset: the same picture
+// as a zone that keeps that offset all year, and another one than the winter offset gives.
+TEST(ChartRepaint, InSummerTheTimeLabelsTakeThatDaysOffset) {
+    const qint64 july = QDateTime(QDate(2026, 7, 14), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+    const auto picture = [july](const char* rule) {
+        const LocalZone zone(rule);
+        ClockedChart chart;
+        chart.now_ms = july;
+        add_points(chart, 600);
+        return render(chart.chart, 1);
+    };
+    const QImage summer = picture("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(differing_pixels(summer, picture("<+02>-2")), 0);
+    EXPECT_GT(differing_pixels(summer, picture("<+01>-1")), 0) << "the labels show the hour";
 }
 
 TEST(ChartRepaint, PartialRepaintsLeaveTheWholePicture) {

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """ombrax-cli on two emulated EZ-USB boards at once (umockdev, the real libusb): `list` shows
 both; without --port a bare pair is refused; `--port` reads and logs the chosen board only,
-loading its firmware and leaving the other alone.
+loading its firmware and leaving the other alone, and lists it alone. Then, on boards at 1-10
+and 1-1.2: `--port 1-1` picks neither; Ctrl+C while the firmware loads and the board restarts
+ends the program at once, and the next start uses the board.
 
 Usage: cli_two_boards_test.py OMBRAX_CLI FIRMWARE
 Exit 77 (skipped) where umockdev or its Python binding is missing, or in a sanitizer build.
@@ -43,6 +45,7 @@ def main(cli, firmware):
             "read_right": "--port 1-3 read",
             "log_left": "--port 1-2 log {w}/left.xls --delay 0 --max-lines 2",
             "list_after": "list",
+            "list_port": "--port 1-3 list",
         }
         script = "".join(
             f'"{cli}" --firmware "{firmware}" {arguments.format(w=work)} '
@@ -98,6 +101,13 @@ def main(cli, firmware):
               and len(out.splitlines()) == 2, f"list after: both running ({out!r})")
         check(loads("1-2") > 0 and loads("1-3") > 0, "each board loaded once it was chosen")
 
+        status, out, err = result("list_port")
+        listed = out.splitlines()
+        check(status == 0 and len(listed) == 1 and listed[0].startswith("1-3 "),
+              f"--port 1-3 list: that board alone ({status}, {out!r}, {err!r})")
+
+        failures += ports_and_interrupts(cli, firmware, work)
+
         for failure in failures:
             print("FAIL: " + failure)
         if not failures:
@@ -105,6 +115,48 @@ def main(cli, firmware):
         return 1 if failures else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def ports_and_interrupts(cli, firmware, work):
+    """Boards at ports that begin like 1-1; a run stopped during the firmware load."""
+    command = f'"{cli}" --firmware "{firmware}"'
+    script = f"""
+{command} --port 1-1 list >{work}/p_list.out 2>{work}/p_list.err; echo $? >{work}/p_list.status
+{command} --port 1-1 read >{work}/p_read.out 2>{work}/p_read.err; echo $? >{work}/p_read.status
+{command} --port 1-10 read >{work}/int.out 2>{work}/int.err & pid=$!
+sleep 1
+before=$(date +%s%N); kill -INT $pid; wait $pid; echo $? >{work}/int.status
+echo $(( ($(date +%s%N) - before) / 1000000 )) >{work}/int.ms
+sleep 4
+{command} --port 1-10 read >{work}/next.out 2>{work}/next.err; echo $? >{work}/next.status
+"""
+    emulator = ["umockdev-wrapper", "/usr/bin/python3",
+                os.path.join(HERE, "ezusb_board_emulator.py"), "--record", work,
+                "--board", "port=1-10,words=0322,back_ms=3000",
+                "--board", "port=1-1.2,words=3FF0,back_ms=300",
+                "--", "/bin/sh", "-c", script]
+    subprocess.run(emulator, timeout=120, check=True, stdout=subprocess.DEVNULL)
+
+    def read(name):
+        with open(f"{work}/{name}") as file:
+            return file.read()
+
+    failures = []
+    for name in ("p_list", "p_read"):
+        if read(name + ".status").strip() != "1" or "1-1" not in read(name + ".err"):
+            failures.append(f"--port 1-1 picks no board at 1-10 or 1-1.2 ({name}: "
+                            f"{read(name + '.status')!r}, {read(name + '.out')!r}, "
+                            f"{read(name + '.err')!r})")
+    # The board would be away 3 s after its firmware starts: the stop must not wait for it.
+    stopped_in_ms = int(read("int.ms"))
+    if read("int.status").strip() != "130" or stopped_in_ms > 1500 or read("int.out"):
+        failures.append(f"Ctrl+C during the load: status {read('int.status')!r} after "
+                        f"{stopped_in_ms} ms ({read('int.err')!r})")
+    if read("next.status").strip() != "0" or "322 hex" not in read("next.out"):
+        failures.append(f"the next start after a stop uses the board ({read('next.status')!r}, "
+                        f"{read('next.out')!r}, {read('next.err')!r})")
+    print(f"Ctrl+C during the firmware load ended the program in {stopped_in_ms} ms")
+    return failures
 
 
 if __name__ == "__main__":

@@ -274,6 +274,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
 
     const std::vector<std::string> words = with_own_words(argc, argv);
     std::vector<const char*> word_pointers;
+    word_pointers.reserve(words.size());
     for (const std::string& word : words) {
         word_pointers.push_back(word.c_str());
     }

@@ -129,14 +129,9 @@ class Export {
     void write_entries() {
         sheet_ = workbook_add_worksheet(book_.get(), "Entries");
         const std::vector<const char*> headers =
-            csv_ ? std::vector<const char*>{"Time (UTC)", "Local time",
-                                            "Temperature (\xC2\xB0"
-                                            "C)",
+            csv_ ? std::vector<const char*>{"Time (UTC)", "Local time", "Temperature (\u00B0C)",
                                             "Register", "Run"}
-                 : std::vector<const char*>{"Time",
-                                            "Temperature (\xC2\xB0"
-                                            "C)",
-                                            "Run"};
+                 : std::vector<const char*>{"Time", "Temperature (\u00B0C)", "Run"};
         temperature_column_ = csv_ ? 2 : 1;
         for (std::size_t column = 0; column < headers.size(); ++column) {
             worksheet_set_column(sheet_, static_cast<lxw_col_t>(column),
@@ -174,25 +169,20 @@ class Export {
                                        "Entries",
                                        "Start",
                                        "End",
-                                       "Minimum (\xC2\xB0"
-                                       "C)",
-                                       "Maximum (\xC2\xB0"
-                                       "C)",
-                                       "Mean (\xC2\xB0"
-                                       "C)",
-                                       "Standard deviation (\xC2\xB0"
-                                       "C)",
+                                       "Minimum (\u00B0C)",
+                                       "Maximum (\u00B0C)",
+                                       "Mean (\u00B0C)",
+                                       "Standard deviation (\u00B0C)",
                                        "Largest gap (s)"};
-        for (lxw_col_t column = 0; column < std::size(headers); ++column) {
-            worksheet_set_column(sheet, column, column, column == 2 || column == 3 ? 24 : 14,
+        for (std::size_t index = 0; index < std::size(headers); ++index) {
+            const auto column = static_cast<lxw_col_t>(index);
+            worksheet_set_column(sheet, column, column, index == 2 || index == 3 ? 24 : 14,
                                  nullptr);
-            worksheet_write_string(sheet, 0, column, headers[column], header_);
+            worksheet_write_string(sheet, 0, column, headers[index], header_);
         }
         worksheet_freeze_panes(sheet, 1, 0);
         lxw_chart* chart = workbook_add_chart(book_.get(), LXW_CHART_SCATTER_STRAIGHT);
-        chart_title_set_name(chart,
-                             "Temperature (\xC2\xB0"
-                             "C)");
+        chart_title_set_name(chart, "Temperature (\u00B0C)");
         chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd hh:mm");
         chart_axis_set_name(chart->x_axis, csv_ ? "Time (UTC)" : "Time");
         for (std::size_t index = 0; index < runs_.size(); ++index) {

@@ -24,6 +24,16 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+def on_emulated_boards(work, boards, script):
+    """Runs the shell `script` on a bus of emulated boards (their SETTINGS), recorded in `work`."""
+    emulator = ["umockdev-wrapper", "/usr/bin/python3",
+                os.path.join(HERE, "ezusb_board_emulator.py"), "--record", work]
+    for board in boards:
+        emulator += ["--board", board]
+    subprocess.run(emulator + ["--", "/bin/sh", "-c", script], timeout=120, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def main(cli, firmware):
     if shutil.which("umockdev-wrapper") is None:
         skip("umockdev is missing (scripts/install-deps test installs it)")
@@ -51,12 +61,8 @@ def main(cli, firmware):
             f'"{cli}" --firmware "{firmware}" {arguments.format(w=work)} '
             f'>"{work}/{name}.out" 2>"{work}/{name}.err"; echo $? >"{work}/{name}.status"\n'
             for name, arguments in steps.items())
-        emulator = ["umockdev-wrapper", "/usr/bin/python3",
-                    os.path.join(HERE, "ezusb_board_emulator.py"), "--record", work,
-                    "--board", "port=1-2,words=0322,back_ms=300",
-                    "--board", "port=1-3,words=3FF0,back_ms=300",
-                    "--", "/bin/sh", "-c", script]
-        subprocess.run(emulator, timeout=120, check=True, stdout=subprocess.DEVNULL)
+        on_emulated_boards(work, ["port=1-2,words=0322,back_ms=300",
+                                  "port=1-3,words=3FF0,back_ms=300"], script)
 
         def result(name):
             with open(f"{work}/{name}.status") as status, open(f"{work}/{name}.out") as out, \
@@ -130,12 +136,8 @@ echo $(( ($(date +%s%N) - before) / 1000000 )) >{work}/int.ms
 sleep 4
 {command} --port 1-10 read >{work}/next.out 2>{work}/next.err; echo $? >{work}/next.status
 """
-    emulator = ["umockdev-wrapper", "/usr/bin/python3",
-                os.path.join(HERE, "ezusb_board_emulator.py"), "--record", work,
-                "--board", "port=1-10,words=0322,back_ms=3000",
-                "--board", "port=1-1.2,words=3FF0,back_ms=300",
-                "--", "/bin/sh", "-c", script]
-    subprocess.run(emulator, timeout=120, check=True, stdout=subprocess.DEVNULL)
+    on_emulated_boards(work, ["port=1-10,words=0322,back_ms=3000",
+                              "port=1-1.2,words=3FF0,back_ms=300"], script)
 
     def read(name):
         with open(f"{work}/{name}") as file:

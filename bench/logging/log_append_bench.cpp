@@ -89,10 +89,11 @@ class LoggingRig {
         logging_ = std::make_unique<DataLogging>(
             panel_, clock_, comms_,
             LoggingPrompts{[path](const QString&) { return path; },
-                           [](const QString&, const QString&) {
+                           [](const QString&, const QString&, const QString&) {
                                throw std::runtime_error("log write failed");
                            },
-                           [](const QString&, const QString&) {}});
+                           [](const QString&, const QString&) {}},
+            NumberFormat{});
         logging_->creation().make_new_log();
         timers_.halt();  // the benchmark ticks by itself
     }

@@ -236,4 +236,8 @@ std::optional<double> entered_number(std::string_view text, const NumberFormat& 
     return number_value(dotted);
 }
 
+double typed_value(std::string_view text, const NumberFormat& format) {
+    return entered_number(text, format).value_or(number_value(text));
+}
+
 }  // namespace ombrax

@@ -36,4 +36,11 @@ bool is_numeric(std::string_view text, const NumberFormat& format = {});
 // with "." as the separator the value equals number_value(text).
 std::optional<double> entered_number(std::string_view text, const NumberFormat& format = {});
 
+// The value of a typed text that is read whatever it holds (the logging delay, which has no
+// check): as the user's format means it where that format takes the whole text (entered_number),
+// else as number_value reads it. So "0,5" is half a second where "," is the separator, and a
+// text that the format does not take ("1.000" there: the format has no group separators) keeps
+// its reading with "." as the point.
+double typed_value(std::string_view text, const NumberFormat& format);
+
 }  // namespace ombrax

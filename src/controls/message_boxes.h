@@ -14,7 +14,9 @@ class MessageBoxes {
     static QString application_title() { return QStringLiteral("Ombrax Evaluation Software"); }
 
     virtual ~MessageBoxes() = default;
-    virtual void show(const QString& text, MessageIcon icon, const QString& title = QString()) = 0;
+    // `detail`, when given, stands under the text: what the system said, say.
+    virtual void show(const QString& text, MessageIcon icon, const QString& title = QString(),
+                      const QString& detail = QString()) = 0;
 };
 
 }  // namespace ombrax

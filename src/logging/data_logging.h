@@ -17,7 +17,7 @@ class UsbComms;
 class DataLogging {
   public:
     DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comms, LoggingPrompts prompts,
-                std::unique_ptr<LogFileSlot> file = make_log_file_slot());
+                NumberFormat format, std::unique_ptr<LogFileSlot> file = make_log_file_slot());
 
     const LoggingState& state() const { return state_; }
     LoggingTick& tick() { return tick_; }

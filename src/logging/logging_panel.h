@@ -36,8 +36,9 @@ struct LoggingPrompts {
     // The chosen full path, or an empty text when the user cancelled. `filter` in the form
     // "Description|pattern".
     std::function<QString(const QString& filter)> choose_file;
-    // A message box with an OK button and no icon.
-    std::function<void(const QString& title, const QString& text)> report_failure;
+    // A message box with an OK button and no icon; `detail` under its text.
+    std::function<void(const QString& title, const QString& text, const QString& detail)>
+        report_failure;
     // A message box with an OK button and the warning icon.
     std::function<void(const QString& title, const QString& text)> warn;
 };

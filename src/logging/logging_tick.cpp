@@ -28,18 +28,25 @@ float seconds_since_midnight(const TimeOfDay& time) {
 }  // namespace
 
 LoggingTick::LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
-                         Clock& clock, UsbComms& comms, const LoggingPrompts& prompts)
-    : panel_(panel), state_(state), file_(file), clock_(clock), comms_(comms), prompts_(prompts) {
+                         Clock& clock, UsbComms& comms, const LoggingPrompts& prompts,
+                         NumberFormat format)
+    : panel_(panel),
+      state_(state),
+      file_(file),
+      clock_(clock),
+      comms_(comms),
+      prompts_(prompts),
+      format_(std::move(format)) {
     QObject::connect(panel_.Timer1, &AppTimer::tick, panel_.Timer1, [this] { tick(); });
     QObject::connect(panel_.Check3, &GraphicalCheckBox::click_handling, panel_.Check3,
                      [this] { switch_clicked(); });
     QObject::connect(panel_.Text1, &QLineEdit::textChanged, panel_.Text1,
                      [this] { delay_edited(); });
-    delay_ = number_value(panel_.Text1->text().toStdString());
+    delay_ = typed_value(panel_.Text1->text().toStdString(), format_);
 }
 
 void LoggingTick::delay_edited() {
-    delay_ = number_value(panel_.Text1->text().toStdString());
+    delay_ = typed_value(panel_.Text1->text().toStdString(), format_);
     if (logging_on()) {
         panel_.Timer1->wake();  // the next tick sleeps anew for the new delay
     }
@@ -118,11 +125,17 @@ void LoggingTick::write_failed() {
 }
 
 void LoggingTick::abandon_log() {
+    const QString path = state_.log_path;
     // Greyed before the message, so that ticks inside its modal loop find nothing due.
     panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
     state_.log_path.clear();
     panel_.MakeLog_CMD->setEnabled(true);
-    prompts_.report_failure(failure_title(), failure_text());
+    // The described text, and under it which file and what the system said.
+    const std::error_code cause = file_.last_error();
+    prompts_.report_failure(failure_title(), failure_text(),
+                            path + QStringLiteral(": ") +
+                                (cause ? QString::fromLocal8Bit(cause.message().c_str())
+                                       : QStringLiteral("the file could not be written")));
 }
 
 void LoggingTick::switch_clicked() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "common/number_text.h"
 #include "common/tick_trace.h"
 #include "logging/logging_panel.h"
 
@@ -25,8 +26,9 @@ class LoggingTick {
             "This file may be locked by another application.");
     }
 
+    // `format`: the user's number format, in which the delay is typed.
     LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file, Clock& clock,
-                UsbComms& comms, const LoggingPrompts& prompts);
+                UsbComms& comms, const LoggingPrompts& prompts, NumberFormat format);
 
     // One tick of Timer1.
     void tick();
@@ -56,6 +58,7 @@ class LoggingTick {
     Clock& clock_;
     UsbComms& comms_;
     const LoggingPrompts& prompts_;
+    NumberFormat format_;
     double delay_ = 0.0;  // the delay text's value, read when the text changes
     QString encoded_name_;
     std::filesystem::path encoded_path_;

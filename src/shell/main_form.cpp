@@ -74,12 +74,13 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
         services_.clock, comms_,
         LoggingPrompts{
             [this](const QString& filter) { return services_.file_dialog.open_file(filter); },
-            [this](const QString& title, const QString& text) {
-                services_.message_boxes.show(text, MessageIcon::None, title);
+            [this](const QString& title, const QString& text, const QString& detail) {
+                services_.message_boxes.show(text, MessageIcon::None, title, detail);
             },
             [this](const QString& title, const QString& text) {
                 services_.message_boxes.show(text, MessageIcon::Warning, title);
-            }});
+            }},
+        services_.number_format);
 
     connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });

@@ -5,11 +5,13 @@
 
 namespace ombrax {
 
-void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& title) {
+void QtMessageBoxes::show(const QString& text, MessageIcon icon, const QString& title,
+                          const QString& detail) {
     QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_ : nullptr;
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? application_title() : title);
     box.setText(text);
+    box.setInformativeText(detail);
     switch (icon) {
         case MessageIcon::Critical:
             box.setIcon(QMessageBox::Critical);

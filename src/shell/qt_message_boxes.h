@@ -12,7 +12,8 @@ class QtMessageBoxes final : public MessageBoxes {
     // The box is centred on `owner` when it is visible, otherwise on the screen.
     explicit QtMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
     void set_owner(QWidget* owner) { owner_ = owner; }
-    void show(const QString& text, MessageIcon icon, const QString& title = QString()) override;
+    void show(const QString& text, MessageIcon icon, const QString& title = QString(),
+              const QString& detail = QString()) override;
 
   private:
     QWidget* owner_;

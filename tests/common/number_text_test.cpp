@@ -165,6 +165,42 @@ TEST(EnteredNumber, OneReadingForTheTestAndTheValue) {
     }
 }
 
+// Every field a number is typed into, in four number formats: the delay (read whatever it holds),
+// the graph range and the averaging length (checked, then read the same way).
+TEST(TypedNumbers, ReadAsTheUsersFormatMeansThem) {
+    const NumberFormat en_us{"."};
+    const NumberFormat de_de{","};
+    const NumberFormat fr_fr{","};
+    const NumberFormat fa_ir{"\u066B"};  // the Arabic decimal separator
+    const struct {
+        const char* text;
+        const NumberFormat& format;
+        double delay;                   // typed_value
+        std::optional<double> checked;  // entered_number: the range, the averaging length
+    } cases[] = {
+        {"0.5", en_us, 0.5, 0.5},
+        {"0,5", en_us, 0.0, std::nullopt},  // not a number there: read as the description reads it
+        {"0,5", de_de, 0.5, 0.5},
+        {"0,5", fr_fr, 0.5, 0.5},
+        {" 2,25 ", fr_fr, 2.25, 2.25},
+        {"0.5", de_de, 0.5, std::nullopt},    // no "." in that format: the point's reading stays
+        {"1.000", de_de, 1.0, std::nullopt},  // no group separators in any format: one second
+        {"1,000", de_de, 1.0, 1.0},
+        {"1,000", en_us, 1.0, std::nullopt},
+        {"2\u066B5", fa_ir, 2.5, 2.5},
+        {"2.5", fa_ir, 2.5, std::nullopt},
+        {"-,5", de_de, -0.5, -0.5},
+        {"abc", de_de, 0.0, std::nullopt},
+        {"", fr_fr, 0.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string where =
+            '"' + std::string(c.text) + "\" with " + c.format.decimal_separator;
+        EXPECT_EQ(typed_value(c.text, c.format), c.delay) << where;
+        EXPECT_EQ(entered_number(c.text, c.format), c.checked) << where;
+    }
+}
+
 }  // namespace
 
 }  // namespace ombrax

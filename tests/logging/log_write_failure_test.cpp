@@ -129,6 +129,9 @@ class FailingSlot final : public LogFileSlot {
     std::optional<std::uintmax_t> file_length(const std::filesystem::path&) const override {
         return 1;
     }
+    std::error_code last_error() const override {
+        return std::make_error_code(std::errc::no_space_on_device);
+    }
     bool open_for_append(const std::filesystem::path&) override {
         open = failing != Step::open;
         return open;
@@ -165,9 +168,12 @@ class LoggingOnFailingSlotTest : public testing::Test {
             panel, clock, comms,
             LoggingPrompts{
                 [](const QString&) { return QStringLiteral("/logs/log.xls"); },
-                [this](const QString& title, const QString&) { titles.push_back(title); },
+                [this](const QString& title, const QString&, const QString& detail) {
+                    titles.push_back(title);
+                    details.push_back(detail);
+                },
                 [this](const QString& title, const QString&) { titles.push_back(title); }},
-            std::move(slot_owner));
+            NumberFormat{}, std::move(slot_owner));
         clock.now = {12, 0, 0, 0};
     }
 
@@ -180,6 +186,7 @@ class LoggingOnFailingSlotTest : public testing::Test {
     UsbComms comms{board, mode, board_failure, "/opt/ombrax"};
     FakeClock clock;
     std::vector<QString> titles;
+    std::vector<QString> details;
     FailingSlot* slot = nullptr;
     std::unique_ptr<DataLogging> logging;
 };
@@ -188,6 +195,7 @@ TEST_F(LoggingOnFailingSlotTest, EveryFailingStepIsReportedOnceAndLeavesTheFileC
     for (const auto step :
          {FailingSlot::Step::open, FailingSlot::Step::write, FailingSlot::Step::close}) {
         titles.clear();
+        details.clear();
         slot->failing = FailingSlot::Step::none;
         logging->creation().make_new_log();
         EXPECT_EQ(slot->written, std::string(log_records::kRestartMarker));
@@ -195,6 +203,8 @@ TEST_F(LoggingOnFailingSlotTest, EveryFailingStepIsReportedOnceAndLeavesTheFileC
         slot->failing = step;
         logging->tick().tick();
         EXPECT_EQ(titles, std::vector<QString>{"Error"});
+        EXPECT_EQ(details, std::vector<QString>{"/logs/log.xls: No space left on device"})
+            << "which file and what the system said";
         EXPECT_FALSE(slot->open) << "no handle left open";
         EXPECT_EQ(panel.Check3->value(), GraphicalCheckBox::kGreyed);
         EXPECT_TRUE(logging->state().log_path.isEmpty());

@@ -37,7 +37,7 @@ class LoggingFixture : public MainFormFixture {
     void at(int hours, int minutes, int seconds, int milliseconds = 0) {
         clock.now = {hours, minutes, seconds, milliseconds};
     }
-    void set_delay(const char* text) { controls().Text1->setText(QString::fromLatin1(text)); }
+    void set_delay(const char* text) { controls().Text1->setText(QString::fromUtf8(text)); }
     void untick() { controls().Check3->click(); }
 
     std::string log() const { return file_bytes(log_path); }

@@ -213,6 +213,31 @@ TEST_F(LoggingTickTest, Timer1SleepsUntilAnEntryCanBeDueAndNotAtAllWhileLoggingI
     EXPECT_LE(timer.remaining_ms(), 5) << "awake again";
 }
 
+// Half a second typed as the user's number format writes it.
+class LoggingTickInALocale : public LoggingFixture,
+                             public testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        number_format = NumberFormat{GetParam()};
+        LoggingFixture::SetUp();
+    }
+};
+
+TEST_P(LoggingTickInALocale, ADelayTypedInTheUsersFormatIsReadAsItMeans) {
+    const std::string half = std::string("0") + GetParam() + "5";
+    set_delay(half.c_str());
+    make_log();
+    tick();
+    at(10, 0, 0, 400);
+    tick();
+    EXPECT_EQ(count(), " 1") << half << ": not due before half a second";
+    at(10, 0, 0, 500);
+    tick();
+    EXPECT_EQ(count(), " 2") << half;
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, LoggingTickInALocale, testing::Values(",", ".", "\u066B"));
+
 TEST_F(LoggingTickTest, AnEntryJustAfterMidnightIsSleptUntilAndNoLonger) {
     AppTimer& timer = *controls().Timer1;
     set_delay("60");

@@ -19,13 +19,15 @@ class FakeMessageBoxes final : public MessageBoxes {
         QString text;
         MessageIcon icon;
         QString title;
+        QString detail;
     };
     std::vector<Shown> shown;
     // Runs while a box is "open", as the user's reading time would: timers may fire inside it.
     std::function<void()> while_shown;
 
-    void show(const QString& text, MessageIcon icon, const QString& title = QString()) override {
-        shown.push_back({text, icon, title.isEmpty() ? application_title() : title});
+    void show(const QString& text, MessageIcon icon, const QString& title = QString(),
+              const QString& detail = QString()) override {
+        shown.push_back({text, icon, title.isEmpty() ? application_title() : title, detail});
         if (while_shown) {
             while_shown();
         }

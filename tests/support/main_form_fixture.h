@@ -14,8 +14,8 @@ namespace ombrax {
 class MainFormFixture : public testing::Test {
   protected:
     MainForm& make_form() {
-        form = std::make_unique<MainForm>(
-            MainFormServices{board, boxes, file_dialog, clock, program_end, "/opt/ombrax", {}});
+        form = std::make_unique<MainForm>(MainFormServices{
+            board, boxes, file_dialog, clock, program_end, "/opt/ombrax", number_format});
         return *form;
     }
 
@@ -41,6 +41,7 @@ class MainFormFixture : public testing::Test {
     FakeFileDialog file_dialog;
     FakeClock clock;
     ThrowingProgramEnd program_end;
+    NumberFormat number_format;  // the user's, as the program takes it from the locale
     std::unique_ptr<MainForm> form;
 };
 

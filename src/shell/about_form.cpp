@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/design_palette.h"
 #include "shell/artwork.h"
 #include "shell/design_units.h"
 
@@ -16,6 +17,7 @@ AboutForm::AboutForm(QWidget* owner)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Ombrax Evaluation Software"));
     setFixedSize(twips_to_pixels(5100), twips_to_pixels(3390));
+    setPalette(design_palette());
     setFont(ms_sans_serif_font(8.25));
 
     auto* picture = new QLabel(this);

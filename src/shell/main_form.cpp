@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "controls/circle_shape.h"
+#include "controls/design_palette.h"
 #include "controls/frame_centring.h"
 #include "graph/average_length_entry.h"
 #include "logging/data_logging.h"
@@ -39,6 +40,7 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MessageBoxes::application_title());
     setWindowIcon(program_icon());
+    setPalette(design_palette());
     setFont(ms_sans_serif_font(8.25));
     setFixedSize(twips_to_pixels(9015), twips_to_pixels(5535));
     setCursor(pointing_hand_cursor());

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "board/board_library.h"
+#include "controls/design_palette.h"
 #include "controls/frame_centring.h"
 #include "controls/message_boxes.h"
 #include "shell/artwork.h"
@@ -49,6 +50,7 @@ StartupSplash::StartupSplash()
     // this one.
     setWindowTitle(QStringLiteral("Starting ") + MessageBoxes::application_title());
     setWindowIcon(program_icon());
+    setPalette(design_palette());
     setFont(ms_sans_serif_font(8.25));
     setFixedSize(320, 84);
 

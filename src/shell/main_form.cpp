@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "controls/circle_shape.h"
 #include "controls/design_palette.h"
@@ -17,6 +18,7 @@
 #include "shell/about_form.h"
 #include "shell/artwork.h"
 #include "shell/design_units.h"
+#include "shell/small_screen_frame.h"
 
 #include "controls/message_boxes.h"
 #include "controls/tab_control.h"
@@ -130,7 +132,13 @@ void MainForm::load() {
 }
 
 void MainForm::show_centred() {
-    show_frame_centred(*this);
+    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    if (!SmallScreenFrame::needed(size(), available)) {
+        show_frame_centred(*this);
+        return;
+    }
+    small_screen_frame_ = std::make_unique<SmallScreenFrame>(*this, available);
+    show_frame_centred(small_screen_frame_->frame());
 }
 
 void MainForm::cmdPower_click() {

@@ -27,6 +27,7 @@ class RegisterDisplay;
 class AverageLengthEntry;
 class TabSwitching;
 class TemperatureGraph;
+class SmallScreenFrame;
 
 // Where the outside world enters the main window. The program passes the real ones; tests pass
 // fakes.
@@ -53,7 +54,8 @@ class MainForm : public QWidget {
     // A board failure shows its message and ends the program; this then never returns.
     void load();
 
-    // Shows the window centred on the screen.
+    // Shows the window centred on the screen; on a screen too small for it, inside a frame that
+    // fits the screen and scrolls.
     void show_centred();
 
     const MainFormControls& controls() const { return controls_; }
@@ -96,6 +98,8 @@ class MainForm : public QWidget {
     std::unique_ptr<AverageLengthEntry> average_length_entry_;
     std::unique_ptr<TabSwitching> tab_switching_;
     std::unique_ptr<DataLogging> logging_;  // the panel "Log to File"
+    // Last, so that it gives the window back while the rest is still whole.
+    std::unique_ptr<SmallScreenFrame> small_screen_frame_;
 };
 
 }  // namespace ombrax

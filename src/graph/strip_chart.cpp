@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -104,6 +105,7 @@ StripChart::StripChart(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Button);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);  // zoomed from the keyboard too
 }
 
 void StripChart::clear() {
@@ -655,9 +657,38 @@ void StripChart::mouseDoubleClickEvent(QMouseEvent* event) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
+    default_view();
+    event->accept();
+}
+
+void StripChart::default_view() {
     drag_.arrow = ZoomArrow::none;
     y_zoom_ = 1.0;
     set_zoom_level(0);
+}
+
+void StripChart::keyPressEvent(QKeyEvent* event) {
+    const auto span_by = [this](double factor) {
+        span_ms_ = std::clamp(static_cast<qint64>(static_cast<double>(time_span_ms()) * factor),
+                              kMinTimeSpanMs, longest_span_ms());
+        whole_history_ = false;
+        update();
+    };
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            span_by(0.5);
+            break;
+        case Qt::Key_Minus:
+            span_by(2.0);
+            break;
+        case Qt::Key_Home:
+            default_view();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
     event->accept();
 }
 

@@ -114,6 +114,9 @@ class StripChart : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // With the keyboard focus: + and - halve and double the time span, Home is the default
+    // view, as the zoom arrows and a double-click are with the mouse.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     struct Layout;
@@ -131,6 +134,8 @@ class StripChart : public QWidget {
     QRect arrow_box(const Layout& layout, ZoomArrow arrow) const;
     ZoomArrow arrow_at(QPoint position) const;
     void drag_to(QPoint position);
+    // The default span and the program's limits: a double-click, or Home.
+    void default_view();
     void paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
     void paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
     void paint_tracks(QPainter& painter, const Layout& layout) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -192,6 +193,30 @@ TEST_F(StripChartTest, ZoomArrowsReachTheWholeHistoryAndBackWhileTheRightEdgeFol
     EXPECT_EQ(chart.visible_time_window().end_ms, now_ms);
     EXPECT_DOUBLE_EQ(chart.visible_y_top(), 40);
     EXPECT_DOUBLE_EQ(chart.visible_y_bottom(), 10);
+}
+
+TEST_F(StripChartTest, TheKeyboardZoomsAsTheArrowsDo) {
+    for (int i = 0; i < 20 * 60 * 10; ++i) {  // ten minutes
+        now_ms += 50;
+        chart.add_point(0, 25.0);
+    }
+    const auto press = [this](Qt::Key key, const QString& text = QString()) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&chart, &event);
+    };
+    EXPECT_EQ(chart.focusPolicy(), Qt::StrongFocus);
+    press(Qt::Key_Plus, QStringLiteral("+"));
+    EXPECT_EQ(chart.time_span_ms(), StripChart::kTimeSpanMs / 2);
+    for (int i = 0; i < 8; ++i) {
+        press(Qt::Key_Minus, QStringLiteral("-"));
+    }
+    EXPECT_EQ(chart.time_span_ms(), 10 * 60 * 1000 - 50) << "no further than the history";
+    chart.set_y_top(40);
+    chart.set_y_bottom(10);
+    drag(chart, chart.zoom_arrow_centre(StripChart::ZoomArrow::y_top), QPoint(0, -24));
+    press(Qt::Key_Home);
+    EXPECT_EQ(chart.time_span_ms(), StripChart::kTimeSpanMs);
+    EXPECT_DOUBLE_EQ(chart.visible_y_top(), 40);
 }
 
 TEST_F(StripChartTest, ZoomLevelZeroIsTheDefaultViewAndProgramLimitsUndoTheUsersYZoom) {

@@ -29,12 +29,6 @@ int run_read(BoardSession& board, RunClock& clock, std::ostream& out) {
     return kExitOk;  // written out, and checked, when the program ends
 }
 
-bool same_stamp(const LocalTime& a, const LocalTime& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hours == b.hours &&
-           a.minutes == b.minutes && a.seconds == b.seconds && a.milliseconds == b.milliseconds &&
-           a.utc_offset_minutes == b.utc_offset_minutes;
-}
-
 // The wall clock for entries stamped to the millisecond: no two entries of a run carry the same
 // stamp, even as fast as the board answers or right after the process was stopped and continued.
 class DistinctStamps {
@@ -43,7 +37,7 @@ class DistinctStamps {
 
     LocalTime take() {
         LocalTime now = clock_.local_now();
-        for (int tries = 0; last_ && same_stamp(now, *last_) && tries < 3; ++tries) {
+        for (int tries = 0; now == last_ && tries < 3; ++tries) {
             if (!clock_.wait_until(clock_.monotonic_now() + std::chrono::milliseconds(1))) {
                 break;  // a stop: this entry is the last
             }

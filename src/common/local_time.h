@@ -20,6 +20,7 @@ struct LocalTime {
     int utc_offset_minutes = 0;  // east of UTC positive
 
     TimeOfDay time_of_day() const { return {hours, minutes, seconds, milliseconds}; }
+    bool operator==(const LocalTime&) const = default;
 };
 
 // The local time at `moment`, with the offset that held then.

@@ -279,6 +279,13 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
     c.cmdAverage = button(c.SSPanel2, "cmdAverage", QStringLiteral("Average"),
                           twips_rect(240, 1680, 1215, 255));
     c.SSPanel2->hide();
+
+    // The Tab key follows the tab's columns: the gauge, the "Graph" panel, "Start" below it, then
+    // the chart (which zooms from the keyboard).
+    QWidget::setTabOrder(c.limits_gauge, c.txtRange);
+    QWidget::setTabOrder(c.txtRange, c.cmdCenterGraph);
+    QWidget::setTabOrder(c.cmdCenterGraph, c.Command1);
+    QWidget::setTabOrder(c.Command1, c.Strip2);
 }
 
 // The window's pointer is for its own surface: the tab pages and the text standing on them. Every

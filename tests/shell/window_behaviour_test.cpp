@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <vector>
 
 #include "controls/accessibility.h"
 #include "controls/graphical_check_box.h"
@@ -62,6 +63,27 @@ TEST_F(MainWindowAsAWhole, ItsFrameIsCentredOnTheScreen) {
     EXPECT_NE(frame, window.geometry()) << "the platform gives the window no frame to centre";
     EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
     EXPECT_LE(std::abs(frame.center().y() - available.center().y()), 1);
+}
+
+TEST_F(MainWindowAsAWhole, TheTabKeyFollowsEachTabsLayout) {
+    MainForm& window = started_form();
+    window.show();
+    const std::vector<std::vector<QString>> expected{
+        {},
+        {"SSRibbon5", "Text1", "MakeLog_CMD", "optContinuous", "optOneShot"},
+        {"limits_gauge", "txtRange", "cmdCenterGraph", "Command1", "Strip2"},
+    };
+    for (int tab = 0; tab < 3; ++tab) {
+        controls().Main_Form_Tab->set_current_index(tab);
+        std::vector<QString> order;
+        for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+                !w->objectName().isEmpty()) {
+                order.push_back(w->objectName());
+            }
+        }
+        EXPECT_EQ(order, expected[static_cast<std::size_t>(tab)]) << "tab " << tab;
+    }
 }
 
 TEST_F(MainWindowAsAWhole, AssistiveToolsSeeAWindowNamedByItsTitle) {

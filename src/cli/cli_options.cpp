@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ombrax {
@@ -83,13 +84,19 @@ CLI::Option* add_interval(CLI::App& command, const std::string& name, double& va
 
 // watch counts readings over an interval, log lines over a delay: each command takes the
 // other's words as its own, so that a user need not remember which is which.
-std::vector<std::string> with_own_words(int argc, const char* const* argv) {
+std::vector<std::string> with_own_words(const CLI::App& app, int argc, const char* const* argv) {
     static const std::map<std::string, std::map<std::string, std::string>> own_words{
         {"log", {{"--interval", "--delay"}, {"--count", "--max-lines"}}},
         {"watch", {{"--delay", "--interval"}, {"--max-lines", "--count"}}},
     };
-    static const std::vector<std::string> options_with_values{"--board", "--sim-script", "--port",
-                                                              "--firmware", "--mode"};
+    // The common options that take a value, whose value is no command's name.
+    std::vector<std::string> options_with_values;
+    for (const CLI::Option* option : app.get_options(
+             [](const CLI::Option* option) { return option->get_items_expected_min() > 0; })) {
+        for (const std::string& name : option->get_lnames()) {
+            options_with_values.push_back("--" + name);
+        }
+    }
     std::vector<std::string> words(argv, argv + argc);
     const std::map<std::string, std::string>* words_of_command = nullptr;
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -116,6 +123,13 @@ std::vector<std::string> with_own_words(int argc, const char* const* argv) {
     return words;
 }
 
+// True when `name` ends in `ending`, in any case.
+bool ends_in(std::string name, std::string_view ending) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.ends_with(ending);
+}
+
 // The log's format: as asked, or else from the name's ending. Names that cannot be a log are
 // refused here, before the board is touched.
 LogFormat log_format_of(const std::string& file, const std::string& asked) {
@@ -129,23 +143,14 @@ LogFormat log_format_of(const std::string& file, const std::string& asked) {
     if (!asked.empty()) {
         return asked == "csv" ? LogFormat::csv : LogFormat::xls;
     }
-    std::string ending = file.substr(file.size() >= 4 ? file.size() - 4 : 0);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".csv") {
+    if (ends_in(file, ".csv")) {
         return LogFormat::csv;
     }
-    if (ending == ".xls") {
+    if (ends_in(file, ".xls")) {
         return LogFormat::xls;
     }
     throw CLI::ValidationError("--format", "cannot tell the format from the name " + file +
                                                ": give --format xls or --format csv");
-}
-
-bool ends_in_xlsx(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.size() > 5 && name.ends_with(".xlsx");
 }
 
 // The first word that no command or option takes, as the user typed it.
@@ -272,7 +277,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         command->get_formatter()->column_width(34);
     }
 
-    const std::vector<std::string> words = with_own_words(argc, argv);
+    const std::vector<std::string> words = with_own_words(app, argc, argv);
     std::vector<const char*> word_pointers;
     word_pointers.reserve(words.size());
     for (const std::string& word : words) {
@@ -298,7 +303,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         if (log->parsed()) {
             options.log_format = log_format_of(options.log_file, log_format);
         }
-        if (export_command->parsed() && !ends_in_xlsx(options.workbook)) {
+        if (export_command->parsed() && !ends_in(options.workbook, ".xlsx")) {
             throw CLI::ValidationError("OUT.xlsx", "the workbook's name must end in .xlsx");
         }
     } catch (const CLI::CallForHelp&) {

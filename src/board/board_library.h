@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "board/board_fault.h"
 #include "board/load_observer.h"
 
 namespace ombrax {
@@ -28,6 +30,11 @@ class BoardLibrary {
     // Tells `observer` (nullptr: nobody) the steps of the next downloads. A board whose download
     // is quick reports none.
     virtual void observe_loading(LoadObserver* observer) { (void)observer; }
+
+    // What the last failed download or request ran into; a board that cannot tell says other.
+    virtual BoardFault last_fault() const { return BoardFault::other; }
+    // The vendor and product ids of the device in use ("04b4:1004"); empty when none is open.
+    virtual std::string device_ids() const { return {}; }
 };
 
 }  // namespace ombrax

@@ -76,6 +76,7 @@ struct SimulatedBoard::State {
     bool firmware_running = false;
     std::optional<SimScript> script;
     std::size_t requests_answered_by_script = 0;
+    BoardFault last_fault = BoardFault::other;
 
     explicit State(SimulatedBoardOptions given)
         : options(std::move(given)),
@@ -113,6 +114,10 @@ SimulatedBoard::SimulatedBoard(SimulatedBoardOptions options)
 
 SimulatedBoard::~SimulatedBoard() = default;
 
+BoardFault SimulatedBoard::last_fault() const {
+    return state_->last_fault;
+}
+
 SimulatedBoardOptions SimulatedBoard::options_from_environment() {
     SimulatedBoardOptions options;
     if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
@@ -127,6 +132,7 @@ std::int16_t SimulatedBoard::LoadFirmWare(const char* path) {
     state.firmware_running = false;
     state.script.reset();
     state.requests_answered_by_script = 0;
+    state.last_fault = BoardFault::firmware;  // what any failure below is
 
     std::optional<SimScript> script;
     if (state.options.script_path) {
@@ -180,6 +186,7 @@ std::int16_t SimulatedBoard::VendorIORequest(std::int16_t request, std::int32_t 
                                              std::int32_t index, std::int16_t direction,
                                              std::int16_t length, std::uint8_t* buffer) {
     State& state = *state_;
+    state.last_fault = BoardFault::other;  // what a refusal below is
     if (!state.firmware_running) {
         state.report("request " + std::to_string(request) + " before the firmware runs");
         return kRequestFailed;
@@ -201,6 +208,7 @@ std::int16_t SimulatedBoard::VendorIORequest(std::int16_t request, std::int32_t 
                      : std::nullopt;
     if (scripted) {
         if (scripted->kind == SimScriptAnswer::Kind::fail) {
+            state.last_fault = BoardFault::scripted;
             return kRequestFailed;
         }
         word = scripted->word;

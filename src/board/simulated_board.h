@@ -35,6 +35,7 @@ class SimulatedBoard final : public BoardLibrary {
                                  std::int16_t direction, std::int16_t length,
                                  std::uint8_t* buffer) override;
     bool is_simulated() const override { return true; }
+    BoardFault last_fault() const override;
 
     // Reads the script named by the board's own environment variable OMBRIX_SIM_SCRIPT, if set.
     static SimulatedBoardOptions options_from_environment();

@@ -9,4 +9,7 @@ namespace ombrax {
 // ever set them, enter the result. Rounded to three decimals, ties to the even third decimal.
 float temperature_from_register(std::uint16_t word);
 
+// The same word's value unrounded: a whole multiple of 1/32 degree, exact in a double.
+double exact_temperature_from_register(std::uint16_t word);
+
 }  // namespace ombrax

@@ -51,6 +51,27 @@ std::string cannot_open(const UsbDeviceInfo& device, UsbStatus status) {
     }
 }
 
+BoardFault fault_of(UsbStatus status) {
+    switch (status) {
+        case UsbStatus::timeout:
+            return BoardFault::timeout;
+        case UsbStatus::pipe:
+            return BoardFault::stall;
+        case UsbStatus::no_device:
+            return BoardFault::disconnected;
+        case UsbStatus::busy:
+            return BoardFault::busy;
+        case UsbStatus::access:
+            return BoardFault::access;
+        case UsbStatus::not_found:
+            return BoardFault::absent;
+        case UsbStatus::io:
+            return BoardFault::io;
+        default:
+            return BoardFault::other;
+    }
+}
+
 bool same_port(const UsbDeviceInfo& a, const UsbDeviceInfo& b) {
     return a.bus == b.bus && a.port_numbers == b.port_numbers;
 }
@@ -72,7 +93,8 @@ UsbBoard::UsbBoard(std::unique_ptr<UsbTransport> transport, UsbBoardOptions opti
 
 UsbBoard::~UsbBoard() = default;
 
-std::int16_t UsbBoard::fail(const std::string& reason) {
+std::int16_t UsbBoard::fail(BoardFault fault, const std::string& reason) {
+    last_fault_ = fault;
     diagnostics_ << "usb board: " << reason << '\n' << std::flush;
     return kLoadFailed;
 }
@@ -86,23 +108,24 @@ void UsbBoard::report(LoadStep step) {
 bool UsbBoard::open_running_board(const UsbDeviceInfo& device) {
     UsbOpenResult opened = transport_->open(device);
     if (opened.status != UsbStatus::ok) {
-        fail(cannot_open(device, opened.status));
+        fail(fault_of(opened.status), cannot_open(device, opened.status));
         return false;
     }
     // Claimed, so that no second program talks to the board between our requests.
     if (const UsbStatus claimed = opened.handle->claim_interface(kBoardInterface);
         claimed != UsbStatus::ok) {
-        fail(cannot_open(device, claimed));
+        fail(fault_of(claimed), cannot_open(device, claimed));
         return false;
     }
     board_ = std::move(opened.handle);
+    board_ids_ = device.ids();
     return true;
 }
 
 std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     board_.reset();  // a new download restarts the board: the old connection is gone
     if (path == nullptr || *path == '\0') {
-        return fail("no firmware file given");
+        return fail(BoardFault::firmware, "no firmware file given");
     }
 
     // The file first: a bad file is refused before any board is touched.
@@ -110,27 +133,27 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     std::string reason;
     const std::optional<std::string> text = read_small_file(file, kMaxFirmwareFileBytes, reason);
     if (!text) {
-        return fail("bad firmware file " + file.string() + ": cannot read it: " + reason);
+        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": cannot read it: " + reason);
     }
     const IntelHexResult firmware = parse_intel_hex(*text);
     if (!firmware.ok()) {
-        return fail("bad firmware file " + file.string() + ":" +
+        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ":" +
                     std::to_string(firmware.error->line) + ": " + firmware.error->message);
     }
     if (firmware.chunks.empty()) {
-        return fail("bad firmware file " + file.string() + ": it holds no code");
+        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": it holds no code");
     }
 
     std::string ids_error;
     const BoardIdTable table = BoardIdTable::with_user_entries(options_.user_ids, ids_error);
     if (!ids_error.empty()) {
-        return fail(ids_error);
+        return fail(BoardFault::other, ids_error);
     }
 
     UsbStatus listed = UsbStatus::ok;
     std::vector<UsbDeviceInfo> devices = transport_->devices(listed);
     if (listed != UsbStatus::ok) {
-        return fail(std::string("cannot list the USB devices: ") + describe(listed));
+        return fail(fault_of(listed), std::string("cannot list the USB devices: ") + describe(listed));
     }
     if (!options_.port.empty()) {
         std::erase_if(devices, [this](const UsbDeviceInfo& device) {
@@ -153,7 +176,7 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     }
     if (unprogrammed.empty()) {
         const std::string at = options_.port.empty() ? "" : " at port " + options_.port;
-        return fail("no board found" + at + " (looked for the ids " + table.describe() +
+        return fail(BoardFault::absent, "no board found" + at + " (looked for the ids " + table.describe() +
                     "; add others in " + kBoardIdsVariable + ")");
     }
     if (unprogrammed.size() > 1) {
@@ -161,7 +184,7 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
         for (const UsbDeviceInfo* device : unprogrammed) {
             ports += (ports.empty() ? "" : ", ") + device->port_path() + " (" + device->ids() + ")";
         }
-        return fail(std::to_string(unprogrammed.size()) +
+        return fail(BoardFault::other, std::to_string(unprogrammed.size()) +
                     " unprogrammed EZ-USB controllers found at ports " + ports +
                     "; which one is the board cannot be told: unplug the others");
     }
@@ -170,12 +193,12 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
 
     const EzUsbLoadPlan plan = plan_ezusb_load(firmware.chunks, id.family);
     if (!plan.ok()) {
-        return fail("bad firmware file " + file.string() + ": " + *plan.error);
+        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": " + *plan.error);
     }
 
     report(LoadStep::loading_firmware);
     if (std::optional<std::string> failure = send(target, plan)) {
-        return fail(*failure);
+        return fail(last_fault_, *failure);
     }
     report(LoadStep::waiting_for_restart);
     return await_return(target, table);
@@ -184,6 +207,7 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
 std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzUsbLoadPlan& plan) {
     UsbOpenResult opened = transport_->open(target);
     if (opened.status != UsbStatus::ok) {
+        last_fault_ = fault_of(opened.status);
         return cannot_open(target, opened.status);
     }
     const std::size_t last = plan.writes.size() - 1;
@@ -206,6 +230,7 @@ std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzU
         } else if (i == last) {
             step = "starting the firmware";
         }
+        last_fault_ = sent.status == UsbStatus::ok ? BoardFault::short_answer : fault_of(sent.status);
         std::string cause = describe(sent.status);
         if (sent.status == UsbStatus::ok) {
             cause = std::to_string(sent.transferred) + " of " + std::to_string(bytes.size()) +
@@ -231,6 +256,7 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
     const UsbBoardTimings& timing = options_.timings;
     transport_->sleep_for(timing.first_look);
     std::optional<std::string> open_failure;  // of the device that came back
+    BoardFault open_fault = BoardFault::other;
     for (int attempt = 0;; ++attempt) {
         UsbStatus status = UsbStatus::ok;
         for (const UsbDeviceInfo& device : transport_->devices(status)) {
@@ -239,14 +265,14 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
             }
             if (table.lists(device.vendor_id, device.product_id, BoardIdRole::unprogrammed) &&
                 !table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
-                return fail(where(device) +
+                return fail(BoardFault::firmware, where(device) +
                             " came back as a bare controller: the firmware did not start");
             }
             UsbOpenResult opened = transport_->open(device);
             if (opened.status == UsbStatus::ok) {
                 if (const UsbStatus claimed = opened.handle->claim_interface(kBoardInterface);
                     claimed != UsbStatus::ok) {
-                    return fail(cannot_open(device, claimed));
+                    return fail(fault_of(claimed), cannot_open(device, claimed));
                 }
                 if (!table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
                     diagnostics_ << "usb board: note: the board came back as " << device.ids()
@@ -256,10 +282,12 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
                                  << std::flush;
                 }
                 board_ = std::move(opened.handle);
+                board_ids_ = device.ids();
                 return 0;
             }
             // udev may not have granted access to the new device node yet: try again.
             open_failure = cannot_open(device, opened.status);
+            open_fault = fault_of(opened.status);
             if (opened.status == UsbStatus::access &&
                 !table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
                 *open_failure += " (add " + device.ids() + ":running to " + kBoardIdsVariable +
@@ -272,10 +300,10 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
         transport_->sleep_for(timing.poll);
     }
     if (open_failure) {
-        return fail(*open_failure);
+        return fail(open_fault, *open_failure);
     }
     const auto waited = timing.first_look + timing.poll * timing.polls;
-    return fail(where(target) + " did not come back after its firmware started (waited " +
+    return fail(BoardFault::firmware, where(target) + " did not come back after its firmware started (waited " +
                 std::to_string(waited.count()) + " ms)");
 }
 
@@ -283,17 +311,18 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
                                        std::int16_t direction, std::int16_t length,
                                        std::uint8_t* buffer) {
     const std::string name = "request " + std::to_string(request);
-    const auto refuse = [this](const std::string& reason) {
+    const auto refuse = [this](BoardFault fault, const std::string& reason) {
+        last_fault_ = fault;
         diagnostics_ << "usb board: " << reason << '\n' << std::flush;
         return kRequestFailed;
     };
     if (!board_) {
-        return refuse(name + ": no board is open (the firmware download did not succeed)");
+        return refuse(BoardFault::other, name + ": no board is open (the firmware download did not succeed)");
     }
     if (request < 0 || request > 0xFF || value < 0 || value > 0xFFFF || index < 0 ||
         index > 0xFFFF || length < 0 || (length > 0 && buffer == nullptr) ||
         (direction != kDirectionToHost && direction != kDirectionToDevice)) {
-        return refuse(name + " refused: value " + std::to_string(value) + ", index " +
+        return refuse(BoardFault::other, name + " refused: value " + std::to_string(value) + ", index " +
                       std::to_string(index) + ", direction " + std::to_string(direction) +
                       ", length " + std::to_string(length) + " do not fit a control transfer");
     }
@@ -308,18 +337,18 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
         case UsbStatus::ok:
             break;
         case UsbStatus::timeout:
-            return refuse(name + " timed out after " +
+            return refuse(BoardFault::timeout, name + " timed out after " +
                           std::to_string(options_.timings.request_timeout.count()) +
                           " ms: the board does not answer");
         case UsbStatus::no_device:
-            return refuse(name + ": the board was disconnected");
+            return refuse(BoardFault::disconnected, name + ": the board was disconnected");
         case UsbStatus::pipe:
-            return refuse(name + ": the board refused it (stall); is its firmware the sensor's?");
+            return refuse(BoardFault::stall, name + ": the board refused it (stall); is its firmware the sensor's?");
         default:
-            return refuse(name + " failed: " + describe(result.status));
+            return refuse(fault_of(result.status), name + " failed: " + describe(result.status));
     }
     if (result.transferred != expected) {
-        return refuse(name + ": " + std::to_string(result.transferred) + " of " +
+        return refuse(BoardFault::short_answer, name + ": " + std::to_string(result.transferred) + " of " +
                       std::to_string(expected) + " bytes " + (to_host ? "arrived" : "were sent"));
     }
     return 0;

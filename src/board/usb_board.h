@@ -58,9 +58,11 @@ class UsbBoard final : public BoardLibrary {
                                  std::uint8_t* buffer) override;
     bool is_simulated() const override { return false; }
     void observe_loading(LoadObserver* observer) override { observer_ = observer; }
+    BoardFault last_fault() const override { return last_fault_; }
+    std::string device_ids() const override { return board_ ? board_ids_ : std::string(); }
 
   private:
-    std::int16_t fail(const std::string& reason);
+    std::int16_t fail(BoardFault fault, const std::string& reason);
     void report(LoadStep step);
     bool open_running_board(const UsbDeviceInfo& device);
     // Halts the controller, writes the firmware and starts it; why not, when it fails.
@@ -72,7 +74,9 @@ class UsbBoard final : public BoardLibrary {
     UsbBoardOptions options_;
     std::ostream& diagnostics_;
     std::unique_ptr<UsbDeviceHandle> board_;  // the board with its firmware running
+    std::string board_ids_;  // of the board in use
     LoadObserver* observer_ = nullptr;
+    BoardFault last_fault_ = BoardFault::other;
 };
 
 }  // namespace ombrax

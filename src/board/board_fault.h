@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+namespace ombrax {
+
+// What a failed call to the board ran into, for counting faults by their cause.
+enum class BoardFault {
+    timeout,       // the board did not answer in time
+    stall,         // the board refused the request
+    disconnected,  // the board left the bus
+    short_answer,  // fewer bytes arrived than were asked for
+    io,            // a transfer error on the bus
+    busy,          // claimed by another program or driver
+    access,        // no permission to open the device
+    absent,        // no board (at its port)
+    firmware,      // the firmware file is bad, or the board did not start it
+    scripted,      // a simulated board's script made the request fail
+    other,
+};
+
+// A short name for the fault in snake case ("short_answer"), fit for a metric's label.
+constexpr std::string_view fault_name(BoardFault fault) {
+    switch (fault) {
+        case BoardFault::timeout:
+            return "timeout";
+        case BoardFault::stall:
+            return "stall";
+        case BoardFault::disconnected:
+            return "disconnected";
+        case BoardFault::short_answer:
+            return "short_answer";
+        case BoardFault::io:
+            return "io";
+        case BoardFault::busy:
+            return "busy";
+        case BoardFault::access:
+            return "access";
+        case BoardFault::absent:
+            return "absent";
+        case BoardFault::firmware:
+            return "firmware";
+        case BoardFault::scripted:
+            return "scripted";
+        case BoardFault::other:
+            break;
+    }
+    return "other";
+}
+
+}  // namespace ombrax

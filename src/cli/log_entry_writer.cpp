@@ -1,0 +1,87 @@
+#include "cli/log_entry_writer.h"
+
+#include <system_error>
+#include <utility>
+
+#include "logging/csv_log_records.h"
+#include "logging/log_records.h"
+
+namespace ombrax {
+
+LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock,
+                               LogFileSlot& file, std::ostream& err)
+    : path_(std::move(path)),
+      format_(format),
+      clock_(clock),
+      stamps_(clock),
+      file_(file),
+      err_(err),
+      csv_(format == LogFormat::csv),
+      header_(csv_ ? csv_log_records::kHeaderLine : log_records::kHeaderLine) {}
+
+bool LogEntryWriter::begin() {
+    const LogFileInspection found = log_file_content::inspect(path_);
+    if (const std::string refusal = refusal_of(found); !refusal.empty()) {
+        err_ << "ombrax-cli: " << path_.string() << refusal << '\n' << std::flush;
+        return false;
+    }
+    std::string mark(csv_ ? csv_log_records::start_mark(found.length)
+                          : log_records::start_mark(found.length));
+    if (csv_ && !found.ends_with_line_end) {
+        mark = "\r\n";  // the last row ended, so that the first entry is a row of its own
+    }
+    if (!mark.empty() && !append_record(file_, path_, mark)) {
+        return write_failed();
+    }
+    run_start_ = clock_.local_now();
+    return true;
+}
+
+// Why the file takes no entries of this run: empty when it does.
+std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
+    switch (found.content) {
+        case LogFileContent::workbook:
+            return " is a spreadsheet workbook, not a log file; choose a new name";
+        case LogFileContent::binary:
+            return " holds binary data, not a log file; choose a new name";
+        case LogFileContent::text:
+            break;
+    }
+    if (found.length == 0 || found.format == format_) {
+        return {};
+    }
+    if (found.format == LogFormat::csv) {
+        return " is a CSV log: add to it with --format csv, or choose a new name";
+    }
+    if (found.format == LogFormat::xls) {
+        return " is a tab-separated log of the window program: add to it with --format xls, "
+               "or choose a new name";
+    }
+    return " holds other text, not a log of this program; choose a new name";
+}
+
+bool LogEntryWriter::write_entry(const std::function<Reading()>& read) {
+    const LocalTime now = csv_ ? stamps_.take() : clock_.local_now();
+    const EntryResult result = append_entry(file_, path_, header_, [&] {
+        const Reading reading = read();
+        return csv_ ? csv_log_records::entry_line(now, reading.temperature, reading.word,
+                                                  run_start_)
+                    : log_records::entry_line(now.time_of_day(), reading.temperature);
+    });
+    if (result == EntryResult::written_anew) {
+        err_ << "ombrax-cli: the log file " << path_.string()
+             << " had gone or been emptied; it was started again with its header\n"
+             << std::flush;
+    }
+    return result != EntryResult::failed || write_failed();
+}
+
+bool LogEntryWriter::write_failed() {
+    const std::error_code cause = file_.last_error();
+    err_ << "ombrax-cli: cannot write the log file " << path_.string() << ": "
+         << (cause ? cause.message() : "the write failed") << '\n'
+         << std::flush;
+    return false;
+}
+
+}  // namespace ombrax

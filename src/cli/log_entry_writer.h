@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "board/reading.h"
+#include "cli/distinct_stamps.h"
+#include "cli/run_clock.h"
+#include "common/local_time.h"
+#include "logging/log_file_content.h"
+#include "logging/log_file_slot.h"
+#include "logging/log_format.h"
+
+namespace ombrax {
+
+// A run's entries appended to one log file, in the window program's order: one clock reading
+// stamps the entry, the file is opened, the sensor read, the whole line written and the file
+// closed again. Failures are told on `err` as one line each.
+class LogEntryWriter {
+  public:
+    LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock,
+                   LogFileSlot& file, std::ostream& err);
+
+    // Checks that the file can take this run's entries and marks the run's start in it. False
+    // after one line saying why.
+    bool begin();
+
+    // One entry; `read` reads the sensor and may throw, leaving the file as it was. False when
+    // the file could not be written, after one line saying why.
+    bool write_entry(const std::function<Reading()>& read);
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::string refusal_of(const LogFileInspection& found) const;
+    bool write_failed();
+
+    std::filesystem::path path_;
+    LogFormat format_;
+    RunClock& clock_;
+    DistinctStamps stamps_;
+    LogFileSlot& file_;
+    std::ostream& err_;
+    bool csv_;
+    std::string_view header_;
+    LocalTime run_start_;
+};
+
+}  // namespace ombrax

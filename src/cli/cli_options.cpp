@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/listen_address.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -88,6 +90,7 @@ std::vector<std::string> with_own_words(const CLI::App& app, int argc, const cha
     static const std::map<std::string, std::map<std::string, std::string>> own_words{
         {"log", {{"--interval", "--delay"}, {"--count", "--max-lines"}}},
         {"watch", {{"--delay", "--interval"}, {"--max-lines", "--count"}}},
+        {"serve", {{"--delay", "--interval"}}},
     };
     // The common options that take a value, whose value is no command's name.
     std::vector<std::string> options_with_values;
@@ -169,7 +172,7 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
             return "unknown option " + word.substr(0, word.find('='));
         }
         if (app.get_subcommands().empty()) {
-            return "unknown command " + word + " (commands: list, read, watch, log, export)";
+            return "unknown command " + word + " (commands: list, read, watch, log, export, serve)";
         }
         return "unexpected argument " + word;
     }
@@ -179,10 +182,11 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
 const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
-    "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch or log); 1 the board failed\n"
-    "(one line on standard error names the cause); 2 usage error; 3 the log file or standard\n"
-    "output cannot be written (the cause is named); 128 + the signal's number when SIGINT or\n"
-    "SIGTERM ended list, read or the firmware load. Nothing half-written is left in the log.";
+    "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch, log or serve); 1 the board\n"
+    "failed (one line on standard error names the cause); 2 usage error; 3 the log file or\n"
+    "standard output cannot be written, or serve cannot listen (the cause is named); 128 + the\n"
+    "signal's number when SIGINT or SIGTERM ended list, read or the firmware load. Nothing\n"
+    "half-written is left in the log.";
 
 }  // namespace
 
@@ -205,9 +209,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                    "Scripted answers for the simulated board (implies --board sim)")
         ->check(quiet(CLI::ExistingFile))
         ->type_name("FILE");
-    app.add_option("--port", options.port,
-                   "The board at this USB port path (as 'list' shows it), when there are several")
-        ->type_name("PATH");
+    app.add_option("--port", options.ports,
+                   "The board at this USB port path (as 'list' shows it), when there are several "
+                   "(serve: may be given again for more boards)")
+        ->type_name("PATH")
+        ->allow_extra_args(false);
     app.add_option("--firmware", options.firmware,
                    "Firmware to load into a bare board (default: OmbrixFW.hex beside the program)")
         ->check(quiet(CLI::ExistingFile))
@@ -223,7 +229,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CLI::App* log = app.add_subcommand("log", "Append time-stamped readings to a log file");
     CLI::App* export_command =
         app.add_subcommand("export", "Write a log as a spreadsheet workbook (.xlsx)");
-    for (CLI::App* command : {list, read, watch, log, export_command}) {
+    CLI::App* serve = app.add_subcommand(
+        "serve", "Serve every board's readings to Prometheus over HTTP (/metrics)");
+    for (CLI::App* command : {list, read, watch, log, export_command, serve}) {
         command->fallthrough();  // the common options may follow the command as well
     }
 
@@ -273,7 +281,28 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                      "once a run, in order (its rows hold times of day only)")
         ->type_name("YYYY-MM-DD")
         ->allow_extra_args(false);
-    for (CLI::App* command : {watch, log, export_command}) {
+    options.listen = std::string(kDefaultListen);
+    serve
+        ->add_option("--listen", options.listen,
+                     "Address and port of the metrics (default: " + std::string(kDefaultListen) +
+                         "; port 0: any free one; another address than 127.x or [::1] lets "
+                         "other machines read them)")
+        ->type_name("HOST:PORT");
+    double serve_interval = 1.0;
+    add_interval(*serve, "--interval", serve_interval,
+                 "Time between reads of each board (default: 1 s; 0: as fast as it answers; "
+                 "also --delay)");
+    serve
+        ->add_option("--log", options.log_file,
+                     "Also log every reading, as 'log' does; with several boards (or without "
+                     "--port) one file each, the board's port added to the name: "
+                     "lab-1-2.4.csv")
+        ->type_name("FILE");
+    std::string serve_log_format;
+    serve->add_option("--format", serve_log_format, "The log's format, as for 'log'")
+        ->check(one_of({"xls", "csv"}))
+        ->type_name("xls|csv");
+    for (CLI::App* command : {watch, log, export_command, serve}) {
         command->get_formatter()->column_width(34);
     }
 
@@ -293,15 +322,30 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
             }
             options.board = CliOptions::BoardKind::sim;
         }
+        if (options.ports.size() > 1 && !serve->parsed()) {
+            throw CLI::ValidationError("--port", "names one board; only serve takes several");
+        }
+        options.port = options.ports.empty() ? std::string() : options.ports.front();
         if (!options.port.empty() && options.board == CliOptions::BoardKind::sim) {
             throw CLI::ValidationError("--port",
                                        "chooses between USB boards, not the simulated one");
         }
         if (app.get_subcommands().empty()) {
-            throw CLI::RequiredError("a command: list, read, watch, log or export");
+            throw CLI::RequiredError("a command: list, read, watch, log, export or serve");
         }
         if (log->parsed()) {
             options.log_format = log_format_of(options.log_file, log_format);
+        }
+        if (serve->parsed()) {
+            std::string error;
+            if (!ListenAddress::parse(options.listen, error)) {
+                throw CLI::ValidationError("--listen", error);
+            }
+            if (!options.log_file.empty()) {
+                options.log_format = log_format_of(options.log_file, serve_log_format);
+            } else if (!serve_log_format.empty()) {
+                throw CLI::ValidationError("--format", "is the format of a log: give --log FILE");
+            }
         }
         if (export_command->parsed() && !ends_in(options.workbook, ".xlsx")) {
             throw CLI::ValidationError("OUT.xlsx", "the workbook's name must end in .xlsx");
@@ -349,6 +393,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         }
     } else if (export_command->parsed()) {
         options.command = CliOptions::Command::export_workbook;
+    } else if (serve->parsed()) {
+        options.command = CliOptions::Command::serve;
+        options.interval = serve_interval;
     } else {
         options.command = CliOptions::Command::log;
         options.interval = delay;

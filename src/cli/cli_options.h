@@ -12,7 +12,7 @@ namespace ombrax {
 
 // What the user asked for on the command line.
 struct CliOptions {
-    enum class Command { list, read, watch, log, export_workbook };
+    enum class Command { list, read, watch, log, export_workbook, serve };
     enum class BoardKind { usb, sim };
     enum class WatchFormat { text, tsv, csv, jsonl };
 
@@ -20,6 +20,7 @@ struct CliOptions {
     BoardKind board = BoardKind::usb;
     std::string sim_script;  // empty: the simulated board's own choice
     std::string port;        // empty: the one board there is
+    std::vector<std::string> ports;  // serve: the boards at these ports; none: every board
     std::string firmware;    // empty: OmbrixFW.hex beside the program
     bool power_down = false;
 
@@ -30,11 +31,13 @@ struct CliOptions {
     std::optional<double> duration;     // seconds; with a count, whichever ends first
     WatchFormat watch_format = WatchFormat::text;
     LogFormat log_format = LogFormat::xls;
-    std::string log_file;  // log: the log written; export: the log read
+    std::string log_file;  // log, serve: the log written (serve: none when empty); export: read
 
     // export: the workbook written, and the dates of a tab-separated log's runs.
     std::string workbook;
     std::vector<std::string> run_dates;
+
+    std::string listen;  // serve: HOST:PORT
 };
 
 // The shortest interval between entries but 0: the stamps count milliseconds.

@@ -1,8 +1,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "board/board_ids.h"
+#include "board/board_listing.h"
 #include "board/host_usb_transport.h"
 #include "board/simulated_board.h"
 #include "board/usb_board.h"
@@ -10,6 +13,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/line_counting_stream.h"
+#include "cli/serve_command.h"
 #include "cli/standard_output.h"
 #include "cli/system_services.h"
 #include "logging/log_file_slot.h"
@@ -18,7 +22,8 @@ using namespace ombrax;
 
 namespace {
 
-std::unique_ptr<BoardLibrary> make_board(const CliOptions& options, std::ostream& diagnostics) {
+std::unique_ptr<BoardLibrary> make_board(const CliOptions& options, const std::string& port,
+                                         std::ostream& diagnostics) {
     if (options.board == CliOptions::BoardKind::sim) {
         SimulatedBoardOptions sim = SimulatedBoard::options_from_environment();
         if (!options.sim_script.empty()) {
@@ -28,7 +33,7 @@ std::unique_ptr<BoardLibrary> make_board(const CliOptions& options, std::ostream
         return std::make_unique<SimulatedBoard>(std::move(sim));
     }
     UsbBoardOptions usb = UsbBoardOptions::from_environment();
-    usb.port = options.port;
+    usb.port = port;
     usb.diagnostics = &diagnostics;
     return std::make_unique<UsbBoard>(make_host_usb_transport(), std::move(usb));
 }
@@ -38,9 +43,39 @@ std::string usb_ids_from_environment() {
     return ids != nullptr ? ids : "";
 }
 
+// The port paths of the boards on the bus; none when it cannot be listed.
+std::vector<std::string> boards_on_the_bus(UsbTransport& usb) {
+    std::string ids_error;
+    const BoardIdTable table = BoardIdTable::with_user_entries(usb_ids_from_environment(), ids_error);
+    UsbStatus status = UsbStatus::ok;
+    std::vector<std::string> ports;
+    for (const ListedBoard& board : list_boards(usb, table, status)) {
+        ports.push_back(board.device.port_path());
+    }
+    return ports;
+}
+
+int serve(const CliOptions& options, const std::string& program_folder) {
+    const std::unique_ptr<RunClock> clock = make_system_run_clock();
+    const std::unique_ptr<UsbTransport> usb = make_host_usb_transport();
+    ServeSystem system{
+        *clock,
+        [&](const std::string& port, std::ostream& diagnostics) {
+            return make_board(options, port, diagnostics);
+        },
+        [&] { return boards_on_the_bus(*usb); },
+        make_log_file_slot,
+        program_folder,
+    };
+    return run_serve(options, system, std::cout, std::cerr);
+}
+
 int run(const CliOptions& options, const std::string& program_folder) {
     if (options.command == CliOptions::Command::export_workbook) {
         return run_export(options, std::cerr);
+    }
+    if (options.command == CliOptions::Command::serve) {
+        return serve(options, program_folder);
     }
     if (options.command == CliOptions::Command::list) {
         if (options.board == CliOptions::BoardKind::sim) {
@@ -54,7 +89,7 @@ int run(const CliOptions& options, const std::string& program_folder) {
     // Before the board is touched, so that Ctrl+C during the firmware load ends the run cleanly.
     const std::unique_ptr<RunClock> clock = make_system_run_clock();
     LineCountingStream diagnostics(std::cerr);
-    const std::unique_ptr<BoardLibrary> board = make_board(options, diagnostics);
+    const std::unique_ptr<BoardLibrary> board = make_board(options, options.port, diagnostics);
     BoardSession session(*board, diagnostics, options.power_down, program_folder, options.firmware);
     const std::unique_ptr<LogFileSlot> log_file = make_log_file_slot();
     return run_board_command(options, session, *clock, *log_file, std::cout, diagnostics);

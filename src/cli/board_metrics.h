@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "board/board_fault.h"
+#include "board/reading.h"
+
+namespace prometheus {
+class Collectable;
+class Counter;
+class Gauge;
+class Registry;
+template <typename T>
+class Family;
+}  // namespace prometheus
+
+namespace ombrax {
+
+class BoardSeries;
+
+// The served metrics of every board, in one registry that the metrics endpoint exposes. Names
+// follow the exporters' conventions: base units, _total on counters, _info for labels only.
+class BoardMetrics {
+  public:
+    explicit BoardMetrics(std::string_view version);
+    ~BoardMetrics();
+    BoardMetrics(const BoardMetrics&) = delete;
+    BoardMetrics& operator=(const BoardMetrics&) = delete;
+
+    // The series of one board, named by its port path ("1-2.4", or "sim"). Each board's series
+    // are written by one thread at a time; scrapes may read them meanwhile.
+    std::unique_ptr<BoardSeries> board(const std::string& name);
+
+    // What the endpoint exposes.
+    std::shared_ptr<prometheus::Collectable> collectable() const;
+    // The exposition text, as a scrape of /metrics receives it.
+    std::string text() const;
+
+  private:
+    friend class BoardSeries;
+
+    std::shared_ptr<prometheus::Registry> registry_;
+    prometheus::Family<prometheus::Gauge>& temperature_;
+    prometheus::Family<prometheus::Gauge>& up_;
+    prometheus::Family<prometheus::Counter>& reads_;
+    prometheus::Family<prometheus::Counter>& read_errors_;
+    prometheus::Family<prometheus::Gauge>& last_read_;
+    prometheus::Family<prometheus::Gauge>& info_;
+};
+
+// What the board is, for its info series.
+struct BoardIdentity {
+    std::string port;         // the port path; empty for the simulated board
+    std::string device_ids;   // "04b4:1004"; empty when unknown
+    std::string state;        // "running", "absent" or "failing"
+};
+
+// One board's series. The temperature is there only while the board answers, so that a board
+// that stops answering reads as stale at once; the counters and the info stay.
+class BoardSeries {
+  public:
+    BoardSeries(BoardMetrics& metrics, std::string name);
+    ~BoardSeries();
+    BoardSeries(const BoardSeries&) = delete;
+    BoardSeries& operator=(const BoardSeries&) = delete;
+
+    void read(const Reading& reading);
+    void failed(BoardFault fault);
+    void identify(const BoardIdentity& identity);
+
+  private:
+    BoardMetrics& metrics_;
+    std::string name_;
+    prometheus::Gauge* temperature_ = nullptr;  // none while the board is down
+    prometheus::Gauge& up_;
+    prometheus::Counter& reads_;
+    prometheus::Gauge& last_read_;
+    prometheus::Gauge* info_ = nullptr;
+};
+
+}  // namespace ombrax

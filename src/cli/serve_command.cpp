@@ -1,0 +1,168 @@
+#include "cli/serve_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <list>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "cli/board_metrics.h"
+#include "cli/listen_address.h"
+#include "cli/metrics_endpoint.h"
+#include "cli/served_board.h"
+#include "cli/shared_lines.h"
+#include "cli/stop_latch.h"
+#include "cli/worker_clock.h"
+
+namespace ombrax {
+
+namespace {
+
+constexpr std::string_view kSimulatedBoardName = "sim";
+// How often the bus is looked at for boards plugged in, and the main thread checks that every
+// log can still be written.
+constexpr auto kLookAround = std::chrono::seconds(1);
+// A board that is not running is looked for again after this at least: loading it lists the bus.
+constexpr auto kShortestRetry = std::chrono::seconds(1);
+
+std::chrono::nanoseconds seconds_of(double seconds) {
+    return std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+// The boards being served, each on a thread of its own.
+class ServedFleet {
+  public:
+    ServedFleet(const CliOptions& options, ServeSystem& system, BoardMetrics& metrics,
+                SharedLines& lines)
+        : options_(options), system_(system), metrics_(metrics), lines_(lines),
+          clock_(system.clock, stop_) {}
+
+    ~ServedFleet() { stop(); }
+    ServedFleet(const ServedFleet&) = delete;
+    ServedFleet& operator=(const ServedFleet&) = delete;
+
+    // False when the board's log cannot take its entries (said on the lines).
+    bool add(const std::string& name, const std::string& port, bool one_named_board) {
+        ServedBoardSetup setup;
+        setup.name = name;
+        setup.port = port;
+        setup.make_board = [this, port](std::ostream& diagnostics) {
+            return system_.make_board(port, diagnostics);
+        };
+        setup.power_down = options_.power_down;
+        setup.program_folder = system_.program_folder;
+        setup.firmware = options_.firmware;
+        setup.interval = seconds_of(options_.interval);
+        setup.retry = std::max<std::chrono::nanoseconds>(setup.interval, kShortestRetry);
+        if (!options_.log_file.empty()) {
+            setup.log_path = served_log_path(options_.log_file, name, one_named_board);
+            setup.log_format = options_.log_format;
+            setup.log_file = system_.make_log_file();
+        }
+        ServedBoard& board =
+            boards_.emplace_back(std::move(setup), metrics_, clock_, lines_);
+        if (!board.begin()) {
+            return false;
+        }
+        threads_.emplace_back([&board] { board.run(); });
+        return true;
+    }
+
+    bool serves(const std::string& name) const {
+        return std::any_of(boards_.begin(), boards_.end(),
+                           [&](const ServedBoard& board) { return board.name() == name; });
+    }
+
+    bool log_failed() const {
+        return std::any_of(boards_.begin(), boards_.end(),
+                           [](const ServedBoard& board) { return board.log_failed(); });
+    }
+
+    // Each board ends after the entry under way.
+    void stop() {
+        stop_.stop();
+        for (std::thread& thread : threads_) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+  private:
+    const CliOptions& options_;
+    ServeSystem& system_;
+    BoardMetrics& metrics_;
+    SharedLines& lines_;
+    StopLatch stop_;
+    WorkerClock clock_;
+    std::list<ServedBoard> boards_;  // stable addresses for their threads
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+std::string served_log_path(const std::string& given, const std::string& board_name,
+                            bool one_named_board) {
+    if (one_named_board) {
+        return given;
+    }
+    const std::filesystem::path path(given);
+    const std::string extension = path.extension().string();
+    std::filesystem::path named = path;
+    named.replace_filename(path.stem().string() + "-" + board_name + extension);
+    return named.string();
+}
+
+int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
+              std::ostream& err) {
+    std::string error;
+    const std::optional<ListenAddress> address = ListenAddress::parse(options.listen, error);
+    if (!address) {
+        err << "ombrax-cli: --listen " << options.listen << ": " << error << '\n' << std::flush;
+        return kExitUsage;
+    }
+    BoardMetrics metrics(OMBRAX_VERSION);
+    std::optional<MetricsEndpoint> endpoint;
+    try {
+        endpoint.emplace(*address, metrics.collectable());
+    } catch (const ListenFailed& failure) {
+        err << "ombrax-cli: " << failure.what() << '\n' << std::flush;
+        return kExitFileNotWritable;
+    }
+    if (!address->loopback()) {
+        err << "ombrax-cli: warning: listening on " << endpoint->bound_address()
+            << ": the metrics are readable by anyone who can reach this port\n"
+            << std::flush;
+    }
+    out << endpoint->bound_address() << '\n' << std::flush;
+
+    SharedLines lines(err);
+    ServedFleet fleet(options, system, metrics, lines);
+    const bool simulated = options.board == CliOptions::BoardKind::sim;
+    const bool looks_around = !simulated && options.ports.empty();
+    bool logs_ok = true;
+    if (simulated) {
+        logs_ok = fleet.add(std::string(kSimulatedBoardName), "", true);
+    }
+    for (const std::string& port : options.ports) {
+        logs_ok = logs_ok && (fleet.serves(port) || fleet.add(port, port, options.ports.size() == 1));
+    }
+    while (logs_ok && !fleet.log_failed()) {
+        if (looks_around) {
+            for (const std::string& port : system.find_boards()) {
+                if (!fleet.serves(port) && !fleet.add(port, port, false)) {
+                    logs_ok = false;
+                }
+            }
+        }
+        if (!system.clock.wait_until(system.clock.monotonic_now() + kLookAround)) {
+            break;
+        }
+    }
+    fleet.stop();
+    return logs_ok && !fleet.log_failed() ? kExitOk : kExitFileNotWritable;
+}
+
+}  // namespace ombrax

@@ -1,0 +1,155 @@
+#include "cli/served_board.h"
+
+#include <utility>
+
+#include "board/board_fault.h"
+
+namespace ombrax {
+
+ServedBoard::ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock& clock,
+                         SharedLines& lines)
+    : setup_(std::move(setup)),
+      clock_(clock),
+      lines_(lines),
+      diagnostics_(captured_),
+      board_(setup_.make_board(diagnostics_)),
+      session_(*board_, diagnostics_, setup_.power_down, setup_.program_folder, setup_.firmware),
+      series_(metrics.board(setup_.name)) {
+    series_->identify({setup_.port, "", "absent"});
+    if (setup_.log_path && setup_.log_file) {
+        log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, captured_);
+    }
+}
+
+bool ServedBoard::begin() {
+    if (log_ && !log_->begin()) {
+        tell(take_diagnostics());
+        log_failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+RunClock::TimePoint ServedBoard::step() {
+    const RunClock::TimePoint started = clock_.monotonic_now();
+    if (!next_) {
+        next_ = started;  // the grid of read slots
+    }
+    if (!running_ && !start()) {
+        return started + setup_.retry;
+    }
+    read();
+    const RunClock::TimePoint now = clock_.monotonic_now();
+    if (!running_) {
+        return now + setup_.retry;
+    }
+    if (setup_.interval <= std::chrono::nanoseconds::zero()) {
+        return now;
+    }
+    // The next slot of the grid; slots that a slow read passed over are skipped.
+    *next_ += setup_.interval;
+    if (*next_ <= now) {
+        *next_ += (now - *next_) / setup_.interval * setup_.interval + setup_.interval;
+    }
+    return *next_;
+}
+
+void ServedBoard::run() {
+    RunClock::TimePoint due = clock_.monotonic_now();
+    while (!log_failed_ && clock_.wait_until(due)) {
+        due = step();
+    }
+}
+
+bool ServedBoard::start() {
+    const bool started = session_.start();
+    const std::string said = take_diagnostics();
+    if (!started) {
+        const BoardFault fault = board_->last_fault();
+        series_->failed(fault);
+        series_->identify(
+            {setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
+        if (up_ || !told_) {
+            up_ = false;
+            told_ = true;
+            tell_down(fault, said);
+        }
+        return false;
+    }
+    running_ = true;
+    series_->identify({setup_.port, board_->device_ids(), "running"});
+    tell(said);  // notes of the load, if any
+    return true;
+}
+
+void ServedBoard::read() {
+    try {
+        Reading reading;
+        const auto read_board = [&] {
+            reading = session_.read();
+            return reading;
+        };
+        if (log_ && !log_->write_entry(read_board)) {
+            log_failed_ = true;
+        } else if (!log_) {
+            read_board();
+        }
+        tell(take_diagnostics());  // a warning about the word, a note about the log
+        if (log_failed_) {
+            return;
+        }
+        series_->read(reading);
+        if (!up_ || !told_) {
+            up_ = true;
+            told_ = true;
+            tell("ombrax-cli: board " + setup_.name + " is up\n");
+        }
+    } catch (const BoardFailed&) {
+        went_down();
+    }
+}
+
+void ServedBoard::went_down() {
+    const std::string said = take_diagnostics();
+    const BoardFault fault = board_->last_fault();
+    series_->failed(fault);
+    if (fault == BoardFault::disconnected) {
+        running_ = false;  // loaded again when it is back at its port
+        series_->identify({setup_.port, "", "absent"});
+    } else {
+        series_->identify({setup_.port, board_->device_ids(), "failing"});
+    }
+    if (up_ || !told_) {
+        up_ = false;
+        told_ = true;
+        tell_down(fault, said);
+    }
+}
+
+// "ombrax-cli: board 1-2.4 is down (timeout): usb board: request 223 timed out ...".
+void ServedBoard::tell_down(BoardFault fault, std::string said) {
+    constexpr std::string_view kOwnPrefix = "ombrax-cli: ";
+    if (said.starts_with(kOwnPrefix)) {
+        said.erase(0, kOwnPrefix.size());
+    }
+    tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) +
+         ")" + (said.empty() ? "\n" : ": " + said));
+}
+
+void ServedBoard::tell(const std::string& text) {
+    if (!text.empty()) {
+        lines_.write(text);
+    }
+}
+
+// What the board and its session said since the last call; each line whole.
+std::string ServedBoard::take_diagnostics() {
+    std::string said = captured_.str();
+    captured_.str({});
+    if (!said.empty() && said.back() != '\n') {
+        said += '\n';
+    }
+    return said;
+}
+
+}  // namespace ombrax

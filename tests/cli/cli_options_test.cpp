@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "cli/listen_address.h"
 
 namespace ombrax {
 
@@ -54,6 +57,15 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"--board", "usb", "--sim-script", "/dev/null", "read"},
         {"--board", "sim", "--port", "1-2", "read"},
         {"--firmware", "/no/such/OmbrixFW.hex", "read"},
+        {"--port", "1-1", "--port", "1-2", "read"},  // only serve takes several boards
+        {"serve", "--listen", "localhost:8613"},      // a name, not an address
+        {"serve", "--listen", "127.0.0.1"},
+        {"serve", "--listen", "127.0.0.1:65536"},
+        {"serve", "--listen", "256.0.0.1:80"},
+        {"serve", "--listen", "[zz::1]:80"},
+        {"serve", "--format", "csv"},  // no log to take it
+        {"serve", "--log", "day.txt"},
+        {"serve", "--interval", "0.5ms"},
     };
     for (const auto& words : wrong) {
         std::string shown;
@@ -206,6 +218,52 @@ TEST(CliOptions, CommonOptionsGoBeforeOrAfterTheCommand) {
     const Outcome script = parse({"read", "--sim-script", OMBRAX_FIRMWARE_FILE});  // any file
     ASSERT_TRUE(script.parsed.options) << script.err;
     EXPECT_EQ(script.parsed.options->board, CliOptions::BoardKind::sim);
+}
+
+TEST(CliOptions, ServeTakesSeveralBoardsAnAddressAndALog) {
+    const Outcome serve = parse({"--port", "1-1", "serve", "--port", "1-2.4", "--listen",
+                                 "0.0.0.0:0", "--delay", "50ms", "--log", "lab.CSV"});
+    ASSERT_TRUE(serve.parsed.options) << serve.err;
+    const CliOptions& s = *serve.parsed.options;
+    EXPECT_EQ(s.command, CliOptions::Command::serve);
+    EXPECT_EQ(s.ports, (std::vector<std::string>{"1-1", "1-2.4"}));
+    EXPECT_EQ(s.listen, "0.0.0.0:0");
+    EXPECT_DOUBLE_EQ(s.interval, 0.05);
+    EXPECT_EQ(s.log_format, LogFormat::csv);
+
+    const Outcome plain = parse({"serve"});
+    ASSERT_TRUE(plain.parsed.options) << plain.err;
+    EXPECT_EQ(plain.parsed.options->listen, "127.0.0.1:8613");
+    EXPECT_EQ(plain.parsed.options->log_file, "");
+    EXPECT_EQ(plain.parsed.options->interval, 1.0);
+}
+
+TEST(CliOptions, ListenAddressesAreIpAddressesWithAPort) {
+    struct Case {
+        const char* text;
+        const char* shown;  // with port 80 bound; nullptr: refused
+        bool loopback;
+    };
+    for (const Case& c : {Case{"127.0.0.1:8613", "127.0.0.1:80", true},
+                          Case{"127.1.2.3:0", "127.1.2.3:80", true},
+                          Case{"0.0.0.0:9", "0.0.0.0:80", false},
+                          Case{"192.168.1.20:8613", "192.168.1.20:80", false},
+                          Case{"[::1]:8613", "[::1]:80", true}, Case{"[::]:1", "[::]:80", false},
+                          Case{"[fe80::1]:1", "[fe80::1]:80", false}, Case{"::1:80", nullptr, false},
+                          Case{"1.2.3:80", nullptr, false}, Case{"1.2.3.4.5:80", nullptr, false},
+                          Case{"01234.1.1.1:80", nullptr, false}, Case{"1.2.3.4:", nullptr, false},
+                          Case{"1.2.3.4:-1", nullptr, false}, Case{":80", nullptr, false},
+                          Case{"[]:80", nullptr, false}}) {
+        std::string error;
+        const std::optional<ListenAddress> address = ListenAddress::parse(c.text, error);
+        ASSERT_EQ(address.has_value(), c.shown != nullptr) << c.text << ": " << error;
+        if (address) {
+            EXPECT_EQ(address->text(80), c.shown);
+            EXPECT_EQ(address->loopback(), c.loopback) << c.text;
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
 }
 
 TEST(CliOptions, WatchAndLogTakeTimesWithUnits) {

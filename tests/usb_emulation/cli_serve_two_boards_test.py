@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""`ombrax-cli serve` on two emulated EZ-USB boards (umockdev, the real libusb), found without
+--port: both are loaded and served, each with its own series; when one is unplugged it is
+marked down with its temperature gone, while the other keeps reading and /metrics keeps
+answering. SIGTERM ends the run with status 0.
+
+Usage: cli_serve_two_boards_test.py OMBRAX_CLI FIRMWARE
+Exit 77 (skipped) where umockdev or its Python binding is missing, or in a sanitizer build.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from cli_two_boards_test import on_emulated_boards, skip
+
+# Runs on the emulated bus: starts serve, scrapes it until the story is told, ends it.
+POLLER = r'''
+import json, os, re, signal, subprocess, sys, time, urllib.request
+cli, firmware, work = sys.argv[1:4]
+serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--listen", "127.0.0.1:0",
+                          "--interval", "200ms"], stdout=subprocess.PIPE,
+                         stderr=open(os.path.join(work, "serve.err"), "w"), text=True)
+address = serve.stdout.readline().strip()
+seen = []
+deadline = time.monotonic() + 40
+while time.monotonic() < deadline:
+    with urllib.request.urlopen(f"http://{address}/metrics", timeout=5) as answer:
+        text = answer.read().decode()
+    samples = dict(re.findall(r"^(ombrax_\S+) (\S+)$", text, re.M))
+    seen.append(samples)
+    right_down = samples.get('ombrax_board_up{board="1-3"}') == "0"
+    left_reads = float(samples.get('ombrax_reads_total{board="1-2"}', "0"))
+    if right_down and "down_at" not in locals():
+        down_at = left_reads
+    if right_down and left_reads >= down_at + 5:
+        break
+    time.sleep(0.1)
+serve.send_signal(signal.SIGTERM)
+status = serve.wait(timeout=20)
+with open(os.path.join(work, "serve.json"), "w") as out:
+    json.dump({"status": status, "address": address, "seen": seen}, out)
+'''
+
+
+def main(cli, firmware):
+    if shutil.which("umockdev-wrapper") is None:
+        skip("umockdev is missing (scripts/install-deps test installs it)")
+    probe = "import gi; gi.require_version('UMockdev', '1.0')"
+    if subprocess.run(["/usr/bin/python3", "-c", probe], capture_output=True).returncode != 0:
+        skip("python3-gi or gir1.2-umockdev-1.0 is missing")
+    linked = subprocess.run(["ldd", cli], capture_output=True, text=True).stdout
+    if any(runtime in linked for runtime in ("libasan", "libubsan", "libtsan")):
+        skip("built with a sanitizer runtime, which cannot share a process with umockdev")
+
+    work = tempfile.mkdtemp(prefix="ombrax-cli-serve-usb-")
+    os.chmod(work, 0o755)
+    try:
+        poller = os.path.join(work, "poller.py")
+        with open(poller, "w") as file:
+            file.write(POLLER)
+        on_emulated_boards(work, ["port=1-2,words=0322,back_ms=300",
+                                  "port=1-3,words=3FF0,back_ms=300,fault=unplug@4"],
+                           f'/usr/bin/python3 "{poller}" "{cli}" "{firmware}" "{work}"')
+        with open(os.path.join(work, "serve.json")) as file:
+            result = json.load(file)
+        with open(os.path.join(work, "serve.err")) as file:
+            told = file.read()
+        seen, last = result["seen"], result["seen"][-1] if result["seen"] else {}
+        failures = []
+
+        def check(condition, what):
+            if not condition:
+                failures.append(f"{what}\n  told: {told!r}\n  last scrape: {last!r}")
+
+        check(result["status"] == 0, f"serve ended by SIGTERM with status {result['status']}")
+        check(result["address"].startswith("127.0.0.1:"), "the bound address printed")
+        check(any(s.get('ombrax_temperature_celsius{board="1-2"}') == "25.0625"
+                  and s.get('ombrax_temperature_celsius{board="1-3"}') == "-0.5" for s in seen),
+              "both boards served at once, each with its own reading")
+        check(last.get('ombrax_board_up{board="1-3"}') == "0"
+              and 'ombrax_temperature_celsius{board="1-3"}' not in last,
+              "the unplugged board down, its temperature gone")
+        check(last.get('ombrax_read_errors_total{board="1-3",reason="disconnected"}') is not None
+              or last.get('ombrax_read_errors_total{board="1-3",reason="absent"}') is not None,
+              "the unplugged board's errors counted by cause")
+        check(last.get('ombrax_board_up{board="1-2"}') == "1"
+              and last.get('ombrax_temperature_celsius{board="1-2"}') == "25.0625",
+              "the other board still up and reading")
+        check("ombrax-cli: board 1-3 is down" in told, "the unplugged board told as down")
+        for failure in failures:
+            print("FAIL: " + failure)
+        if not failures:
+            print(f"serve read two emulated boards; one unplugged, the other read on "
+                  f"({len(seen)} scrapes); it told:\n{told}")
+        return 1 if failures else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))

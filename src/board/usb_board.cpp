@@ -133,15 +133,18 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     std::string reason;
     const std::optional<std::string> text = read_small_file(file, kMaxFirmwareFileBytes, reason);
     if (!text) {
-        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": cannot read it: " + reason);
+        return fail(BoardFault::firmware,
+                    "bad firmware file " + file.string() + ": cannot read it: " + reason);
     }
     const IntelHexResult firmware = parse_intel_hex(*text);
     if (!firmware.ok()) {
         return fail(BoardFault::firmware, "bad firmware file " + file.string() + ":" +
-                    std::to_string(firmware.error->line) + ": " + firmware.error->message);
+                                              std::to_string(firmware.error->line) + ": " +
+                                              firmware.error->message);
     }
     if (firmware.chunks.empty()) {
-        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": it holds no code");
+        return fail(BoardFault::firmware,
+                    "bad firmware file " + file.string() + ": it holds no code");
     }
 
     std::string ids_error;
@@ -153,7 +156,8 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     UsbStatus listed = UsbStatus::ok;
     std::vector<UsbDeviceInfo> devices = transport_->devices(listed);
     if (listed != UsbStatus::ok) {
-        return fail(fault_of(listed), std::string("cannot list the USB devices: ") + describe(listed));
+        return fail(fault_of(listed),
+                    std::string("cannot list the USB devices: ") + describe(listed));
     }
     if (!options_.port.empty()) {
         std::erase_if(devices, [this](const UsbDeviceInfo& device) {
@@ -176,24 +180,27 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     }
     if (unprogrammed.empty()) {
         const std::string at = options_.port.empty() ? "" : " at port " + options_.port;
-        return fail(BoardFault::absent, "no board found" + at + " (looked for the ids " + table.describe() +
-                    "; add others in " + kBoardIdsVariable + ")");
+        return fail(BoardFault::absent, "no board found" + at + " (looked for the ids " +
+                                            table.describe() + "; add others in " +
+                                            kBoardIdsVariable + ")");
     }
     if (unprogrammed.size() > 1) {
         std::string ports;
         for (const UsbDeviceInfo* device : unprogrammed) {
             ports += (ports.empty() ? "" : ", ") + device->port_path() + " (" + device->ids() + ")";
         }
-        return fail(BoardFault::other, std::to_string(unprogrammed.size()) +
-                    " unprogrammed EZ-USB controllers found at ports " + ports +
-                    "; which one is the board cannot be told: unplug the others");
+        return fail(BoardFault::other,
+                    std::to_string(unprogrammed.size()) +
+                        " unprogrammed EZ-USB controllers found at ports " + ports +
+                        "; which one is the board cannot be told: unplug the others");
     }
     const UsbDeviceInfo target = *unprogrammed.front();
     const BoardId& id = *table.unprogrammed(target.vendor_id, target.product_id);
 
     const EzUsbLoadPlan plan = plan_ezusb_load(firmware.chunks, id.family);
     if (!plan.ok()) {
-        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ": " + *plan.error);
+        return fail(BoardFault::firmware,
+                    "bad firmware file " + file.string() + ": " + *plan.error);
     }
 
     report(LoadStep::loading_firmware);
@@ -230,7 +237,8 @@ std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzU
         } else if (i == last) {
             step = "starting the firmware";
         }
-        last_fault_ = sent.status == UsbStatus::ok ? BoardFault::short_answer : fault_of(sent.status);
+        last_fault_ =
+            sent.status == UsbStatus::ok ? BoardFault::short_answer : fault_of(sent.status);
         std::string cause = describe(sent.status);
         if (sent.status == UsbStatus::ok) {
             cause = std::to_string(sent.transferred) + " of " + std::to_string(bytes.size()) +
@@ -265,8 +273,9 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
             }
             if (table.lists(device.vendor_id, device.product_id, BoardIdRole::unprogrammed) &&
                 !table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
-                return fail(BoardFault::firmware, where(device) +
-                            " came back as a bare controller: the firmware did not start");
+                return fail(
+                    BoardFault::firmware,
+                    where(device) + " came back as a bare controller: the firmware did not start");
             }
             UsbOpenResult opened = transport_->open(device);
             if (opened.status == UsbStatus::ok) {
@@ -303,8 +312,9 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
         return fail(open_fault, *open_failure);
     }
     const auto waited = timing.first_look + timing.poll * timing.polls;
-    return fail(BoardFault::firmware, where(target) + " did not come back after its firmware started (waited " +
-                std::to_string(waited.count()) + " ms)");
+    return fail(BoardFault::firmware, where(target) +
+                                          " did not come back after its firmware started (waited " +
+                                          std::to_string(waited.count()) + " ms)");
 }
 
 std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value, std::int32_t index,
@@ -317,14 +327,16 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
         return kRequestFailed;
     };
     if (!board_) {
-        return refuse(BoardFault::other, name + ": no board is open (the firmware download did not succeed)");
+        return refuse(BoardFault::other,
+                      name + ": no board is open (the firmware download did not succeed)");
     }
     if (request < 0 || request > 0xFF || value < 0 || value > 0xFFFF || index < 0 ||
         index > 0xFFFF || length < 0 || (length > 0 && buffer == nullptr) ||
         (direction != kDirectionToHost && direction != kDirectionToDevice)) {
-        return refuse(BoardFault::other, name + " refused: value " + std::to_string(value) + ", index " +
-                      std::to_string(index) + ", direction " + std::to_string(direction) +
-                      ", length " + std::to_string(length) + " do not fit a control transfer");
+        return refuse(BoardFault::other,
+                      name + " refused: value " + std::to_string(value) + ", index " +
+                          std::to_string(index) + ", direction " + std::to_string(direction) +
+                          ", length " + std::to_string(length) + " do not fit a control transfer");
     }
     const bool to_host = direction == kDirectionToHost;
     const UsbControlSetup setup{
@@ -337,19 +349,22 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
         case UsbStatus::ok:
             break;
         case UsbStatus::timeout:
-            return refuse(BoardFault::timeout, name + " timed out after " +
-                          std::to_string(options_.timings.request_timeout.count()) +
-                          " ms: the board does not answer");
+            return refuse(BoardFault::timeout,
+                          name + " timed out after " +
+                              std::to_string(options_.timings.request_timeout.count()) +
+                              " ms: the board does not answer");
         case UsbStatus::no_device:
             return refuse(BoardFault::disconnected, name + ": the board was disconnected");
         case UsbStatus::pipe:
-            return refuse(BoardFault::stall, name + ": the board refused it (stall); is its firmware the sensor's?");
+            return refuse(BoardFault::stall,
+                          name + ": the board refused it (stall); is its firmware the sensor's?");
         default:
             return refuse(fault_of(result.status), name + " failed: " + describe(result.status));
     }
     if (result.transferred != expected) {
-        return refuse(BoardFault::short_answer, name + ": " + std::to_string(result.transferred) + " of " +
-                      std::to_string(expected) + " bytes " + (to_host ? "arrived" : "were sent"));
+        return refuse(BoardFault::short_answer, name + ": " + std::to_string(result.transferred) +
+                                                    " of " + std::to_string(expected) + " bytes " +
+                                                    (to_host ? "arrived" : "were sent"));
     }
     return 0;
 }

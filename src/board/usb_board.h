@@ -74,7 +74,7 @@ class UsbBoard final : public BoardLibrary {
     UsbBoardOptions options_;
     std::ostream& diagnostics_;
     std::unique_ptr<UsbDeviceHandle> board_;  // the board with its firmware running
-    std::string board_ids_;  // of the board in use
+    std::string board_ids_;                   // of the board in use
     LoadObserver* observer_ = nullptr;
     BoardFault last_fault_ = BoardFault::other;
 };

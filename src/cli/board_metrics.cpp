@@ -95,12 +95,12 @@ void BoardSeries::failed(BoardFault fault) {
 void BoardSeries::identify(const BoardIdentity& identity) {
     const std::size_t colon = identity.device_ids.find(':');
     const bool has_ids = colon != std::string::npos;
-    prometheus::Gauge& info = metrics_.info_.Add(
-        {{"board", name_},
-         {"port", identity.port},
-         {"vendor_id", has_ids ? identity.device_ids.substr(0, colon) : ""},
-         {"product_id", has_ids ? identity.device_ids.substr(colon + 1) : ""},
-         {"state", identity.state}});
+    prometheus::Gauge& info =
+        metrics_.info_.Add({{"board", name_},
+                            {"port", identity.port},
+                            {"vendor_id", has_ids ? identity.device_ids.substr(0, colon) : ""},
+                            {"product_id", has_ids ? identity.device_ids.substr(colon + 1) : ""},
+                            {"state", identity.state}});
     if (info_ != nullptr && info_ != &info) {
         metrics_.info_.Remove(info_);
     }

@@ -52,9 +52,9 @@ class BoardMetrics {
 
 // What the board is, for its info series.
 struct BoardIdentity {
-    std::string port;         // the port path; empty for the simulated board
-    std::string device_ids;   // "04b4:1004"; empty when unknown
-    std::string state;        // "running", "absent" or "failing"
+    std::string port;        // the port path; empty for the simulated board
+    std::string device_ids;  // "04b4:1004"; empty when unknown
+    std::string state;       // "running", "absent" or "failing"
 };
 
 // One board's series. The temperature is there only while the board answers, so that a board

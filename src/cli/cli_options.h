@@ -18,10 +18,10 @@ struct CliOptions {
 
     Command command = Command::read;
     BoardKind board = BoardKind::usb;
-    std::string sim_script;  // empty: the simulated board's own choice
-    std::string port;        // empty: the one board there is
+    std::string sim_script;          // empty: the simulated board's own choice
+    std::string port;                // empty: the one board there is
     std::vector<std::string> ports;  // serve: the boards at these ports; none: every board
-    std::string firmware;    // empty: OmbrixFW.hex beside the program
+    std::string firmware;            // empty: OmbrixFW.hex beside the program
     bool power_down = false;
 
     // watch: interval between readings; log: delay between entries. Seconds: 0, or at least

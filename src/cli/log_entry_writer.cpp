@@ -64,9 +64,9 @@ bool LogEntryWriter::write_entry(const std::function<Reading()>& read) {
     const LocalTime now = csv_ ? stamps_.take() : clock_.local_now();
     const EntryResult result = append_entry(file_, path_, header_, [&] {
         const Reading reading = read();
-        return csv_ ? csv_log_records::entry_line(now, reading.temperature, reading.word,
-                                                  run_start_)
-                    : log_records::entry_line(now.time_of_day(), reading.temperature);
+        return csv_
+                   ? csv_log_records::entry_line(now, reading.temperature, reading.word, run_start_)
+                   : log_records::entry_line(now.time_of_day(), reading.temperature);
     });
     if (result == EntryResult::written_anew) {
         err_ << "ombrax-cli: the log file " << path_.string()

@@ -21,8 +21,8 @@ namespace ombrax {
 // closed again. Failures are told on `err` as one line each.
 class LogEntryWriter {
   public:
-    LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock,
-                   LogFileSlot& file, std::ostream& err);
+    LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock, LogFileSlot& file,
+                   std::ostream& err);
 
     // Checks that the file can take this run's entries and marks the run's start in it. False
     // after one line saying why.

@@ -46,7 +46,8 @@ std::string usb_ids_from_environment() {
 // The port paths of the boards on the bus; none when it cannot be listed.
 std::vector<std::string> boards_on_the_bus(UsbTransport& usb) {
     std::string ids_error;
-    const BoardIdTable table = BoardIdTable::with_user_entries(usb_ids_from_environment(), ids_error);
+    const BoardIdTable table =
+        BoardIdTable::with_user_entries(usb_ids_from_environment(), ids_error);
     UsbStatus status = UsbStatus::ok;
     std::vector<std::string> ports;
     for (const ListedBoard& board : list_boards(usb, table, status)) {

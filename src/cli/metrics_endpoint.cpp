@@ -1,7 +1,7 @@
 #include "cli/metrics_endpoint.h"
 
-#include <arpa/inet.h>
 #include <CivetServer.h>
+#include <arpa/inet.h>
 #include <civetweb.h>
 #include <netinet/in.h>
 #include <prometheus/exposer.h>

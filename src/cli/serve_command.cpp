@@ -36,7 +36,10 @@ class ServedFleet {
   public:
     ServedFleet(const CliOptions& options, ServeSystem& system, BoardMetrics& metrics,
                 SharedLines& lines)
-        : options_(options), system_(system), metrics_(metrics), lines_(lines),
+        : options_(options),
+          system_(system),
+          metrics_(metrics),
+          lines_(lines),
           clock_(system.clock, stop_) {}
 
     ~ServedFleet() { stop(); }
@@ -61,8 +64,7 @@ class ServedFleet {
             setup.log_format = options_.log_format;
             setup.log_file = system_.make_log_file();
         }
-        ServedBoard& board =
-            boards_.emplace_back(std::move(setup), metrics_, clock_, lines_);
+        ServedBoard& board = boards_.emplace_back(std::move(setup), metrics_, clock_, lines_);
         if (!board.begin()) {
             return false;
         }
@@ -147,7 +149,8 @@ int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
         logs_ok = fleet.add(std::string(kSimulatedBoardName), "", true);
     }
     for (const std::string& port : options.ports) {
-        logs_ok = logs_ok && (fleet.serves(port) || fleet.add(port, port, options.ports.size() == 1));
+        logs_ok =
+            logs_ok && (fleet.serves(port) || fleet.add(port, port, options.ports.size() == 1));
     }
     while (logs_ok && !fleet.log_failed()) {
         if (looks_around) {

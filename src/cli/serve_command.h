@@ -30,8 +30,7 @@ struct ServeSystem {
 // `serve`: reads every board on its own schedule and serves the readings to Prometheus until a
 // stop is asked for. Prints the address it listens on to `out` as one line. Returns the exit
 // status; `err` gets the board's state changes and the cause of a failure.
-int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
-              std::ostream& err);
+int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out, std::ostream& err);
 
 // The log file of the board `board_name`: the name given when one named board is served, else
 // that name with "-" and the board's name before its ending ("lab.csv" -> "lab-1-2.4.csv").

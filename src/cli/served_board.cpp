@@ -67,8 +67,7 @@ bool ServedBoard::start() {
     if (!started) {
         const BoardFault fault = board_->last_fault();
         series_->failed(fault);
-        series_->identify(
-            {setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
+        series_->identify({setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
         if (up_ || !told_) {
             up_ = false;
             told_ = true;
@@ -132,8 +131,8 @@ void ServedBoard::tell_down(BoardFault fault, std::string said) {
     if (said.starts_with(kOwnPrefix)) {
         said.erase(0, kOwnPrefix.size());
     }
-    tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) +
-         ")" + (said.empty() ? "\n" : ": " + said));
+    tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")" +
+         (said.empty() ? "\n" : ": " + said));
 }
 
 void ServedBoard::tell(const std::string& text) {

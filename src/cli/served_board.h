@@ -47,8 +47,7 @@ struct ServedBoardSetup {
 // changes are told on `lines`, one line each; faults that repeat are counted, not told.
 class ServedBoard {
   public:
-    ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock& clock,
-                SharedLines& lines);
+    ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock& clock, SharedLines& lines);
 
     // Checks the log and marks the run's start in it. False after one line saying why.
     bool begin();
@@ -81,9 +80,9 @@ class ServedBoard {
     BoardSession session_;
     std::unique_ptr<BoardSeries> series_;
     std::optional<LogEntryWriter> log_;
-    bool running_ = false;  // firmware loaded and the board open
-    bool up_ = false;       // the last attempt succeeded
-    bool told_ = false;     // the present state was told
+    bool running_ = false;                  // firmware loaded and the board open
+    bool up_ = false;                       // the last attempt succeeded
+    bool told_ = false;                     // the present state was told
     std::atomic<bool> log_failed_ = false;  // read by the thread that serves them all
     std::optional<RunClock::TimePoint> next_;
 };

@@ -58,7 +58,7 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"--board", "sim", "--port", "1-2", "read"},
         {"--firmware", "/no/such/OmbrixFW.hex", "read"},
         {"--port", "1-1", "--port", "1-2", "read"},  // only serve takes several boards
-        {"serve", "--listen", "localhost:8613"},      // a name, not an address
+        {"serve", "--listen", "localhost:8613"},     // a name, not an address
         {"serve", "--listen", "127.0.0.1"},
         {"serve", "--listen", "127.0.0.1:65536"},
         {"serve", "--listen", "256.0.0.1:80"},
@@ -244,16 +244,15 @@ TEST(CliOptions, ListenAddressesAreIpAddressesWithAPort) {
         const char* shown;  // with port 80 bound; nullptr: refused
         bool loopback;
     };
-    for (const Case& c : {Case{"127.0.0.1:8613", "127.0.0.1:80", true},
-                          Case{"127.1.2.3:0", "127.1.2.3:80", true},
-                          Case{"0.0.0.0:9", "0.0.0.0:80", false},
-                          Case{"192.168.1.20:8613", "192.168.1.20:80", false},
-                          Case{"[::1]:8613", "[::1]:80", true}, Case{"[::]:1", "[::]:80", false},
-                          Case{"[fe80::1]:1", "[fe80::1]:80", false}, Case{"::1:80", nullptr, false},
-                          Case{"1.2.3:80", nullptr, false}, Case{"1.2.3.4.5:80", nullptr, false},
-                          Case{"01234.1.1.1:80", nullptr, false}, Case{"1.2.3.4:", nullptr, false},
-                          Case{"1.2.3.4:-1", nullptr, false}, Case{":80", nullptr, false},
-                          Case{"[]:80", nullptr, false}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1:8613", "127.0.0.1:80", true}, Case{"127.1.2.3:0", "127.1.2.3:80", true},
+          Case{"0.0.0.0:9", "0.0.0.0:80", false},
+          Case{"192.168.1.20:8613", "192.168.1.20:80", false}, Case{"[::1]:8613", "[::1]:80", true},
+          Case{"[::]:1", "[::]:80", false}, Case{"[fe80::1]:1", "[fe80::1]:80", false},
+          Case{"::1:80", nullptr, false}, Case{"1.2.3:80", nullptr, false},
+          Case{"1.2.3.4.5:80", nullptr, false}, Case{"01234.1.1.1:80", nullptr, false},
+          Case{"1.2.3.4:", nullptr, false}, Case{"1.2.3.4:-1", nullptr, false},
+          Case{":80", nullptr, false}, Case{"[]:80", nullptr, false}}) {
         std::string error;
         const std::optional<ListenAddress> address = ListenAddress::parse(c.text, error);
         ASSERT_EQ(address.has_value(), c.shown != nullptr) << c.text << ": " << error;

@@ -55,7 +55,8 @@ class ServedBoardTest : public ::testing::Test {
     std::filesystem::path folder_ = [] {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() /
-            ("served_board_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ("served_board_test_" +
+             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

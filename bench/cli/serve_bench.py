@@ -23,7 +23,7 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
+import socket
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EMULATOR = os.path.join(HERE, "..", "..", "tests", "usb_emulation", "ezusb_board_emulator.py")
@@ -31,10 +31,21 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def scrape(address):
+    """Seconds from connecting to the whole answer, and its body, over a bare socket: as little
+    of the client in the figure as Python allows."""
+    host, port = address.rsplit(":", 1)
     started = time.perf_counter()
-    with urllib.request.urlopen(f"http://{address}/metrics", timeout=5) as answer:
-        body = answer.read()
-    return time.perf_counter() - started, body
+    with socket.create_connection((host, int(port)), timeout=5) as connection:
+        connection.sendall(b"GET /metrics HTTP/1.1\r\nHost: " + address.encode()
+                           + b"\r\nConnection: close\r\n\r\n")
+        chunks = []
+        while chunk := connection.recv(65536):
+            chunks.append(chunk)
+    took = time.perf_counter() - started
+    answer = b"".join(chunks)
+    if not answer.startswith(b"HTTP/1.1 200"):
+        raise RuntimeError(answer[:200])
+    return took, answer.split(b"\r\n\r\n", 1)[1]
 
 
 def percentiles(times):
@@ -60,8 +71,10 @@ def floor_latency(body, count):
     """The same number of scrapes of a fixed text from Python's own HTTP server."""
     class Fixed(http.server.BaseHTTPRequestHandler):
         def do_GET(self):  # noqa: N802
+            self.protocol_version = "HTTP/1.1"
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))
+            self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(body)
 
@@ -113,6 +126,9 @@ def latency(cli, firmware, seconds):
     print(f"  floor  p50 {f50:.3f} ms  p99 {f99:.3f} ms  worst {fworst:.3f} ms "
           f"(Python's http.server, a fixed text)")
     print(f"  ratio p99 serve/floor {p99 / f99:.2f}")
+    served = re.findall(rb'exposer_request_latencies\{quantile="(\S+)"\} (\S+)', body)
+    print("  serve's own time to answer (exposer_request_latencies, last 60 s, microseconds): "
+          + ", ".join(f"q{q.decode()} {float(v):.0f}" for q, v in served))
 
 
 def cpu(cli, firmware, seconds):

@@ -90,7 +90,7 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
     const Case cases[] = {
         {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"--board", "sim", "frob"},
-         "ombrax-cli: unknown command frob (commands: list, read, watch, log, export) (see "
+         "ombrax-cli: unknown command frob (commands: list, read, watch, log, export, serve) (see "
          "'ombrax-cli "
          "--help')\n"},
         {{"read", "--bogus=1", "--more"},
@@ -106,7 +106,7 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
         EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
         EXPECT_EQ(outcome.err, c.message);
     }
-    EXPECT_NE(parse({}).err.find("list, read, watch, log or export"), std::string::npos)
+    EXPECT_NE(parse({}).err.find("list, read, watch, log, export or serve"), std::string::npos)
         << parse({}).err;
 }
 

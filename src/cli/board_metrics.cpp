@@ -55,6 +55,23 @@ std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
     return std::make_unique<BoardSeries>(*this, name);
 }
 
+std::function<void()> BoardMetrics::mqtt_dropped() {
+    prometheus::Counter& dropped =
+        registered(prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
+                   "Readings not published because the MQTT broker was away or behind.",
+                   *registry_)
+            .Add({});
+    return [&dropped] { dropped.Increment(); };
+}
+
+std::function<void(bool)> BoardMetrics::mqtt_connected() {
+    prometheus::Gauge& connected =
+        registered(prometheus::BuildGauge(), "ombrax_mqtt_connected",
+                   "1 while the MQTT broker is connected, else 0.", *registry_)
+            .Add({});
+    return [&connected](bool is) { connected.Set(is ? 1 : 0); };
+}
+
 std::shared_ptr<prometheus::Collectable> BoardMetrics::collectable() const {
     return registry_;
 }

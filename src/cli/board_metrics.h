@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "board/board_fault.h"
-#include "board/reading.h"
+#include "cli/board_listener.h"
 
 namespace prometheus {
 class Collectable;
@@ -33,6 +33,10 @@ class BoardMetrics {
     // are written by one thread at a time; scrapes may read them meanwhile.
     std::unique_ptr<BoardSeries> board(const std::string& name);
 
+    // The MQTT client's figures: a reading dropped, the broker connected or not.
+    std::function<void()> mqtt_dropped();
+    std::function<void(bool)> mqtt_connected();
+
     // What the endpoint exposes.
     std::shared_ptr<prometheus::Collectable> collectable() const;
     // The exposition text, as a scrape of /metrics receives it.
@@ -50,25 +54,18 @@ class BoardMetrics {
     prometheus::Family<prometheus::Gauge>& info_;
 };
 
-// What the board is, for its info series.
-struct BoardIdentity {
-    std::string port;        // the port path; empty for the simulated board
-    std::string device_ids;  // "04b4:1004"; empty when unknown
-    std::string state;       // "running", "absent" or "failing"
-};
-
 // One board's series. The temperature is there only while the board answers, so that a board
 // that stops answering reads as stale at once; the counters and the info stay.
-class BoardSeries {
+class BoardSeries final : public BoardListener {
   public:
     BoardSeries(BoardMetrics& metrics, std::string name);
-    ~BoardSeries();
+    ~BoardSeries() override;
     BoardSeries(const BoardSeries&) = delete;
     BoardSeries& operator=(const BoardSeries&) = delete;
 
-    void read(const Reading& reading);
-    void failed(BoardFault fault);
-    void identify(const BoardIdentity& identity);
+    void read(const Reading& reading) override;
+    void failed(BoardFault fault) override;
+    void identify(const BoardIdentity& identity) override;
 
   private:
     BoardMetrics& metrics_;

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/listen_address.h"
+#include "cli/mqtt_messages.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -179,6 +180,54 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
     return "unexpected arguments";
 }
 
+// The broker's address and the MQTT settings that go with it.
+void read_mqtt_options(const std::string& broker, bool listens, CliOptions& options) {
+    std::string host = broker;
+    std::string port_text;
+    if (broker.starts_with('[')) {  // [IPv6] or [IPv6]:PORT
+        const std::size_t close = broker.find(']');
+        if (close == std::string::npos ||
+            (close + 1 < broker.size() && broker[close + 1] != ':')) {
+            throw CLI::ValidationError("--mqtt", "give the broker as HOST, HOST:PORT or [IPv6]:PORT");
+        }
+        host = broker.substr(1, close - 1);
+        port_text = close + 1 < broker.size() ? broker.substr(close + 2) : "";
+        if (close + 1 < broker.size() && port_text.empty()) {
+            port_text = "-";
+        }
+    } else if (std::count(broker.begin(), broker.end(), ':') == 1) {
+        host = broker.substr(0, broker.find(':'));
+        port_text = broker.substr(broker.find(':') + 1);
+        if (port_text.empty()) {
+            port_text = "-";
+        }
+    }
+    if (!port_text.empty()) {
+        int port = 0;
+        if (!CLI::detail::lexical_cast(port_text, port) || port < 1 || port > 65535) {
+            throw CLI::ValidationError("--mqtt", "the port must be a number from 1 to 65535");
+        }
+        options.mqtt_port = port;
+    }
+    if (host.empty()) {
+        throw CLI::ValidationError("--mqtt", "give the broker as HOST or HOST:PORT");
+    }
+    options.mqtt_host = host;
+    if (!listens) {
+        options.listen.clear();  // MQTT alone: no HTTP
+    }
+    if (options.mqtt_keepalive < 5) {
+        throw CLI::ValidationError("--mqtt-keepalive", "must be 5 s or more");
+    }
+    if (!options.mqtt_host_id.empty() && !mqtt_messages::topic_level(options.mqtt_host_id)) {
+        throw CLI::ValidationError("--mqtt-host-id",
+                                   "must be one topic level: no /, + or #, no control characters");
+    }
+    if (options.mqtt_discovery_cleanup && !options.mqtt_discovery) {
+        throw CLI::ValidationError("--mqtt-discovery-cleanup", "needs --mqtt-discovery");
+    }
+}
+
 const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
@@ -298,6 +347,36 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                      "--port) one file each, the board's port added to the name: "
                      "lab-1-2.4.csv")
         ->type_name("FILE");
+    std::string mqtt;
+    serve
+        ->add_option("--mqtt", mqtt,
+                     "Also publish every reading to this MQTT broker (port default 1883, 8883 "
+                     "with --mqtt-cafile); without --listen, no HTTP")
+        ->type_name("HOST[:PORT]");
+    serve
+        ->add_option("--mqtt-host-id", options.mqtt_host_id,
+                     "This machine's level in the topics (default: its host name)")
+        ->type_name("NAME");
+    serve->add_option("--mqtt-qos", options.mqtt_qos, "QoS of the readings (default: 0)")
+        ->check(quiet(CLI::IsMember({0, 1})))
+        ->type_name("0|1");
+    add_seconds(*serve, "--mqtt-keepalive", options.mqtt_keepalive,
+                "Keep-alive of the connection; the broker sends the last will (\"offline\") "
+                "after 1.5 times it without an answer (default: 30 s, at least 5 s)",
+                kMaxDelaySeconds);
+    serve->add_flag("--mqtt-discovery", options.mqtt_discovery,
+                    "Announce each board to Home Assistant (retained discovery configs)");
+    serve->add_flag("--mqtt-discovery-cleanup", options.mqtt_discovery_cleanup,
+                    "Remove the discovery configs at a clean exit");
+    serve
+        ->add_option("--mqtt-credentials", options.mqtt_credentials,
+                     "A file holding user:password on one line, readable by its owner only")
+        ->type_name("FILE");
+    serve
+        ->add_option("--mqtt-cafile", options.mqtt_cafile,
+                     "Use TLS, with the broker's certificate checked against this CA file")
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
     std::string serve_log_format;
     serve->add_option("--format", serve_log_format, "The log's format, as for 'log'")
         ->check(one_of({"xls", "csv"}))
@@ -337,8 +416,19 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
             options.log_format = log_format_of(options.log_file, log_format);
         }
         if (serve->parsed()) {
+            if (!mqtt.empty()) {
+                read_mqtt_options(mqtt, serve->count("--listen") > 0, options);
+            } else {
+                for (const char* name : {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive",
+                                         "--mqtt-discovery", "--mqtt-discovery-cleanup",
+                                         "--mqtt-credentials", "--mqtt-cafile"}) {
+                    if (serve->count(name) > 0) {
+                        throw CLI::ValidationError(name, "is an MQTT setting: give --mqtt HOST");
+                    }
+                }
+            }
             std::string error;
-            if (!ListenAddress::parse(options.listen, error)) {
+            if (!options.listen.empty() && !ListenAddress::parse(options.listen, error)) {
                 throw CLI::ValidationError("--listen", error);
             }
             if (!options.log_file.empty()) {

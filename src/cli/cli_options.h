@@ -37,7 +37,18 @@ struct CliOptions {
     std::string workbook;
     std::vector<std::string> run_dates;
 
-    std::string listen;  // serve: HOST:PORT
+    std::string listen;  // serve: HOST:PORT of the metrics; empty: none (MQTT only)
+
+    // serve: the MQTT broker; none when `mqtt_host` is empty.
+    std::string mqtt_host;
+    int mqtt_port = 0;          // 0: MQTT's own (1883, or 8883 with TLS)
+    std::string mqtt_host_id;   // empty: the machine's name
+    int mqtt_qos = 0;
+    double mqtt_keepalive = 30;  // seconds
+    bool mqtt_discovery = false;
+    bool mqtt_discovery_cleanup = false;
+    std::string mqtt_credentials;  // a file holding user:password
+    std::string mqtt_cafile;
 };
 
 // The shortest interval between entries but 0: the stamps count milliseconds.

@@ -67,6 +67,7 @@ int serve(const CliOptions& options, const std::string& program_folder) {
         [&] { return boards_on_the_bus(*usb); },
         make_log_file_slot,
         program_folder,
+        machine_name(),
     };
     return run_serve(options, system, std::cout, std::cerr);
 }

@@ -11,6 +11,9 @@
 #include "cli/board_metrics.h"
 #include "cli/listen_address.h"
 #include "cli/metrics_endpoint.h"
+#include "cli/mqtt_board_topics.h"
+#include "cli/mqtt_credentials.h"
+#include "cli/mqtt_publisher.h"
 #include "cli/served_board.h"
 #include "cli/shared_lines.h"
 #include "cli/stop_latch.h"
@@ -26,6 +29,8 @@ constexpr std::string_view kSimulatedBoardName = "sim";
 constexpr auto kLookAround = std::chrono::seconds(1);
 // A board that is not running is looked for again after this at least: loading it lists the bus.
 constexpr auto kShortestRetry = std::chrono::seconds(1);
+// How long the boards wait for the broker's first answer at start.
+constexpr auto kBrokerWait = std::chrono::seconds(3);
 
 std::chrono::nanoseconds seconds_of(double seconds) {
     return std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
@@ -34,11 +39,14 @@ std::chrono::nanoseconds seconds_of(double seconds) {
 // The boards being served, each on a thread of its own.
 class ServedFleet {
   public:
-    ServedFleet(const CliOptions& options, ServeSystem& system, BoardMetrics& metrics,
-                SharedLines& lines)
+    // Each board's readings go to the metrics and to the broker, each when there is one.
+    ServedFleet(const CliOptions& options, ServeSystem& system, BoardMetrics* metrics,
+                MqttPublisher* mqtt, std::string mqtt_host, SharedLines& lines)
         : options_(options),
           system_(system),
           metrics_(metrics),
+          mqtt_(mqtt),
+          mqtt_host_(std::move(mqtt_host)),
           lines_(lines),
           clock_(system.clock, stop_) {}
 
@@ -64,7 +72,20 @@ class ServedFleet {
             setup.log_format = options_.log_format;
             setup.log_file = system_.make_log_file();
         }
-        ServedBoard& board = boards_.emplace_back(std::move(setup), metrics_, clock_, lines_);
+        std::vector<std::unique_ptr<BoardListener>> listeners;
+        if (metrics_ != nullptr) {
+            listeners.push_back(metrics_->board(name));
+        }
+        if (mqtt_ != nullptr) {
+            MqttBoardTopics::Settings topics;
+            topics.host = mqtt_host_;
+            topics.board = name;
+            topics.discovery = options_.mqtt_discovery;
+            topics.version = OMBRAX_VERSION;
+            listeners.push_back(std::make_unique<MqttBoardTopics>(std::move(topics), *mqtt_));
+        }
+        ServedBoard& board =
+            boards_.emplace_back(std::move(setup), std::move(listeners), clock_, lines_);
         if (!board.begin()) {
             return false;
         }
@@ -95,7 +116,9 @@ class ServedFleet {
   private:
     const CliOptions& options_;
     ServeSystem& system_;
-    BoardMetrics& metrics_;
+    BoardMetrics* metrics_;
+    MqttPublisher* mqtt_;
+    std::string mqtt_host_;
     SharedLines& lines_;
     StopLatch stop_;
     WorkerClock clock_;
@@ -117,31 +140,86 @@ std::string served_log_path(const std::string& given, const std::string& board_n
     return named.string();
 }
 
+namespace {
+
+// The MQTT client of `serve`, set up from the options; none without --mqtt. False, after one
+// line on `err`, when it cannot be.
+bool start_mqtt(const CliOptions& options, const std::string& host_id, BoardMetrics* metrics,
+                SharedLines& lines, std::ostream& err, std::unique_ptr<MqttPublisher>& client) {
+    if (options.mqtt_host.empty()) {
+        return true;
+    }
+    MqttSettings settings;
+    settings.host = options.mqtt_host;
+    settings.port = options.mqtt_port != 0 ? options.mqtt_port
+                                           : (options.mqtt_cafile.empty() ? 1883 : 8883);
+    settings.host_id = host_id;
+    settings.qos = options.mqtt_qos;
+    settings.keepalive_seconds = static_cast<int>(options.mqtt_keepalive);
+    settings.cafile = options.mqtt_cafile;
+    settings.remove_discovery_at_exit = options.mqtt_discovery_cleanup;
+    std::string error;
+    if (!options.mqtt_credentials.empty()) {
+        const std::optional<MqttCredentials> credentials =
+            read_mqtt_credentials(options.mqtt_credentials, error);
+        if (!credentials) {
+            err << "ombrax-cli: " << error << '\n' << std::flush;
+            return false;
+        }
+        settings.username = credentials->username;
+        settings.password = credentials->password;
+    }
+    if (metrics != nullptr) {
+        settings.dropped = metrics->mqtt_dropped();
+        settings.connected = metrics->mqtt_connected();
+        settings.connected(false);
+    }
+    client = std::make_unique<MqttPublisher>(std::move(settings), lines);
+    if (!client->start(error)) {
+        err << "ombrax-cli: " << error << '\n' << std::flush;
+        return false;
+    }
+    client->await_broker(kBrokerWait);  // so that the first readings are not dropped
+    return true;
+}
+
+}  // namespace
+
 int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
               std::ostream& err) {
-    std::string error;
-    const std::optional<ListenAddress> address = ListenAddress::parse(options.listen, error);
-    if (!address) {
-        err << "ombrax-cli: --listen " << options.listen << ": " << error << '\n' << std::flush;
-        return kExitUsage;
-    }
-    BoardMetrics metrics(OMBRAX_VERSION);
+    std::unique_ptr<BoardMetrics> metrics;
     std::optional<MetricsEndpoint> endpoint;
-    try {
-        endpoint.emplace(*address, metrics.collectable());
-    } catch (const ListenFailed& failure) {
-        err << "ombrax-cli: " << failure.what() << '\n' << std::flush;
-        return kExitFileNotWritable;
+    if (!options.listen.empty()) {
+        std::string error;
+        const std::optional<ListenAddress> address = ListenAddress::parse(options.listen, error);
+        if (!address) {
+            err << "ombrax-cli: --listen " << options.listen << ": " << error << '\n'
+                << std::flush;
+            return kExitUsage;
+        }
+        metrics = std::make_unique<BoardMetrics>(OMBRAX_VERSION);
+        try {
+            endpoint.emplace(*address, metrics->collectable());
+        } catch (const ListenFailed& failure) {
+            err << "ombrax-cli: " << failure.what() << '\n' << std::flush;
+            return kExitFileNotWritable;
+        }
+        if (!address->loopback()) {
+            err << "ombrax-cli: warning: listening on " << endpoint->bound_address()
+                << ": the metrics are readable by anyone who can reach this port\n"
+                << std::flush;
+        }
+        out << endpoint->bound_address() << '\n' << std::flush;
     }
-    if (!address->loopback()) {
-        err << "ombrax-cli: warning: listening on " << endpoint->bound_address()
-            << ": the metrics are readable by anyone who can reach this port\n"
-            << std::flush;
-    }
-    out << endpoint->bound_address() << '\n' << std::flush;
 
     SharedLines lines(err);
-    ServedFleet fleet(options, system, metrics, lines);
+    const std::string host_id =
+        options.mqtt_host_id.empty() ? system.machine_name : options.mqtt_host_id;
+    std::unique_ptr<MqttPublisher> mqtt;
+    if (!start_mqtt(options, host_id, metrics.get(), lines, err, mqtt)) {
+        return kExitFileNotWritable;
+    }
+    ServedFleet fleet(options, system, metrics.get(), mqtt.get(), host_id, lines);
     const bool simulated = options.board == CliOptions::BoardKind::sim;
     const bool looks_around = !simulated && options.ports.empty();
     bool logs_ok = true;
@@ -152,7 +230,8 @@ int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
         logs_ok =
             logs_ok && (fleet.serves(port) || fleet.add(port, port, options.ports.size() == 1));
     }
-    while (logs_ok && !fleet.log_failed()) {
+    const auto refused = [&] { return mqtt && mqtt->refused(); };
+    while (logs_ok && !fleet.log_failed() && !refused()) {
         if (looks_around) {
             for (const std::string& port : system.find_boards()) {
                 if (!fleet.serves(port) && !fleet.add(port, port, false)) {
@@ -165,6 +244,12 @@ int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
         }
     }
     fleet.stop();
+    if (mqtt) {
+        mqtt->finish();
+    }
+    if (refused()) {
+        return kExitBoardFailure;
+    }
     return logs_ok && !fleet.log_failed() ? kExitOk : kExitFileNotWritable;
 }
 

@@ -25,11 +25,13 @@ struct ServeSystem {
     std::function<std::vector<std::string>()> find_boards;
     std::function<std::unique_ptr<LogFileSlot>()> make_log_file;
     std::string program_folder;
+    std::string machine_name;  // the MQTT topics' host level, unless one is given
 };
 
-// `serve`: reads every board on its own schedule and serves the readings to Prometheus until a
-// stop is asked for. Prints the address it listens on to `out` as one line. Returns the exit
-// status; `err` gets the board's state changes and the cause of a failure.
+// `serve`: reads every board on its own schedule and serves the readings to Prometheus, and
+// publishes them over MQTT, until a stop is asked for. Prints the address it listens on to `out`
+// as one line. Returns the exit status; `err` gets the boards' and the broker's changes of state
+// and the cause of a failure.
 int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out, std::ostream& err);
 
 // The log file of the board `board_name`: the name given when one named board is served, else

@@ -6,7 +6,8 @@
 
 namespace ombrax {
 
-ServedBoard::ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock& clock,
+ServedBoard::ServedBoard(ServedBoardSetup setup,
+                         std::vector<std::unique_ptr<BoardListener>> listeners, RunClock& clock,
                          SharedLines& lines)
     : setup_(std::move(setup)),
       clock_(clock),
@@ -14,8 +15,8 @@ ServedBoard::ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock
       diagnostics_(captured_),
       board_(setup_.make_board(diagnostics_)),
       session_(*board_, diagnostics_, setup_.power_down, setup_.program_folder, setup_.firmware),
-      series_(metrics.board(setup_.name)) {
-    series_->identify({setup_.port, "", "absent"});
+      listeners_(std::move(listeners)) {
+    to_listeners(BoardIdentity{setup_.port, "", "absent"});
     if (setup_.log_path && setup_.log_file) {
         log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, captured_);
     }
@@ -66,8 +67,8 @@ bool ServedBoard::start() {
     const std::string said = take_diagnostics();
     if (!started) {
         const BoardFault fault = board_->last_fault();
-        series_->failed(fault);
-        series_->identify({setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
+        to_listeners(fault);
+        to_listeners(BoardIdentity{setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
         if (up_ || !told_) {
             up_ = false;
             told_ = true;
@@ -76,7 +77,7 @@ bool ServedBoard::start() {
         return false;
     }
     running_ = true;
-    series_->identify({setup_.port, board_->device_ids(), "running"});
+    to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "running"});
     tell(said);  // notes of the load, if any
     return true;
 }
@@ -97,7 +98,7 @@ void ServedBoard::read() {
         if (log_failed_) {
             return;
         }
-        series_->read(reading);
+        to_listeners(reading);
         if (!up_ || !told_) {
             up_ = true;
             told_ = true;
@@ -111,12 +112,12 @@ void ServedBoard::read() {
 void ServedBoard::went_down() {
     const std::string said = take_diagnostics();
     const BoardFault fault = board_->last_fault();
-    series_->failed(fault);
+    to_listeners(fault);
     if (fault == BoardFault::disconnected) {
         running_ = false;  // loaded again when it is back at its port
-        series_->identify({setup_.port, "", "absent"});
+        to_listeners(BoardIdentity{setup_.port, "", "absent"});
     } else {
-        series_->identify({setup_.port, board_->device_ids(), "failing"});
+        to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "failing"});
     }
     if (up_ || !told_) {
         up_ = false;
@@ -133,6 +134,24 @@ void ServedBoard::tell_down(BoardFault fault, std::string said) {
     }
     tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")" +
          (said.empty() ? "\n" : ": " + said));
+}
+
+void ServedBoard::to_listeners(const Reading& reading) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->read(reading);
+    }
+}
+
+void ServedBoard::to_listeners(BoardFault fault) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->failed(fault);
+    }
+}
+
+void ServedBoard::to_listeners(const BoardIdentity& identity) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->identify(identity);
+    }
 }
 
 void ServedBoard::tell(const std::string& text) {

@@ -9,9 +9,10 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/board_library.h"
-#include "cli/board_metrics.h"
+#include "cli/board_listener.h"
 #include "cli/board_session.h"
 #include "cli/line_counting_stream.h"
 #include "cli/log_entry_writer.h"
@@ -47,7 +48,9 @@ struct ServedBoardSetup {
 // changes are told on `lines`, one line each; faults that repeat are counted, not told.
 class ServedBoard {
   public:
-    ServedBoard(ServedBoardSetup setup, BoardMetrics& metrics, RunClock& clock, SharedLines& lines);
+    // Each reading and change of state goes to every listener.
+    ServedBoard(ServedBoardSetup setup, std::vector<std::unique_ptr<BoardListener>> listeners,
+                RunClock& clock, SharedLines& lines);
 
     // Checks the log and marks the run's start in it. False after one line saying why.
     bool begin();
@@ -68,6 +71,9 @@ class ServedBoard {
     void read();
     void went_down();
     void tell_down(BoardFault fault, std::string said);
+    void to_listeners(const Reading& reading);
+    void to_listeners(BoardFault fault);
+    void to_listeners(const BoardIdentity& identity);
     void tell(const std::string& text);
     std::string take_diagnostics();
 
@@ -78,7 +84,7 @@ class ServedBoard {
     LineCountingStream diagnostics_;
     std::unique_ptr<BoardLibrary> board_;
     BoardSession session_;
-    std::unique_ptr<BoardSeries> series_;
+    std::vector<std::unique_ptr<BoardListener>> listeners_;
     std::optional<LogEntryWriter> log_;
     bool running_ = false;                  // firmware loaded and the board open
     bool up_ = false;                       // the last attempt succeeded

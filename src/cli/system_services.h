@@ -19,6 +19,9 @@ std::unique_ptr<RunClock> make_system_run_clock();
 // standard output; what the program prints is reported as lost.
 bool standard_output_was_closed();
 
+// This machine's name, as the network knows it; "localhost" when the system cannot tell.
+std::string machine_name();
+
 // The folder of the running executable, as the file system names it; `fallback` (the program
 // name from the command line) when the system cannot tell.
 std::string executable_folder(const std::string& fallback);

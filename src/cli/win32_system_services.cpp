@@ -96,6 +96,15 @@ bool standard_output_was_closed() {
     return false;  // a console program always has one on Windows; a full one shows on writing
 }
 
+std::string machine_name() {
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = sizeof name;
+    if (GetComputerNameA(name, &length) == 0 || length == 0) {
+        return "localhost";
+    }
+    return std::string(name, length);
+}
+
 std::string executable_folder(const std::string& fallback) {
     // A path longer than MAX_PATH is cut short to the buffer's size: the buffer then grows, up to
     // the longest path the system allows.

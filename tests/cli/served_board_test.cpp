@@ -23,6 +23,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // The samples of a scrape by series ("ombrax_board_up{board=\"sim\"}"), without the comments.
+// The board's series as its one listener.
+std::vector<std::unique_ptr<BoardListener>> series_of(BoardMetrics& metrics,
+                                                      const std::string& board) {
+    std::vector<std::unique_ptr<BoardListener>> listeners;
+    listeners.push_back(metrics.board(board));
+    return listeners;
+}
+
 std::map<std::string, std::string> samples_of(const BoardMetrics& metrics) {
     std::map<std::string, std::string> samples;
     std::istringstream text(metrics.text());
@@ -69,7 +77,7 @@ class ServedBoardTest : public ::testing::Test {
 };
 
 TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAgain) {
-    ServedBoard board(sim_setup("0x0322 fail fail 0x3FFF"), metrics_, clock_, lines_);
+    ServedBoard board(sim_setup("0x0322 fail fail 0x3FFF"), series_of(metrics_, "sim"), clock_, lines_);
     ASSERT_TRUE(board.begin());
     const std::string temperature = "ombrax_temperature_celsius{board=\"sim\"}";
     const std::string up = "ombrax_board_up{board=\"sim\"}";
@@ -115,7 +123,7 @@ TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAg
 TEST_F(ServedBoardTest, ReadsKeepToTheirGridAndSkipSlotsASlowReadPassedOver) {
     ServedBoardSetup setup = sim_setup("0x0322");
     setup.interval = 100ms;
-    ServedBoard board(std::move(setup), metrics_, clock_, lines_);
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
     const RunClock::TimePoint start = clock_.now;
     EXPECT_EQ(board.step(), start + 100ms);
     clock_.now = start + 100ms;
@@ -138,7 +146,7 @@ TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
         options.diagnostics = &diagnostics;
         return std::make_unique<UsbBoard>(std::move(transport), std::move(options));
     };
-    ServedBoard board(std::move(setup), metrics_, clock_, lines_);
+    ServedBoard board(std::move(setup), series_of(metrics_, "1-2"), clock_, lines_);
     const std::string up = "ombrax_board_up{board=\"1-2\"}";
     const auto info = [](const char* ids, const char* state) {
         const std::string id(ids);
@@ -194,7 +202,7 @@ TEST_F(ServedBoardTest, EveryReadingIsALogEntryAndAFailedReadNone) {
     setup.log_path = folder_ / "lab.csv";
     setup.log_format = LogFormat::csv;
     setup.log_file = std::make_unique<PosixLogFileSlot>();
-    ServedBoard board(std::move(setup), metrics_, clock_, lines_);
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
     ASSERT_TRUE(board.begin());
     for (int read = 0; read < 3; ++read) {
         clock_.now = board.step();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "board/board_fault.h"
+#include "board/reading.h"
+
+namespace ombrax {
+
+// What a served board is, for the outputs that name it.
+struct BoardIdentity {
+    std::string port;        // the port path; empty for the simulated board
+    std::string device_ids;  // "04b4:1004"; empty when unknown
+    std::string state;       // "running", "absent" or "failing"
+};
+
+// Where one served board's readings and changes of state go (the metrics, MQTT). Called by the
+// board's own thread only.
+class BoardListener {
+  public:
+    virtual ~BoardListener() = default;
+    virtual void read(const Reading& reading) = 0;
+    virtual void failed(BoardFault fault) = 0;
+    virtual void identify(const BoardIdentity& identity) = 0;
+};
+
+}  // namespace ombrax

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ombrax {
+
+struct MqttCredentials {
+    std::string username;
+    std::string password;
+};
+
+// Reads "user:password" from the first line of `path` (the password may hold ":"). Refused, with
+// `error` one line, when the file cannot be read, holds no such line, or can be read by others
+// than its owner and group: a password is never taken from the command line, nor from a file
+// anyone may read.
+std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, std::string& error);
+
+}  // namespace ombrax

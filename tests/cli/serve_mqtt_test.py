@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""serve over MQTT, against a real mosquitto broker on loopback: 100 readings of a scripted
+simulated board arrive in order with their exact values; the retained machine status, board
+status and Home Assistant config are there after the run; the last will arrives when serve stops
+answering; a broker stopped and started again: serve reconnects and counts what it dropped, the
+HTTP side answering all along; credentials the broker refuses end serve with status 1, and a
+credentials file others can read is refused.
+
+Usage: serve_mqtt_test.py PATH/TO/ombrax-cli
+Exit 77 (skipped) when mosquitto is not installed.
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+HOST_ID = "lab"
+CLI = None
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def end(process):
+    """Ends a process this test started, by its PID."""
+    if process.poll() is None:
+        os.kill(process.pid, signal.SIGCONT)
+        os.kill(process.pid, signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.kill(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+class Broker:
+    """mosquitto on a loopback port with a configuration of its own."""
+
+    def __init__(self, work, port, extra=""):
+        self.config = os.path.join(work, f"mosquitto-{port}.conf")
+        with open(self.config, "w") as file:
+            file.write(f"listener {port} 127.0.0.1\npersistence false\n"
+                       f"allow_anonymous {'false' if extra else 'true'}\n{extra}")
+        self.port, self.process = port, None
+
+    def start(self):
+        self.process = subprocess.Popen(["mosquitto", "-c", self.config],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return self
+            except OSError:
+                time.sleep(0.05)
+        raise AssertionError("mosquitto did not start")
+
+    def stop(self):
+        end(self.process)
+
+
+def subscribe(port, topics, count, seconds, retained_only=False, login=()):
+    """Starts mosquitto_sub for `count` messages (topic and payload a line) within `seconds`."""
+    command = ["mosquitto_sub", "-p", str(port), "-v", "-C", str(count), "-W", str(seconds)]
+    if login:
+        command += ["-u", login[0], "-P", login[1]]
+    for topic in topics:
+        command += ["-t", topic]
+    if retained_only:
+        command.append("--retained-only")
+    return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            text=True)
+
+
+def messages(subscriber):
+    out, _ = subscriber.communicate(timeout=60)
+    return [tuple(line.split(" ", 1)) for line in out.splitlines()]
+
+
+def serve(*arguments, script=None):
+    command = [CLI]
+    if script:
+        command += ["--sim-script", script]
+    else:
+        command += ["--board", "sim"]
+    return subprocess.Popen(command + ["serve", "--mqtt-host-id", HOST_ID, *arguments],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def await_status(port, value, seconds=10, login=()):
+    """Waits until the machine's retained status is `value`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        got = messages(subscribe(port, [f"ombrax/{HOST_ID}/status"], 1, 1, retained_only=True,
+                                 login=login))
+        if got == [(f"ombrax/{HOST_ID}/status", value)]:
+            return
+        time.sleep(0.1)
+    raise AssertionError(f"the status never became {value}")
+
+
+def hundred_readings_in_order(work, broker):
+    words = [0x0300 + i for i in range(100)]
+    script = os.path.join(work, "hundred.txt")
+    with open(script, "w") as file:
+        file.write(" ".join(f"0x{w:04X}" for w in words) + "\n")
+    readings = subscribe(broker.port, [f"ombrax/{HOST_ID}/sim/reading"], 100, 30)
+    time.sleep(0.3)  # subscribed before the first reading
+    server = serve("--mqtt", f"127.0.0.1:{broker.port}", "--interval", "20ms",
+                   "--mqtt-discovery", script=script)
+    got = messages(readings)
+    os.kill(server.pid, signal.SIGTERM)
+    assert server.wait(timeout=10) == 0
+    assert len(got) == 100, len(got)
+    for seq, ((topic, payload), word) in enumerate(zip(got, words), start=1):
+        reading = json.loads(payload)
+        assert reading["seq"] == seq, (seq, reading)
+        assert reading["temperature_c"] == word / 32, reading  # exact
+        assert reading["register"] == f"0x{word:04X}" and reading["board"] == "sim", reading
+        assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z", reading["time"]), reading
+
+    retained = dict(messages(subscribe(broker.port, ["ombrax/#", "homeassistant/#"], 3, 5,
+                                       retained_only=True)))
+    assert retained[f"ombrax/{HOST_ID}/status"] == "offline", retained
+    assert json.loads(retained[f"ombrax/{HOST_ID}/sim/status"]) == {"state": "up"}, retained
+    config = json.loads(retained[f"homeassistant/sensor/ombrax_{HOST_ID}_sim/config"])
+    assert config["device_class"] == "temperature" and config["unit_of_measurement"] == "°C"
+    assert config["state_topic"] == f"ombrax/{HOST_ID}/sim/reading", config
+
+
+def last_will_after_a_stop(broker):
+    server = serve("--mqtt", f"127.0.0.1:{broker.port}", "--mqtt-keepalive", "5s")
+    try:
+        await_status(broker.port, "online")
+        watcher = subscribe(broker.port, [f"ombrax/{HOST_ID}/status"], 2, 20)
+        time.sleep(0.3)
+        os.kill(server.pid, signal.SIGSTOP)
+        stopped = time.monotonic()
+        statuses = [payload for _, payload in messages(watcher)]
+        took = time.monotonic() - stopped
+        assert statuses == ["online", "offline"], statuses
+        print(f"the last will arrived {took:.1f} s after serve stopped answering")
+    finally:
+        end(server)
+
+
+def broker_away_and_back(work, broker):
+    server = serve("--mqtt", f"127.0.0.1:{broker.port}", "--listen", "127.0.0.1:0",
+                   "--interval", "50ms")
+    lines = []
+    reader = threading.Thread(target=lambda: lines.extend(server.stderr), daemon=True)
+    reader.start()
+    try:
+        address = server.stdout.readline().strip()
+
+        def metric(name):
+            with urllib.request.urlopen(f"http://{address}/metrics", timeout=2) as answer:
+                text = answer.read().decode()
+            found = re.search(rf"^{name} (\S+)$", text, re.M)
+            return float(found.group(1)) if found else None
+
+        time.sleep(1)
+        assert metric("ombrax_mqtt_connected") == 1
+        broker.stop()
+        away = time.monotonic()
+        while time.monotonic() < away + 3:  # the HTTP side answers all along
+            assert metric('ombrax_board_up{board="sim"}') == 1
+            time.sleep(0.1)
+        assert metric("ombrax_mqtt_connected") == 0
+        assert metric("ombrax_mqtt_dropped_readings_total") > 0
+        broker.start()
+        back = time.monotonic()
+        readings = subscribe(broker.port, [f"ombrax/{HOST_ID}/sim/reading"], 5, 15)
+        deadline = back + 15
+        while time.monotonic() < deadline and not any("is back;" in line for line in lines):
+            time.sleep(0.1)
+        told = [line for line in lines if "is back;" in line]
+        assert told, lines
+        counted = re.search(r"; (\d+) readings were dropped", told[0])
+        assert counted, told
+        dropped = int(counted.group(1))
+        assert dropped > 0 and metric("ombrax_mqtt_dropped_readings_total") == dropped, (
+            told, metric("ombrax_mqtt_dropped_readings_total"))
+        assert len(messages(readings)) == 5
+        print(f"the broker was away {back - away:.1f} s; serve was back after "
+              f"{time.monotonic() - back:.1f} s at most and counted {dropped} readings dropped")
+    finally:
+        end(server)
+
+
+def credentials(work):
+    port = free_port()
+    passwords = os.path.join(work, "passwords")
+    subprocess.run(["mosquitto_passwd", "-b", "-c", passwords, "lab", "right"], check=True)
+    os.chmod(passwords, 0o644)
+    broker = Broker(work, port, f"password_file {passwords}\n").start()
+    try:
+        def run_with(content, mode):
+            path = os.path.join(work, "credentials")
+            with open(path, "w") as file:
+                file.write(content)
+            os.chmod(path, mode)
+            server = serve("--mqtt", f"127.0.0.1:{port}", "--mqtt-credentials", path)
+            try:
+                return server.wait(timeout=15), server.stderr.read()
+            except subprocess.TimeoutExpired:
+                end(server)
+                return None, server.stderr.read()
+
+        status, told = run_with("lab:wrong\n", 0o600)
+        assert status == 1 and re.fullmatch(r"ombrax-cli: the MQTT broker 127\.0\.0\.1:\d+ "
+                                            r"refused the connection: .*\n", told), (status, told)
+        status, told = run_with("lab:right\n", 0o644)
+        assert status == 3 and "can be read by anyone" in told and told.count("\n") == 1, told
+        path = os.path.join(work, "credentials")
+        with open(path, "w") as file:
+            file.write("lab:right\n")
+        os.chmod(path, 0o600)
+        server = serve("--mqtt", f"127.0.0.1:{port}", "--mqtt-credentials", path)
+        try:
+            await_status(port, "online", login=("lab", "right"))
+        finally:
+            end(server)
+    finally:
+        broker.stop()
+
+
+def main(cli):
+    global CLI
+    CLI = cli
+    if shutil.which("mosquitto") is None or shutil.which("mosquitto_sub") is None:
+        print("skipped: mosquitto is missing (scripts/install-deps test installs it)")
+        sys.exit(77)
+    work = tempfile.mkdtemp(prefix="ombrax-serve-mqtt-")
+    os.chmod(work, 0o755)  # mosquitto, started as root, reads its files as its own user
+    broker = Broker(work, free_port()).start()
+    try:
+        hundred_readings_in_order(work, broker)
+        last_will_after_a_stop(broker)
+        broker_away_and_back(work, broker)
+        credentials(work)
+        print("passed")
+    finally:
+        broker.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -416,7 +416,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
             options.log_format = log_format_of(options.log_file, log_format);
         }
         if (serve->parsed()) {
-            if (!mqtt.empty()) {
+            if (serve->count("--mqtt") > 0) {
                 read_mqtt_options(mqtt, serve->count("--listen") > 0, options);
             } else {
                 for (const char* name : {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive",

@@ -20,10 +20,13 @@ std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, st
         return std::nullopt;
     }
     std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the MQTT credentials " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     std::string line;
-    if (!file || !std::getline(file, line)) {
-        error = "cannot read the MQTT credentials " + path + ": " +
-                (file ? "it is empty" : std::strerror(errno));
+    if (!std::getline(file, line)) {
+        error = "cannot read the MQTT credentials " + path + ": it is empty";
         return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') {

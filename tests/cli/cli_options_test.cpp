@@ -66,6 +66,15 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"serve", "--format", "csv"},  // no log to take it
         {"serve", "--log", "day.txt"},
         {"serve", "--interval", "0.5ms"},
+        {"serve", "--mqtt", "broker:0"},
+        {"serve", "--mqtt", "broker:"},
+        {"serve", "--mqtt", "[::1]x"},
+        {"serve", "--mqtt", ""},
+        {"serve", "--mqtt", "b", "--mqtt-qos", "2"},
+        {"serve", "--mqtt", "b", "--mqtt-keepalive", "4s"},
+        {"serve", "--mqtt", "b", "--mqtt-host-id", "a/b"},
+        {"serve", "--mqtt", "b", "--mqtt-discovery-cleanup"},
+        {"serve", "--mqtt-discovery"},  // an MQTT setting without a broker
     };
     for (const auto& words : wrong) {
         std::string shown;
@@ -236,6 +245,36 @@ TEST(CliOptions, ServeTakesSeveralBoardsAnAddressAndALog) {
     EXPECT_EQ(plain.parsed.options->listen, "127.0.0.1:8613");
     EXPECT_EQ(plain.parsed.options->log_file, "");
     EXPECT_EQ(plain.parsed.options->interval, 1.0);
+}
+
+TEST(CliOptions, TheBrokerIsAHostWithAnOptionalPortAndAloneServesNoHttp) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* host;
+        int port;
+        const char* listen;
+    };
+    for (const Case& c :
+         {Case{{"serve", "--mqtt", "broker.lab"}, "broker.lab", 0, ""},
+          Case{{"serve", "--mqtt", "10.0.0.5:1884"}, "10.0.0.5", 1884, ""},
+          Case{{"serve", "--mqtt", "[::1]:1884"}, "::1", 1884, ""},
+          Case{{"serve", "--mqtt", "::1"}, "::1", 0, ""},
+          Case{{"serve", "--mqtt", "b", "--listen", "127.0.0.1:0"}, "b", 0, "127.0.0.1:0"}}) {
+        const Outcome outcome = parse(c.words);
+        ASSERT_TRUE(outcome.parsed.options) << outcome.err;
+        EXPECT_EQ(outcome.parsed.options->mqtt_host, c.host);
+        EXPECT_EQ(outcome.parsed.options->mqtt_port, c.port);
+        EXPECT_EQ(outcome.parsed.options->listen, c.listen);
+    }
+    const Outcome all = parse({"serve", "--mqtt", "b", "--mqtt-host-id", "lab1", "--mqtt-qos", "1",
+                               "--mqtt-keepalive", "5s", "--mqtt-discovery",
+                               "--mqtt-discovery-cleanup"});
+    ASSERT_TRUE(all.parsed.options) << all.err;
+    const CliOptions& o = *all.parsed.options;
+    EXPECT_EQ(o.mqtt_host_id, "lab1");
+    EXPECT_EQ(o.mqtt_qos, 1);
+    EXPECT_EQ(o.mqtt_keepalive, 5.0);
+    EXPECT_TRUE(o.mqtt_discovery && o.mqtt_discovery_cleanup);
 }
 
 TEST(CliOptions, ListenAddressesAreIpAddressesWithAPort) {

@@ -2,7 +2,8 @@
 """`ombrax-cli serve` on two emulated EZ-USB boards (umockdev, the real libusb), found without
 --port: both are loaded and served, each with its own series; when one is unplugged it is
 marked down with its temperature gone, while the other keeps reading and /metrics keeps
-answering. SIGTERM ends the run with status 0.
+answering; over MQTT (a real mosquitto, when installed) each board publishes on its own topics.
+SIGTERM ends the run with status 0.
 
 Usage: cli_serve_two_boards_test.py OMBRAX_CLI FIRMWARE
 Exit 77 (skipped) where umockdev or its Python binding is missing, or in a sanitizer build.
@@ -10,18 +11,22 @@ Exit 77 (skipped) where umockdev or its Python binding is missing, or in a sanit
 import json
 import os
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 from cli_two_boards_test import on_emulated_boards, skip
 
 # Runs on the emulated bus: starts serve, scrapes it until the story is told, ends it.
 POLLER = r'''
 import json, os, re, signal, subprocess, sys, time, urllib.request
-cli, firmware, work = sys.argv[1:4]
+cli, firmware, work, broker = sys.argv[1:5]
+mqtt = ["--mqtt", broker, "--mqtt-host-id", "lab"] if broker != "-" else []
 serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--listen", "127.0.0.1:0",
-                          "--interval", "200ms"], stdout=subprocess.PIPE,
+                          "--interval", "200ms", *mqtt], stdout=subprocess.PIPE,
                          stderr=open(os.path.join(work, "serve.err"), "w"), text=True)
 address = serve.stdout.readline().strip()
 seen = []
@@ -45,6 +50,31 @@ with open(os.path.join(work, "serve.json"), "w") as out:
 '''
 
 
+def start_broker(work):
+    """mosquitto on a free loopback port and a subscriber to every topic, when installed."""
+    if shutil.which("mosquitto") is None or shutil.which("mosquitto_sub") is None:
+        return None, None, None
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    config = os.path.join(work, "mosquitto.conf")
+    with open(config, "w") as file:
+        file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
+    broker = subprocess.Popen(["mosquitto", "-c", config], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            break
+        except OSError:
+            time.sleep(0.05)
+    published = os.path.join(work, "published.txt")
+    subscriber = subprocess.Popen(["mosquitto_sub", "-p", str(port), "-v", "-t", "ombrax/#"],
+                                  stdout=open(published, "w"), stderr=subprocess.DEVNULL)
+    time.sleep(0.3)
+    return (f"127.0.0.1:{port}", broker), subscriber, published
+
+
 def main(cli, firmware):
     if shutil.which("umockdev-wrapper") is None:
         skip("umockdev is missing (scripts/install-deps test installs it)")
@@ -61,9 +91,17 @@ def main(cli, firmware):
         poller = os.path.join(work, "poller.py")
         with open(poller, "w") as file:
             file.write(POLLER)
-        on_emulated_boards(work, ["port=1-2,words=0322,back_ms=300",
-                                  "port=1-3,words=3FF0,back_ms=300,fault=unplug@4"],
-                           f'/usr/bin/python3 "{poller}" "{cli}" "{firmware}" "{work}"')
+        broker, subscriber, published = start_broker(work)
+        try:
+            on_emulated_boards(work, ["port=1-2,words=0322,back_ms=300",
+                                      "port=1-3,words=3FF0,back_ms=300,fault=unplug@4"],
+                               f'/usr/bin/python3 "{poller}" "{cli}" "{firmware}" "{work}" '
+                               f'"{broker[0] if broker else "-"}"')
+        finally:
+            for process in (subscriber, broker[1] if broker else None):
+                if process is not None and process.poll() is None:
+                    os.kill(process.pid, signal.SIGTERM)
+                    process.wait(timeout=10)
         with open(os.path.join(work, "serve.json")) as file:
             result = json.load(file)
         with open(os.path.join(work, "serve.err")) as file:
@@ -90,6 +128,19 @@ def main(cli, firmware):
               and last.get('ombrax_temperature_celsius{board="1-2"}') == "25.0625",
               "the other board still up and reading")
         check("ombrax-cli: board 1-3 is down" in told, "the unplugged board told as down")
+        if broker:
+            with open(published) as file:
+                topics = [line.split(" ", 1) for line in file.read().splitlines()]
+            readings = {board: [json.loads(p) for t, p in topics if t == f"ombrax/lab/{board}/reading"]
+                        for board in ("1-2", "1-3")}
+            check(readings["1-2"] and all(r["temperature_c"] == 25.0625 and r["board"] == "1-2"
+                                          for r in readings["1-2"])
+                  and [r["seq"] for r in readings["1-2"]] == list(range(1, len(readings["1-2"]) + 1)),
+                  f"MQTT: the left board's readings on its own topic, in order ({readings['1-2'][:3]})")
+            check(readings["1-3"] and all(r["temperature_c"] == -0.5 for r in readings["1-3"]),
+                  f"MQTT: the right board's readings on its own topic ({readings['1-3'][:3]})")
+            check(["ombrax/lab/1-3/status", '{"state":"down","fault":"disconnected"}'] in topics,
+                  "MQTT: the unplugged board's status down")
         for failure in failures:
             print("FAIL: " + failure)
         if not failures:

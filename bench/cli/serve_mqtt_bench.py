@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""`ombrax-cli serve --mqtt` against a real mosquitto on loopback, measured from outside:
+
+  rate   4 emulated USB boards (umockdev, the real libusb) read at 20 Hz for a while: every
+         reading received, in order (count and seq per board), and serve's own CPU as a share of
+         one core, beside the broker's
+  away   the simulated board at 20 Hz; the broker stopped for a while and started again: how soon
+         serve publishes again, the dropped count it tells against the gap in seq, and its
+         memory before and after
+
+Usage: serve_mqtt_bench.py OMBRAX_CLI FIRMWARE [rate|away] [seconds]
+Defaults: both; rate 600 s, away 30 s.
+"""
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EMULATOR = os.path.join(HERE, "..", "..", "tests", "usb_emulation", "ezusb_board_emulator.py")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_broker(work, port):
+    config = os.path.join(work, f"mosquitto-{port}.conf")
+    with open(config, "w") as file:
+        file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
+    broker = subprocess.Popen(["mosquitto", "-c", config], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    for _ in range(200):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return broker
+        except OSError:
+            time.sleep(0.05)
+    raise RuntimeError("mosquitto did not start")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return int(re.search(r"^VmRSS:\s+(\d+)", status.read(), re.M).group(1))
+
+
+class Subscriber:
+    """mosquitto_sub on every reading; the lines kept as they come."""
+
+    def __init__(self, port):
+        self.process = subprocess.Popen(
+            ["mosquitto_sub", "-p", str(port), "-v", "-t", "ombrax/+/+/reading"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.lines = []
+        threading.Thread(target=lambda: self.lines.extend(self.process.stdout),
+                         daemon=True).start()
+        time.sleep(0.3)
+
+    def stop(self):
+        time.sleep(0.5)
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        return [json.loads(line.split(" ", 1)[1]) for line in self.lines]
+
+
+def rate(cli, firmware, seconds):
+    if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+        boards = []
+        for port, word in (("1-1", "0322"), ("1-2", "0330"), ("1-3", "3FF0"), ("1-4", "0010")):
+            boards += ["--board", f"port={port},words={word},back_ms=300"]
+        work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
+        subprocess.run(["umockdev-wrapper", "/usr/bin/python3", EMULATOR, "--record", work,
+                        *boards, "--", "/usr/bin/python3", os.path.abspath(__file__), cli,
+                        firmware, "rate", str(seconds)], check=True)
+        return
+    work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
+    port = free_port()
+    broker = start_broker(work, port)
+    subscriber = Subscriber(port)
+    serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--mqtt", f"127.0.0.1:{port}",
+                              "--mqtt-host-id", "bench", "--interval", "50ms"],
+                             stderr=subprocess.PIPE, text=True)
+    try:
+        time.sleep(3)  # the four boards loaded
+        serve_before, broker_before = cpu_seconds(serve.pid), cpu_seconds(broker.pid)
+        started = time.monotonic()
+        time.sleep(seconds)
+        wall = time.monotonic() - started
+        serve_cpu = cpu_seconds(serve.pid) - serve_before
+        broker_cpu = cpu_seconds(broker.pid) - broker_before
+    finally:
+        serve.send_signal(signal.SIGTERM)
+        serve.wait(timeout=20)
+        readings = subscriber.stop()
+        broker.terminate()
+        broker.wait(timeout=10)
+    by_board = {}
+    for reading in readings:
+        by_board.setdefault(reading["board"], []).append(reading["seq"])
+    print(f"rate: 4 boards at 20 Hz for {wall:.0f} s")
+    for board, seqs in sorted(by_board.items()):
+        in_order = seqs == list(range(1, len(seqs) + 1))
+        print(f"  board {board}: {len(seqs)} readings received, seq 1..{seqs[-1]}, "
+              f"{'in order, none missing' if in_order else 'GAPS OR DISORDER'}")
+    print(f"  serve  {100 * serve_cpu / wall:.2f} % of a core ({serve_cpu:.2f} s of CPU)")
+    print(f"  broker {100 * broker_cpu / wall:.2f} % of a core (mosquitto, beside it)")
+
+
+def away(cli, firmware, seconds):
+    work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
+    port = free_port()
+    broker = start_broker(work, port)
+    serve = subprocess.Popen([cli, "--board", "sim", "--firmware", firmware, "serve", "--mqtt",
+                              f"127.0.0.1:{port}", "--mqtt-host-id", "bench", "--interval",
+                              "50ms"], stderr=subprocess.PIPE, text=True)
+    told = []
+    threading.Thread(target=lambda: told.extend(serve.stderr), daemon=True).start()
+    try:
+        time.sleep(2)
+        before = Subscriber(port)
+        time.sleep(3)
+        rss_before = rss_kib(serve.pid)
+        broker.terminate()
+        broker.wait(timeout=10)
+        first = before.stop()
+        time.sleep(seconds)
+        broker = start_broker(work, port)
+        back = time.monotonic()
+        after = Subscriber(port)
+        while not after.lines and time.monotonic() < back + 30:
+            time.sleep(0.01)
+        again = time.monotonic() - back
+        time.sleep(3)
+        rss_after = rss_kib(serve.pid)
+        second = after.stop()
+    finally:
+        serve.send_signal(signal.SIGTERM)
+        serve.wait(timeout=20)
+        broker.terminate()
+        broker.wait(timeout=10)
+    line = next((t for t in told if "is back;" in t), "")
+    dropped = int(re.search(r"; (\d+) readings were dropped", line).group(1)) if line else -1
+    gap = second[0]["seq"] - first[-1]["seq"] - 1
+    print(f"away: the broker stopped for {seconds:.0f} s, the simulated board read at 20 Hz")
+    print(f"  publishing again {again:.2f} s after the broker was back")
+    print(f"  dropped, as serve told it: {dropped}; readings missing between the last seq before "
+          f"({first[-1]['seq']}) and the first after ({second[0]['seq']}): {gap}")
+    print(f"  serve's memory: VmRSS {rss_before} KiB before, {rss_after} KiB after")
+
+
+def main():
+    cli, firmware = sys.argv[1], sys.argv[2]
+    modes = [sys.argv[3]] if len(sys.argv) > 3 else ["rate", "away"]
+    for mode in modes:
+        seconds = float(sys.argv[4]) if len(sys.argv) > 4 else (600 if mode == "rate" else 30)
+        {"rate": rate, "away": away}[mode](cli, firmware, seconds)
+
+
+if __name__ == "__main__":
+    main()

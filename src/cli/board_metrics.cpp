@@ -58,8 +58,7 @@ std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
 std::function<void()> BoardMetrics::mqtt_dropped() {
     prometheus::Counter& dropped =
         registered(prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
-                   "Readings not published because the MQTT broker was away or behind.",
-                   *registry_)
+                   "Readings not published because the MQTT broker was away or behind.", *registry_)
             .Add({});
     return [&dropped] { dropped.Increment(); };
 }

@@ -186,9 +186,9 @@ void read_mqtt_options(const std::string& broker, bool listens, CliOptions& opti
     std::string port_text;
     if (broker.starts_with('[')) {  // [IPv6] or [IPv6]:PORT
         const std::size_t close = broker.find(']');
-        if (close == std::string::npos ||
-            (close + 1 < broker.size() && broker[close + 1] != ':')) {
-            throw CLI::ValidationError("--mqtt", "give the broker as HOST, HOST:PORT or [IPv6]:PORT");
+        if (close == std::string::npos || (close + 1 < broker.size() && broker[close + 1] != ':')) {
+            throw CLI::ValidationError("--mqtt",
+                                       "give the broker as HOST, HOST:PORT or [IPv6]:PORT");
         }
         host = broker.substr(1, close - 1);
         port_text = close + 1 < broker.size() ? broker.substr(close + 2) : "";
@@ -232,10 +232,11 @@ const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
     "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch, log or serve); 1 the board\n"
-    "failed (one line on standard error names the cause); 2 usage error; 3 the log file or\n"
-    "standard output cannot be written, or serve cannot listen (the cause is named); 128 + the\n"
-    "signal's number when SIGINT or SIGTERM ended list, read or the firmware load. Nothing\n"
-    "half-written is left in the log.";
+    "failed, or the MQTT broker refused the credentials (one line on standard error names the\n"
+    "cause); 2 usage error; 3 the log file or standard output cannot be written, or serve\n"
+    "cannot listen or use its MQTT files (the cause is named); 128 + the signal's number when\n"
+    "SIGINT or SIGTERM ended list, read or the firmware load. Nothing half-written is left in\n"
+    "the log.";
 
 }  // namespace
 
@@ -279,7 +280,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     CLI::App* export_command =
         app.add_subcommand("export", "Write a log as a spreadsheet workbook (.xlsx)");
     CLI::App* serve = app.add_subcommand(
-        "serve", "Serve every board's readings to Prometheus over HTTP (/metrics)");
+        "serve", "Serve every board's readings to Prometheus (/metrics) and over MQTT");
     for (CLI::App* command : {list, read, watch, log, export_command, serve}) {
         command->fallthrough();  // the common options may follow the command as well
     }
@@ -370,7 +371,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                     "Remove the discovery configs at a clean exit");
     serve
         ->add_option("--mqtt-credentials", options.mqtt_credentials,
-                     "A file holding user:password on one line, readable by its owner only")
+                     "A file holding user:password on one line, that others cannot read")
         ->type_name("FILE");
     serve
         ->add_option("--mqtt-cafile", options.mqtt_cafile,
@@ -419,9 +420,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
             if (serve->count("--mqtt") > 0) {
                 read_mqtt_options(mqtt, serve->count("--listen") > 0, options);
             } else {
-                for (const char* name : {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive",
-                                         "--mqtt-discovery", "--mqtt-discovery-cleanup",
-                                         "--mqtt-credentials", "--mqtt-cafile"}) {
+                for (const char* name :
+                     {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive", "--mqtt-discovery",
+                      "--mqtt-discovery-cleanup", "--mqtt-credentials", "--mqtt-cafile"}) {
                     if (serve->count(name) > 0) {
                         throw CLI::ValidationError(name, "is an MQTT setting: give --mqtt HOST");
                     }

@@ -41,8 +41,8 @@ struct CliOptions {
 
     // serve: the MQTT broker; none when `mqtt_host` is empty.
     std::string mqtt_host;
-    int mqtt_port = 0;          // 0: MQTT's own (1883, or 8883 with TLS)
-    std::string mqtt_host_id;   // empty: the machine's name
+    int mqtt_port = 0;         // 0: MQTT's own (1883, or 8883 with TLS)
+    std::string mqtt_host_id;  // empty: the machine's name
     int mqtt_qos = 0;
     double mqtt_keepalive = 30;  // seconds
     bool mqtt_discovery = false;

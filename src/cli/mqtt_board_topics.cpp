@@ -21,8 +21,7 @@ void MqttBoardTopics::failed(BoardFault fault) {
     set_status(fault);
     if (configured_ && absent_since_ &&
         settings_.now() - *absent_since_ >= settings_.forgotten_after) {
-        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board),
-                               "");
+        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board), "");
         configured_ = false;
     }
 }
@@ -34,10 +33,9 @@ void MqttBoardTopics::identify(const BoardIdentity& identity) {
         absent_since_ = settings_.now();
     }
     if (settings_.discovery && identity.state == "running" && !configured_) {
-        sink_.publish_retained(
-            mqtt_messages::discovery_topic(settings_.host, settings_.board),
-            mqtt_messages::discovery_json(settings_.host, settings_.board, identity,
-                                          settings_.version));
+        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board),
+                               mqtt_messages::discovery_json(settings_.host, settings_.board,
+                                                             identity, settings_.version));
         configured_ = true;
     }
 }

@@ -24,8 +24,7 @@ class MqttBoardTopics final : public BoardListener {
         // A board gone from the bus for this long is taken as unplugged for good: its discovery
         // config is removed (and given again if it comes back).
         std::chrono::seconds forgotten_after = std::chrono::hours(1);
-        std::function<std::chrono::steady_clock::time_point()> now =
-            std::chrono::steady_clock::now;
+        std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
     };
 
     MqttBoardTopics(Settings settings, MqttSink& sink);

@@ -50,8 +50,7 @@ bool topic_level(std::string_view name) {
         return false;
     }
     for (const char c : name) {
-        if (c == '/' || c == '+' || c == '#' || static_cast<unsigned char>(c) < 0x20 ||
-            c == 0x7F) {
+        if (c == '/' || c == '+' || c == '#' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             return false;
         }
     }

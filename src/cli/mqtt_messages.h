@@ -13,8 +13,8 @@ namespace ombrax::mqtt_messages {
 
 // The topics of one machine ("host") and its boards, named by their port paths ("1-2.4", "sim"):
 //   ombrax/<host>/status                 "online" / "offline", retained
-//   ombrax/<host>/<board>/status         {"state":"up"} / {"state":"down","fault":"timeout"}, retained
-//   ombrax/<host>/<board>/reading        one message per reading
+//   ombrax/<host>/<board>/status         {"state":"up"} / {"state":"down","fault":"timeout"},
+//   retained ombrax/<host>/<board>/reading        one message per reading
 //   homeassistant/sensor/<id>/config     Home Assistant's discovery, retained
 std::string host_status_topic(std::string_view host);
 std::string board_status_topic(std::string_view host, std::string_view board);

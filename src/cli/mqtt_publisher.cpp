@@ -83,8 +83,8 @@ bool MqttPublisher::start(std::string& error) {
         }
     }
     if (code == MOSQ_ERR_SUCCESS) {
-        code = mosquitto_reconnect_delay_set(client_, kFirstRetrySeconds, kLongestRetrySeconds,
-                                             true);
+        code =
+            mosquitto_reconnect_delay_set(client_, kFirstRetrySeconds, kLongestRetrySeconds, true);
     }
     if (code != MOSQ_ERR_SUCCESS) {
         error = std::string("cannot set the MQTT client up: ") + mosquitto_strerror(code);
@@ -195,8 +195,8 @@ void MqttPublisher::on_publish(mosquitto* /*client*/, void* self, int /*message_
 void MqttPublisher::connected(int code) {
     if (code == kBadUserNameOrPassword || code == kNotAuthorized) {
         refused_ = true;
-        lines_.write("ombrax-cli: the MQTT broker " + broker() + " refused the connection: " +
-                     mosquitto_connack_string(code) + "\n");
+        lines_.write("ombrax-cli: the MQTT broker " + broker() +
+                     " refused the connection: " + mosquitto_connack_string(code) + "\n");
         mosquitto_disconnect(client_);  // no more attempts
         return;
     }

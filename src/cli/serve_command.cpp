@@ -151,8 +151,8 @@ bool start_mqtt(const CliOptions& options, const std::string& host_id, BoardMetr
     }
     MqttSettings settings;
     settings.host = options.mqtt_host;
-    settings.port = options.mqtt_port != 0 ? options.mqtt_port
-                                           : (options.mqtt_cafile.empty() ? 1883 : 8883);
+    settings.port =
+        options.mqtt_port != 0 ? options.mqtt_port : (options.mqtt_cafile.empty() ? 1883 : 8883);
     settings.host_id = host_id;
     settings.qos = options.mqtt_qos;
     settings.keepalive_seconds = static_cast<int>(options.mqtt_keepalive);
@@ -193,8 +193,7 @@ int run_serve(const CliOptions& options, ServeSystem& system, std::ostream& out,
         std::string error;
         const std::optional<ListenAddress> address = ListenAddress::parse(options.listen, error);
         if (!address) {
-            err << "ombrax-cli: --listen " << options.listen << ": " << error << '\n'
-                << std::flush;
+            err << "ombrax-cli: --listen " << options.listen << ": " << error << '\n' << std::flush;
             return kExitUsage;
         }
         metrics = std::make_unique<BoardMetrics>(OMBRAX_VERSION);

@@ -68,7 +68,8 @@ bool ServedBoard::start() {
     if (!started) {
         const BoardFault fault = board_->last_fault();
         to_listeners(fault);
-        to_listeners(BoardIdentity{setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
+        to_listeners(
+            BoardIdentity{setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
         if (up_ || !told_) {
             up_ = false;
             told_ = true;

@@ -266,9 +266,9 @@ TEST(CliOptions, TheBrokerIsAHostWithAnOptionalPortAndAloneServesNoHttp) {
         EXPECT_EQ(outcome.parsed.options->mqtt_port, c.port);
         EXPECT_EQ(outcome.parsed.options->listen, c.listen);
     }
-    const Outcome all = parse({"serve", "--mqtt", "b", "--mqtt-host-id", "lab1", "--mqtt-qos", "1",
-                               "--mqtt-keepalive", "5s", "--mqtt-discovery",
-                               "--mqtt-discovery-cleanup"});
+    const Outcome all =
+        parse({"serve", "--mqtt", "b", "--mqtt-host-id", "lab1", "--mqtt-qos", "1",
+               "--mqtt-keepalive", "5s", "--mqtt-discovery", "--mqtt-discovery-cleanup"});
     ASSERT_TRUE(all.parsed.options) << all.err;
     const CliOptions& o = *all.parsed.options;
     EXPECT_EQ(o.mqtt_host_id, "lab1");

@@ -128,9 +128,8 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
 }
 
 TEST(MqttCredentials, OnlyAFileOthersCannotReadWithUserColonPassword) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("mqtt_credentials_test_" + std::to_string(::getpid()));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("mqtt_credentials_test_" + std::to_string(::getpid()));
     struct Case {
         const char* content;
         mode_t mode;

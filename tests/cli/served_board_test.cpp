@@ -77,7 +77,8 @@ class ServedBoardTest : public ::testing::Test {
 };
 
 TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAgain) {
-    ServedBoard board(sim_setup("0x0322 fail fail 0x3FFF"), series_of(metrics_, "sim"), clock_, lines_);
+    ServedBoard board(sim_setup("0x0322 fail fail 0x3FFF"), series_of(metrics_, "sim"), clock_,
+                      lines_);
     ASSERT_TRUE(board.begin());
     const std::string temperature = "ombrax_temperature_celsius{board=\"sim\"}";
     const std::string up = "ombrax_board_up{board=\"sim\"}";

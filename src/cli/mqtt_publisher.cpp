@@ -66,6 +66,7 @@ bool MqttPublisher::start(std::string& error) {
     mosquitto_connect_callback_set(client_, &MqttPublisher::on_connect);
     mosquitto_disconnect_callback_set(client_, &MqttPublisher::on_disconnect);
     mosquitto_publish_callback_set(client_, &MqttPublisher::on_publish);
+    mosquitto_log_callback_set(client_, &MqttPublisher::on_log);
     const std::string status = mqtt_messages::host_status_topic(settings_.host_id);
     int code = mosquitto_will_set(client_, status.c_str(),
                                   static_cast<int>(mqtt_messages::kOffline.size()),
@@ -112,12 +113,21 @@ bool MqttPublisher::start(std::string& error) {
     return true;
 }
 
-bool MqttPublisher::await_broker(std::chrono::milliseconds longest) const {
+void MqttPublisher::await_broker(std::chrono::milliseconds longest) {
     const auto deadline = std::chrono::steady_clock::now() + longest;
     while (!connected_ && !refused_ && !away_told_ && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return connected_;
+    if (connected_ || refused_ || away_told_.exchange(true)) {
+        return;
+    }
+    std::string cause;
+    {
+        const std::lock_guard lock(error_mutex_);
+        cause = last_error_.empty() ? "no answer" : last_error_;
+    }
+    lines_.write("ombrax-cli: the MQTT broker " + broker() + " does not answer (" + cause +
+                 "); readings are dropped and counted until it does\n");
 }
 
 void MqttPublisher::publish_retained(const std::string& topic, const std::string& payload) {
@@ -190,6 +200,14 @@ void MqttPublisher::on_disconnect(mosquitto* /*client*/, void* self, int code) {
 
 void MqttPublisher::on_publish(mosquitto* /*client*/, void* self, int /*message_id*/) {
     --static_cast<MqttPublisher*>(self)->in_flight_;
+}
+
+void MqttPublisher::on_log(mosquitto* /*client*/, void* self, int level, const char* text) {
+    if ((level & MOSQ_LOG_ERR) != 0 && text != nullptr) {
+        auto* publisher = static_cast<MqttPublisher*>(self);
+        const std::lock_guard lock(publisher->error_mutex_);
+        publisher->last_error_ = text;
+    }
 }
 
 void MqttPublisher::connected(int code) {

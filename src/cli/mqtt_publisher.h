@@ -49,8 +49,9 @@ class MqttPublisher final : public MqttSink {
     bool start(std::string& error);
 
     // Waits until the broker has answered, or `longest` has passed: readings taken before that
-    // would be dropped. True when it is connected.
-    bool await_broker(std::chrono::milliseconds longest) const;
+    // would be dropped. A broker that has not answered by then is told, with the client's last
+    // error (a certificate the CA did not sign, say).
+    void await_broker(std::chrono::milliseconds longest);
 
     void publish_retained(const std::string& topic, const std::string& payload) override;
     void publish_reading(const std::string& topic, const std::string& payload) override;
@@ -67,6 +68,7 @@ class MqttPublisher final : public MqttSink {
     static void on_connect(mosquitto* client, void* self, int code);
     static void on_disconnect(mosquitto* client, void* self, int code);
     static void on_publish(mosquitto* client, void* self, int message_id);
+    static void on_log(mosquitto* client, void* self, int level, const char* text);
 
     void connected(int code);
     void disconnected(int code);
@@ -79,6 +81,8 @@ class MqttPublisher final : public MqttSink {
     bool looping_ = false;
     std::mutex retained_mutex_;
     std::map<std::string, std::string> retained_;  // topic -> its state, sent at every connect
+    std::mutex error_mutex_;
+    std::string last_error_;  // the client's last error message
     std::atomic<bool> connected_ = false;
     std::atomic<bool> refused_ = false;
     std::atomic<bool> finishing_ = false;

@@ -236,6 +236,69 @@ def credentials(work):
         broker.stop()
 
 
+def make_ca(work, name):
+    """A certificate authority of its own, and a server certificate for 127.0.0.1 it signed."""
+    ca_key, ca = os.path.join(work, f"{name}-ca.key"), os.path.join(work, f"{name}-ca.crt")
+    key, csr = os.path.join(work, f"{name}.key"), os.path.join(work, f"{name}.csr")
+    crt, extensions = os.path.join(work, f"{name}.crt"), os.path.join(work, f"{name}.ext")
+    with open(extensions, "w") as file:
+        file.write("subjectAltName=IP:127.0.0.1\n")
+    quiet = {"check": True, "capture_output": True}
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", f"/CN={name} test CA", "-keyout", ca_key, "-out", ca], **quiet)
+    subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                    "-keyout", key, "-out", csr], **quiet)
+    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
+                    "-CAcreateserial", "-days", "2", "-extfile", extensions, "-out", crt],
+                   **quiet)
+    for path in (ca_key, key):
+        os.chmod(path, 0o644)  # mosquitto reads them as its own user
+    return ca, crt, key
+
+
+def tls(work):
+    """The broker's certificate checked against the CA given; another CA's is refused."""
+    if shutil.which("openssl") is None:
+        print("TLS not tested: openssl is missing")
+        return
+    ca, crt, key = make_ca(work, "broker")
+    other_ca, _, _ = make_ca(work, "other")
+    port = free_port()
+    broker = Broker(work, port, f"cafile {ca}\ncertfile {crt}\nkeyfile {key}\n"
+                                "allow_anonymous true\n")
+    with open(broker.config) as file:  # anonymous, over TLS
+        config = file.read().replace("allow_anonymous false\n", "")
+    with open(broker.config, "w") as file:
+        file.write(config)
+    broker.start()
+    try:
+        def status():
+            got = messages(subprocess.Popen(
+                ["mosquitto_sub", "-h", "127.0.0.1", "-p", str(port), "--cafile", ca, "-v",
+                 "-C", "1", "-W", "1",
+                 "--retained-only", "-t", f"ombrax/{HOST_ID}/status"],
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True))
+            return got[0][1] if got else None
+
+        refused = serve("--mqtt", f"127.0.0.1:{port}", "--mqtt-cafile", other_ca)
+        time.sleep(2)
+        assert status() is None, "a broker whose certificate the CA did not sign was used"
+        end(refused)
+        told = refused.stderr.read()
+        assert "MQTT broker" in told, told
+
+        server = serve("--mqtt", f"127.0.0.1:{port}", "--mqtt-cafile", ca)
+        try:
+            deadline = time.monotonic() + 10
+            while status() != "online":
+                assert time.monotonic() < deadline, "never online over TLS"
+                time.sleep(0.1)
+        finally:
+            end(server)
+    finally:
+        broker.stop()
+
+
 def main(cli):
     global CLI
     CLI = cli
@@ -250,6 +313,7 @@ def main(cli):
         last_will_after_a_stop(broker)
         broker_away_and_back(work, broker)
         credentials(work)
+        tls(work)
         print("passed")
     finally:
         broker.stop()

@@ -3,7 +3,9 @@
 
   rate   4 emulated USB boards (umockdev, the real libusb) read at 20 Hz for a while: every
          reading received, in order (count and seq per board), and serve's own CPU as a share of
-         one core, beside the broker's
+         one core, beside the broker's; then the same boards served without MQTT (the floor: the
+         reads, whose USB requests umockdev's preload library answers inside serve's process),
+         and the simulated board at 20 Hz with and without MQTT (no USB at all)
   away   the simulated board at 20 Hz; the broker stopped for a while and started again: how soon
          serve publishes again, the dropped count it tells against the gap in seq, and its
          memory before and after
@@ -78,6 +80,19 @@ class Subscriber:
         return [json.loads(line.split(" ", 1)[1]) for line in self.lines]
 
 
+def share_of(command, seconds, settle=2):
+    """The CPU of `command` over `seconds`, after `settle`, as a percentage of one core."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(settle)
+        before, started = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(seconds)
+        return 100 * (cpu_seconds(process.pid) - before) / (time.monotonic() - started)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=20)
+
+
 def rate(cli, firmware, seconds):
     if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
         boards = []
@@ -119,6 +134,21 @@ def rate(cli, firmware, seconds):
               f"{'in order, none missing' if in_order else 'GAPS OR DISORDER'}")
     print(f"  serve  {100 * serve_cpu / wall:.2f} % of a core ({serve_cpu:.2f} s of CPU)")
     print(f"  broker {100 * broker_cpu / wall:.2f} % of a core (mosquitto, beside it)")
+    floor_seconds = min(seconds, 120)
+    floor = share_of([cli, "--firmware", firmware, "serve", "--listen", "127.0.0.1:0",
+                      "--interval", "50ms"], floor_seconds, settle=3)
+    print(f"  floor  {floor:.2f} % of a core: the same boards without MQTT ({floor_seconds:.0f} s)")
+    print(f"  MQTT's own share for 4 boards: {100 * serve_cpu / wall - floor:.2f} % of a core")
+    broker = start_broker(work, port)
+    try:
+        sim = [cli, "--board", "sim", "--firmware", firmware, "serve", "--interval", "50ms"]
+        with_mqtt = share_of(sim + ["--mqtt", f"127.0.0.1:{port}"], floor_seconds)
+        without = share_of(sim + ["--listen", "127.0.0.1:0"], floor_seconds)
+    finally:
+        broker.terminate()
+        broker.wait(timeout=10)
+    print(f"  one simulated board at 20 Hz: {with_mqtt:.2f} % with MQTT, {without:.2f} % "
+          f"without ({floor_seconds:.0f} s each)")
 
 
 def away(cli, firmware, seconds):

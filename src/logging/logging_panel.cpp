@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "controls/graphical_check_box.h"
+#include "controls/paced_label.h"
 
 namespace ombrax {
 

@@ -14,6 +14,7 @@ namespace ombrax {
 
 class AppTimer;
 class GraphicalCheckBox;
+class PacedLabel;
 
 // The controls of the panel "Log to File" that logging drives. The window owns them.
 struct LoggingPanel {
@@ -22,7 +23,7 @@ struct LoggingPanel {
     QPushButton* MakeLog_CMD = nullptr;
     QLabel* Label8 = nullptr;    // "Logged:"
     QLabel* Label13 = nullptr;   // "Lines"
-    QLabel* Label14 = nullptr;   // the line count
+    PacedLabel* Label14 = nullptr;  // the line count, shown at most 20 times a second
     AppTimer* Timer1 = nullptr;  // the logging tick
 
     // The panel while nothing is logged: the switch greyed, disabled and captioned "Not Logging

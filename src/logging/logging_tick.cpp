@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "controls/app_timer.h"
 #include "controls/graphical_check_box.h"
+#include "controls/paced_label.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_line_count.h"
 #include "logging/log_records.h"

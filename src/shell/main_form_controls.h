@@ -15,6 +15,7 @@ class AppTimer;
 class CircleShape;
 class GraphicalCheckBox;
 class LinearGauge;
+class PacedLabel;
 class RibbonToggle;
 class StripChart;
 class TabControl;
@@ -60,7 +61,7 @@ struct MainFormControls {
     QLabel* Label16 = nullptr;
 
     QLabel* Label8 = nullptr;
-    QLabel* Label14 = nullptr;
+    PacedLabel* Label14 = nullptr;
     QLabel* Label13 = nullptr;
     QLabel* Label15 = nullptr;
     QLineEdit* Text1 = nullptr;

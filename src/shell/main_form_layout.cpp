@@ -11,6 +11,7 @@
 #include "controls/circle_shape.h"
 #include "controls/graphical_check_box.h"
 #include "controls/lazy_picture_label.h"
+#include "controls/paced_label.h"
 #include "controls/ribbon_toggle.h"
 #include "controls/tab_control.h"
 #include "controls/three_d_panel.h"
@@ -39,9 +40,10 @@ struct LabelStyle {
     bool word_wrap = false;
 };
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect geometry,
-              const LabelStyle& style) {
-    auto* widget = place(new QLabel(caption, parent), name, geometry);
+template <typename Label = QLabel>
+Label* label(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+             const LabelStyle& style) {
+    auto* widget = place(new Label(caption, parent), name, geometry);
     widget->setFont(style.font);
     if (style.color.isValid()) {
         QPalette palette = widget->palette();
@@ -171,8 +173,10 @@ void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
     c.Label8 =
         label(parent, "Label8", QStringLiteral("Logged:"), twips_rect(600, 360, 615, 255), plain);
     c.Label8->setEnabled(false);
-    c.Label14 = label(parent, "Label14", QStringLiteral("0"), twips_rect(1320, 360, 735, 255),
-                      {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
+    // The count follows every entry, up to 200 a second: shown at the screen's pace.
+    c.Label14 = label<PacedLabel>(parent, "Label14", QStringLiteral("0"),
+                                  twips_rect(1320, 360, 735, 255),
+                                  {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
     c.Label13 = label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 405, 255),
                       plain);  // design 375
     c.Label13->setEnabled(false);

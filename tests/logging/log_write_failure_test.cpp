@@ -4,6 +4,7 @@
 
 #include "board/conversion_mode.h"
 #include "board/usb_comms.h"
+#include "controls/paced_label.h"
 #include "controls/timer_group.h"
 #include "logging/log_records.h"
 #include "tests/logging/log_write_failure_fixture.h"
@@ -160,7 +161,7 @@ class LoggingOnFailingSlotTest : public testing::Test {
         panel.MakeLog_CMD = new QPushButton(&host);
         panel.Label8 = new QLabel(&host);
         panel.Label13 = new QLabel(&host);
-        panel.Label14 = new QLabel(QStringLiteral("0"), &host);
+        panel.Label14 = new PacedLabel(QStringLiteral("0"), &host);
         panel.Timer1 = new AppTimer(timers, &host);
         auto slot_owner = std::make_unique<FailingSlot>();
         slot = slot_owner.get();

@@ -8,6 +8,7 @@
 
 #include "controls/app_timer.h"
 #include "controls/graphical_check_box.h"
+#include "controls/paced_label.h"
 #include "logging/data_logging.h"
 #include "tests/logging/log_test_files.h"
 #include "tests/support/main_form_fixture.h"

@@ -38,7 +38,7 @@ run() {  # <bin> <delay>: prints "<program %> <X server %>"
     "$1/ombrax-eval-sim" 2>/dev/null &
     program=$!
     local window
-    window=$(wait_for_window "$ombrax_window_title" 15)
+    window=$(wait_for_window "$ombrax_window_title" 40)
     window_geometry "$window"
     click_tab 1
     click_at "$delay_box_x" "$delay_box_y"

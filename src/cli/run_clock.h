@@ -45,10 +45,9 @@ class OnStopScope {
 };
 
 // The waiting of a system's run clock, on its own `now()`: `wait_at_most(milliseconds)` waits that
-// long at most and
-// returns early when a stop is asked for. Each wait is rounded up, so that the deadline is never
-// cut short, and lasts a minute at most, so that a changed clock cannot stretch it. False when a
-// stop was asked for.
+// long at most and returns early when a stop is asked for. Each wait is rounded up, so that the
+// deadline is never cut short, and lasts a minute at most, so that a changed clock cannot
+// stretch it. False when a stop was asked for.
 template <typename Now, typename StopRequested, typename WaitAtMost>
 bool wait_in_steps(RunClock::TimePoint deadline, Now now, StopRequested stop_requested,
                    WaitAtMost wait_at_most) {

@@ -37,7 +37,7 @@ class PacedLabel : public QLabel {
 
     QString caption_;
     int period_ms_;
-    QTimer pending_;        // shows the caption when the period since the last is over
+    QTimer pending_;  // shows the caption when the period since the last is over
     QElapsedTimer since_shown_;
 };
 

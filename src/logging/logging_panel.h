@@ -21,10 +21,10 @@ struct LoggingPanel {
     QLineEdit* Text1 = nullptr;           // delay in seconds
     GraphicalCheckBox* Check3 = nullptr;  // the logging switch
     QPushButton* MakeLog_CMD = nullptr;
-    QLabel* Label8 = nullptr;    // "Logged:"
-    QLabel* Label13 = nullptr;   // "Lines"
+    QLabel* Label8 = nullptr;       // "Logged:"
+    QLabel* Label13 = nullptr;      // "Lines"
     PacedLabel* Label14 = nullptr;  // the line count, shown at most 20 times a second
-    AppTimer* Timer1 = nullptr;  // the logging tick
+    AppTimer* Timer1 = nullptr;     // the logging tick
 
     // The panel while nothing is logged: the switch greyed, disabled and captioned "Not Logging
     // to File", no count, "Logged:" and "Lines" greyed, "Make New Log" enabled. Every way of

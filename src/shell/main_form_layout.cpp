@@ -174,9 +174,9 @@ void build_log_to_file(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
         label(parent, "Label8", QStringLiteral("Logged:"), twips_rect(600, 360, 615, 255), plain);
     c.Label8->setEnabled(false);
     // The count follows every entry, up to 200 a second: shown at the screen's pace.
-    c.Label14 = label<PacedLabel>(parent, "Label14", QStringLiteral("0"),
-                                  twips_rect(1320, 360, 735, 255),
-                                  {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
+    c.Label14 =
+        label<PacedLabel>(parent, "Label14", QStringLiteral("0"), twips_rect(1320, 360, 735, 255),
+                          {ms_sans_serif_font(8.25), {}, Qt::AlignRight | Qt::AlignTop});
     c.Label13 = label(parent, "Label13", QStringLiteral("Lines"), twips_rect(2160, 360, 405, 255),
                       plain);  // design 375
     c.Label13->setEnabled(false);

@@ -4,14 +4,16 @@
 # painting), each for the same time (default 60 s), read from /proc/<pid>/stat (user + system
 # time over wall time). Then the live chart against a peer, a QCustomPlot live plot of the same
 # size and rate (qcustomplot_peer): runs alternating, program then peer, each after a 5 s
-# warm-up, counting the X server's CPU too (it does the work of getting the pixels on screen).
-# Runs under Xvfb; needs a tree built with benchmarks (scripts/bench).
-#   bench/graph/graph_cpu_share.sh [seconds] [pairs]   (defaults 60 and 3)
+# warm-up, counting the X server's CPU too (it does the work of getting the pixels on screen);
+# every pair, then the median of the ratios with its 95 % interval. Runs under Xvfb; needs a
+# tree built with benchmarks (scripts/bench). bench/graph/frame_cost.cpp measures the same
+# without an X server, per frame, which is steadier.
+#   bench/graph/graph_cpu_share.sh [seconds] [pairs]   (defaults 60 and 9)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${OMBRAX_BUILD_DIR:-$root/build}
 seconds=${1:-60}
-pairs=${2:-3}
+pairs=${2:-9}
 for program in ombrax-eval-sim qcustomplot_peer; do
     [ -x "$build_dir/bin/$program" ] || { echo "build $program first (scripts/bench)" >&2; exit 1; }
 done
@@ -22,6 +24,7 @@ cat >"$inner" <<'INNER'
 set -euo pipefail
 bin=$1 seconds=$2 pairs=$3
 source "$4"
+source "$5"
 unset QT_QPA_PLATFORM
 ticks_per_second=$(getconf CLK_TCK)
 # The X server of this display (xvfb-run started it with the display's name first).
@@ -99,9 +102,7 @@ for ((i = 1; i <= pairs; i++)); do
     ratios+=("$ratio")
     echo "  pair $i: ours $(describe "$ours"); peer $(describe "$theirs"); ours/peer with X $ratio"
 done
-median=$(printf '%s\n' "${ratios[@]}" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-echo "median ours/peer, X server counted: $median"
+echo "ours/peer, X server counted: $(median_interval "${ratios[@]}")"
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$build_dir/bin" "$seconds" "$pairs" \
-    "$root/scripts/lib/window-driving.sh"
+    "$root/scripts/lib/window-driving.sh" "$root/bench/lib/pairs.sh"

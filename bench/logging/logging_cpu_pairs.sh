@@ -3,7 +3,8 @@
 # two builds of the simulated-board program in alternating pairs under Xvfb (first, then
 # second), logging at delay 0 (an entry every 5 ms tick) and then at delay 1, each measured over
 # `seconds` after a 3 s warm-up, the X server's CPU counted with the program's (it puts the
-# pixels on screen). Prints every pair, the medians and the median of the ratios second/first.
+# pixels on screen). Prints every pair, the medians, and the median of the ratios second/first
+# with its 95 % interval.
 # Usage: bench/logging/logging_cpu_pairs.sh FIRST_BIN SECOND_BIN [seconds] [pairs]
 #   (defaults 60 and 9; a BIN is a folder holding ombrax-eval-sim and OmbrixFW.hex)
 set -euo pipefail
@@ -16,6 +17,7 @@ cat >"$inner" <<'INNER'
 set -euo pipefail
 root=$1 first=$2 second=$3 seconds=$4 pairs=$5
 source "$root/scripts/lib/window-driving.sh"
+source "$root/bench/lib/pairs.sh"
 unset QT_QPA_PLATFORM
 export LC_ALL=C
 hz=$(getconf CLK_TCK)
@@ -52,7 +54,6 @@ run() {  # <bin> <delay>: prints "<program %> <X server %>"
     wait "$program" 2>/dev/null || true
     program=
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for delay in 0 1; do
     echo "logging at delay $delay, \"Read/Write\" in view; $pairs pairs of $seconds s (program + X server):"
     firsts=() seconds_=() ratios=()
@@ -64,8 +65,8 @@ for delay in 0 1; do
         firsts+=("$ta") seconds_+=("$tb") ratios+=("$ratio")
         echo "  pair $i: first $ta % (program, X: $a); second $tb % ($b); second/first $ratio"
     done
-    echo "  median: first $(printf '%s\n' "${firsts[@]}" | median) %, second" \
-         "$(printf '%s\n' "${seconds_[@]}" | median) %, second/first $(printf '%s\n' "${ratios[@]}" | median)"
+    echo "  median: first $(median "${firsts[@]}") %, second $(median "${seconds_[@]}") %;" \
+         "second/first: $(median_interval "${ratios[@]}")"
 done
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$root" "$first" "$second" "$seconds" "$pairs"

@@ -558,10 +558,15 @@ void paint_thermometer(QPainter& painter, const QRectF& tube, double bulb_radius
 
 }  // namespace
 
-QIcon program_icon() {
+QIcon program_icon_pixel_art() {
     QIcon icon;
     icon.addPixmap(QPixmap(kIcon16));
     icon.addPixmap(QPixmap(kIcon32));
+    return icon;
+}
+
+QIcon program_icon() {
+    QIcon icon = program_icon_pixel_art();
     icon.addPixmap(smooth_icon(48));
     // Sharp on title bars and docks of high-density screens too.
     icon.addPixmap(smooth_icon(64));

@@ -9,8 +9,10 @@ namespace ombrax {
 // The program's own pictures, drawn in code: no image files to ship or lose.
 
 // The window icon: a thermometer standing on the evaluation board beside the sensor chip.
-// 16 x 16 and 32 x 32 as 16-colour pixel art, 48 x 48 drawn smoothly.
+// 16 x 16 and 32 x 32 as 16-colour pixel art, 48, 64 and 128 drawn smoothly.
 QIcon program_icon();
+// Its pixel-art sizes alone, which cost nothing to make: what a title bar shows at first.
+QIcon program_icon_pixel_art();
 
 // A 32 x 32 monochrome hand pointing up; the index fingertip is the hot spot, at (13, 3).
 QCursor pointing_hand_cursor();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "controls/after_first_paint.h"
 #include "controls/circle_shape.h"
 #include "controls/design_palette.h"
 #include "controls/frame_centring.h"
@@ -41,7 +42,8 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
       comms_(services_.board, conversion_mode_, failure_, services_.program_folder) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(MessageBoxes::application_title());
-    setWindowIcon(program_icon());
+    // The smooth sizes are drawn once the window is on screen (show_centred).
+    setWindowIcon(program_icon_pixel_art());
     setPalette(design_palette());
     setFont(ms_sans_serif_font(8.25));
     setFixedSize(twips_to_pixels(9015), twips_to_pixels(5535));
@@ -133,12 +135,17 @@ void MainForm::load() {
 
 void MainForm::show_centred() {
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
-    if (!SmallScreenFrame::needed(size(), available)) {
-        show_frame_centred(*this);
-        return;
+    QWidget* shown = this;
+    if (SmallScreenFrame::needed(size(), available)) {
+        small_screen_frame_ = std::make_unique<SmallScreenFrame>(*this, available);
+        shown = &small_screen_frame_->frame();
     }
-    small_screen_frame_ = std::make_unique<SmallScreenFrame>(*this, available);
-    show_frame_centred(small_screen_frame_->frame());
+    show_frame_centred(*shown);
+    AfterFirstPaint::run(*shown, [this, shown] {
+        const QIcon icon = program_icon();
+        setWindowIcon(icon);
+        shown->setWindowIcon(icon);
+    });
 }
 
 void MainForm::cmdPower_click() {

@@ -40,6 +40,14 @@ TEST_F(MainWindow, IsAFixedSizeWindowWithTheDesignCaptionAndThreeTabs) {
     EXPECT_EQ(tabs->tab_bar()->tabText(1), "Read/Write");
     EXPECT_EQ(tabs->tab_bar()->tabText(2), "Visual Display");
     EXPECT_EQ(tabs->geometry(), QRect(0, 0, 601, 369));
+
+    // The icon's pixel art at first; its smooth sizes once the window has been painted.
+    EXPECT_FALSE(window.windowIcon().availableSizes().contains(QSize(128, 128)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.window()->windowIcon().availableSizes().contains(QSize(128, 128)); },
+        5000));
+    EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(16, 16)));
 }
 
 TEST_F(MainWindow, ControlsStandAtTheirDesignPlacesInPixels) {

@@ -54,12 +54,21 @@ describe() {
     read -r own x <<<"$1"
     awk -v o="$own" -v x="$x" 'BEGIN { printf "%.2f %% (X server %.2f %%, together %.2f %%)", o, x, o + x }'
 }
+# Xvfb refuses a connection now and then ("could not connect to display"), and the program ends
+# at once: it is started again.
 start_program() {
-    "$bin/ombrax-eval-sim" 2>/dev/null &
-    program=$!
-    pids+=("$program")
-    window=$(wait_for_window "$ombrax_window_title" 15)
-    window_geometry "$window"
+    for attempt in 1 2 3; do
+        "$bin/ombrax-eval-sim" 2>/dev/null &
+        program=$!
+        pids+=("$program")
+        if window=$(wait_for_window "$ombrax_window_title" 20); then
+            window_geometry "$window"
+            return 0
+        fi
+        kill "$program" 2>/dev/null || true
+        wait "$program" 2>/dev/null || true
+    done
+    return 1
 }
 start_graph() {
     click_tab 2

@@ -37,10 +37,18 @@ measure() {
 }
 run() {  # <bin> <delay>: prints "<program %> <X server %>"
     rm -f "$work/run.xls"
-    "$1/ombrax-eval-sim" 2>/dev/null &
-    program=$!
-    local window
-    window=$(wait_for_window "$ombrax_window_title" 40)
+    local window attempt
+    # Xvfb refuses a connection now and then, and the program ends at once: started again.
+    for attempt in 1 2 3; do
+        "$1/ombrax-eval-sim" 2>/dev/null &
+        program=$!
+        if window=$(wait_for_window "$ombrax_window_title" 20); then
+            break
+        fi
+        kill "$program" 2>/dev/null || true
+        wait "$program" 2>/dev/null || true
+        [ "$attempt" = 3 ] && return 1
+    done
     window_geometry "$window"
     click_tab 1
     click_at "$delay_box_x" "$delay_box_y"

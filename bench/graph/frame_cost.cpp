@@ -39,9 +39,9 @@ class Readings {
   public:
     std::pair<double, double> next(qint64 now_ms) {
         const double value =
-            std::round((25.0 + 0.5 * std::sin(static_cast<double>(now_ms) / 30000.0) +
-                        noise_(random_)) *
-                       32) /
+            std::round(
+                (25.0 + 0.5 * std::sin(static_cast<double>(now_ms) / 30000.0) + noise_(random_)) *
+                32) /
             32;
         mean_ += (value - mean_) / 25;
         return {value, mean_};

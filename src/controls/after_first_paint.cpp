@@ -11,14 +11,20 @@ void AfterFirstPaint::run(QWidget& widget, std::function<void()> action) {
 }
 
 AfterFirstPaint::AfterFirstPaint(QWidget& widget, std::function<void()> action)
-    : QObject(&widget), widget_(&widget), action_(std::move(action)) {}
+    : QObject(&widget), widget_(&widget), action_(std::move(action)) {
+    later_.setSingleShot(true);
+    connect(&later_, &QTimer::timeout, this, [this] {
+        deleteLater();
+        if (widget_ != nullptr) {
+            action_();
+        }
+    });
+}
 
 bool AfterFirstPaint::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget_ && event->type() == QEvent::Paint) {
         widget_->removeEventFilter(this);
-        // After this paint and its flush to the screen.
-        QTimer::singleShot(0, widget_, [action = std::move(action_)] { action(); });
-        deleteLater();
+        later_.start(0);  // after this paint and its flush to the screen
     }
     return QObject::eventFilter(watched, event);
 }

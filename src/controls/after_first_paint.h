@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -21,6 +22,7 @@ class AfterFirstPaint : public QObject {
 
     QPointer<QWidget> widget_;
     std::function<void()> action_;
+    QTimer later_;
 };
 
 }  // namespace ombrax

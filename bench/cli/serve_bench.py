@@ -14,20 +14,15 @@ Usage: serve_bench.py OMBRAX_CLI FIRMWARE [latency|cpu|soak] [seconds]
 Default: latency and cpu, 60 s each; soak's default is 3600 s.
 """
 import http.server
-import os
 import re
-import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import socket
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-EMULATOR = os.path.join(HERE, "..", "..", "tests", "usb_emulation", "ezusb_board_emulator.py")
-TICKS = os.sysconf("SC_CLK_TCK")
+from serve_figures import cpu_seconds, end, memory_kib, on_four_emulated_boards, TICKS
 
 
 def scrape(address):
@@ -54,19 +49,6 @@ def percentiles(times):
             ordered[-1] * 1000)
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def memory_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        text = status.read()
-    return tuple(int(re.search(rf"^{name}:\s+(\d+)", text, re.M).group(1))
-                 for name in ("VmRSS", "VmHWM"))
-
-
 def floor_latency(body, count):
     """The same number of scrapes of a fixed text from Python's own HTTP server."""
     class Fixed(http.server.BaseHTTPRequestHandler):
@@ -90,16 +72,7 @@ def floor_latency(body, count):
 
 
 def latency(cli, firmware, seconds):
-    """Runs itself again on the emulated bus (umockdev's preload must be in the process)."""
-    if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-        boards = []
-        for port, word in (("1-1", "0322"), ("1-2", "0330"), ("1-3", "3FF0"), ("1-4", "0010")):
-            boards += ["--board", f"port={port},words={word},back_ms=300"]
-        work = tempfile.mkdtemp(prefix="ombrax-serve-bench-")
-        command = ["umockdev-wrapper", "/usr/bin/python3", EMULATOR, "--record", work, *boards,
-                   "--", "/usr/bin/python3", os.path.abspath(__file__), cli, firmware,
-                   "latency", str(seconds)]
-        subprocess.run(command, check=True)
+    if on_four_emulated_boards(__file__, [cli, firmware, "latency", str(seconds)]):
         return
     serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--listen", "127.0.0.1:0",
                               "--interval", "50ms"], stdout=subprocess.PIPE,
@@ -107,16 +80,15 @@ def latency(cli, firmware, seconds):
     address = serve.stdout.readline().strip()
     try:
         time.sleep(3)  # the four boards loaded
-        times, body, end = [], b"", time.monotonic() + seconds
-        while time.monotonic() < end:
+        times, body, until = [], b"", time.monotonic() + seconds
+        while time.monotonic() < until:
             took, body = scrape(address)
             times.append(took)
             time.sleep(0.01)
         boards = len(set(re.findall(rb'ombrax_board_up\{board="([^"]+)"\} 1', body)))
         reads = sum(float(v) for v in re.findall(rb"ombrax_reads_total\{[^}]*\} (\S+)", body))
     finally:
-        serve.send_signal(signal.SIGTERM)
-        serve.wait(timeout=20)
+        end(serve)
     floor = floor_latency(body, len(times))
     p50, p99, worst = percentiles(times)
     f50, f99, fworst = percentiles(floor)
@@ -147,8 +119,7 @@ def cpu(cli, firmware, seconds):
         used, wall = cpu_seconds(serve.pid) - before, time.monotonic() - started
         floor = cpu_seconds(sleeper.pid) - floor_before
     finally:
-        serve.send_signal(signal.SIGTERM)
-        serve.wait(timeout=20)
+        end(serve)
         sleeper.kill()
     print(f"cpu: {wall:.0f} s, one simulated board read every 1 s and scraped every 1 s")
     print(f"  serve  {used:.2f} s of CPU = {100 * used / wall:.3f} % of a core "
@@ -176,8 +147,7 @@ def soak(cli, firmware, seconds):
             time.sleep(1)
         reads = re.search(rb'ombrax_reads_total\{board="sim"\} (\S+)', body).group(1).decode()
     finally:
-        serve.send_signal(signal.SIGTERM)
-        serve.wait(timeout=20)
+        end(serve)
     first, last = samples[1] if len(samples) > 1 else samples[0], samples[-1]
     slope = (last[1] - first[1]) / max((last[0] - first[0]) / 3600, 1e-9)
     print(f"soak: {seconds / 60:.0f} min at 20 Hz, {reads} readings; VmRSS {last[1]} KiB "

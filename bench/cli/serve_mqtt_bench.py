@@ -16,49 +16,13 @@ Defaults: both; rate 600 s, away 30 s.
 import json
 import os
 import re
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-EMULATOR = os.path.join(HERE, "..", "..", "tests", "usb_emulation", "ezusb_board_emulator.py")
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def start_broker(work, port):
-    config = os.path.join(work, f"mosquitto-{port}.conf")
-    with open(config, "w") as file:
-        file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
-    broker = subprocess.Popen(["mosquitto", "-c", config], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    for _ in range(200):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            return broker
-        except OSError:
-            time.sleep(0.05)
-    raise RuntimeError("mosquitto did not start")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def rss_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(r"^VmRSS:\s+(\d+)", status.read(), re.M).group(1))
+from serve_figures import Mosquitto, cpu_seconds, end, memory_kib, on_four_emulated_boards
 
 
 class Subscriber:
@@ -75,8 +39,7 @@ class Subscriber:
 
     def stop(self):
         time.sleep(0.5)
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        end(self.process)
         return [json.loads(line.split(" ", 1)[1]) for line in self.lines]
 
 
@@ -89,41 +52,31 @@ def share_of(command, seconds, settle=2):
         time.sleep(seconds)
         return 100 * (cpu_seconds(process.pid) - before) / (time.monotonic() - started)
     finally:
-        process.send_signal(signal.SIGTERM)
-        process.wait(timeout=20)
+        end(process)
 
 
 def rate(cli, firmware, seconds):
-    if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-        boards = []
-        for port, word in (("1-1", "0322"), ("1-2", "0330"), ("1-3", "3FF0"), ("1-4", "0010")):
-            boards += ["--board", f"port={port},words={word},back_ms=300"]
-        work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
-        subprocess.run(["umockdev-wrapper", "/usr/bin/python3", EMULATOR, "--record", work,
-                        *boards, "--", "/usr/bin/python3", os.path.abspath(__file__), cli,
-                        firmware, "rate", str(seconds)], check=True)
+    if on_four_emulated_boards(__file__, [cli, firmware, "rate", str(seconds)]):
         return
     work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
-    port = free_port()
-    broker = start_broker(work, port)
-    subscriber = Subscriber(port)
-    serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--mqtt", f"127.0.0.1:{port}",
+    os.chmod(work, 0o755)
+    broker = Mosquitto(work).start()
+    subscriber = Subscriber(broker.port)
+    serve = subprocess.Popen([cli, "--firmware", firmware, "serve", "--mqtt", broker.address,
                               "--mqtt-host-id", "bench", "--interval", "50ms"],
                              stderr=subprocess.PIPE, text=True)
     try:
         time.sleep(3)  # the four boards loaded
-        serve_before, broker_before = cpu_seconds(serve.pid), cpu_seconds(broker.pid)
+        serve_before, broker_before = cpu_seconds(serve.pid), cpu_seconds(broker.process.pid)
         started = time.monotonic()
         time.sleep(seconds)
         wall = time.monotonic() - started
         serve_cpu = cpu_seconds(serve.pid) - serve_before
-        broker_cpu = cpu_seconds(broker.pid) - broker_before
+        broker_cpu = cpu_seconds(broker.process.pid) - broker_before
     finally:
-        serve.send_signal(signal.SIGTERM)
-        serve.wait(timeout=20)
+        end(serve)
         readings = subscriber.stop()
-        broker.terminate()
-        broker.wait(timeout=10)
+        broker.stop()
     by_board = {}
     for reading in readings:
         by_board.setdefault(reading["board"], []).append(reading["seq"])
@@ -139,50 +92,46 @@ def rate(cli, firmware, seconds):
                       "--interval", "50ms"], floor_seconds, settle=3)
     print(f"  floor  {floor:.2f} % of a core: the same boards without MQTT ({floor_seconds:.0f} s)")
     print(f"  MQTT's own share for 4 boards: {100 * serve_cpu / wall - floor:.2f} % of a core")
-    broker = start_broker(work, port)
+    broker.start()
     try:
         sim = [cli, "--board", "sim", "--firmware", firmware, "serve", "--interval", "50ms"]
-        with_mqtt = share_of(sim + ["--mqtt", f"127.0.0.1:{port}"], floor_seconds)
+        with_mqtt = share_of(sim + ["--mqtt", broker.address], floor_seconds)
         without = share_of(sim + ["--listen", "127.0.0.1:0"], floor_seconds)
     finally:
-        broker.terminate()
-        broker.wait(timeout=10)
+        broker.stop()
     print(f"  one simulated board at 20 Hz: {with_mqtt:.2f} % with MQTT, {without:.2f} % "
           f"without ({floor_seconds:.0f} s each)")
 
 
 def away(cli, firmware, seconds):
     work = tempfile.mkdtemp(prefix="ombrax-mqtt-bench-")
-    port = free_port()
-    broker = start_broker(work, port)
+    os.chmod(work, 0o755)
+    broker = Mosquitto(work).start()
     serve = subprocess.Popen([cli, "--board", "sim", "--firmware", firmware, "serve", "--mqtt",
-                              f"127.0.0.1:{port}", "--mqtt-host-id", "bench", "--interval",
+                              broker.address, "--mqtt-host-id", "bench", "--interval",
                               "50ms"], stderr=subprocess.PIPE, text=True)
     told = []
     threading.Thread(target=lambda: told.extend(serve.stderr), daemon=True).start()
     try:
         time.sleep(2)
-        before = Subscriber(port)
+        before = Subscriber(broker.port)
         time.sleep(3)
-        rss_before = rss_kib(serve.pid)
-        broker.terminate()
-        broker.wait(timeout=10)
+        rss_before = memory_kib(serve.pid)[0]
+        broker.stop()
         first = before.stop()
         time.sleep(seconds)
-        broker = start_broker(work, port)
+        broker.start()
         back = time.monotonic()
-        after = Subscriber(port)
+        after = Subscriber(broker.port)
         while not after.lines and time.monotonic() < back + 30:
             time.sleep(0.01)
         again = time.monotonic() - back
         time.sleep(3)
-        rss_after = rss_kib(serve.pid)
+        rss_after = memory_kib(serve.pid)[0]
         second = after.stop()
     finally:
-        serve.send_signal(signal.SIGTERM)
-        serve.wait(timeout=20)
-        broker.terminate()
-        broker.wait(timeout=10)
+        end(serve)
+        broker.stop()
     line = next((t for t in told if "is back;" in t), "")
     dropped = int(re.search(r"; (\d+) readings were dropped", line).group(1)) if line else -1
     gap = second[0]["seq"] - first[-1]["seq"] - 1

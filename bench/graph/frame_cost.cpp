@@ -1,23 +1,21 @@
-// The live chart's cost per frame without an X server: our strip chart and a QCustomPlot live
-// plot of the same size and data (as bench/graph/qcustomplot_peer.cpp), each fed a minute of
+// The live chart's cost per frame without an X server: our strip chart and its QCustomPlot peer
+// (bench/graph/live_plot_peer.h) of the same size and data, each fed a minute of
 // ticks (a temperature and its moving average every 50 ms of a simulated clock) and painted
 // after every tick, on the offscreen platform. CPU time per tick from getrusage, in alternating
 // rounds in one process, so that both meet the same machine.
 //   QT_QPA_PLATFORM=offscreen frame_cost [rounds] [ticks]   (defaults 5 and 1200)
-#include <qcustomplot.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <vector>
 
+#include "bench/graph/live_plot_peer.h"
 #include "graph/strip_chart.h"
 
 using namespace ombrax;
@@ -33,25 +31,6 @@ double cpu_seconds() {
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// The same readings for both: a slow swing with noise, in the sensor's 1/32 degree steps.
-class Readings {
-  public:
-    std::pair<double, double> next(qint64 now_ms) {
-        const double value =
-            std::round(
-                (25.0 + 0.5 * std::sin(static_cast<double>(now_ms) / 30000.0) + noise_(random_)) *
-                32) /
-            32;
-        mean_ += (value - mean_) / 25;
-        return {value, mean_};
-    }
-
-  private:
-    std::mt19937 random_{7};
-    std::normal_distribution<double> noise_{0.0, 0.06};
-    double mean_ = 25.0;
-};
 
 // Counts a widget's paints, to show that every tick was painted.
 class PaintCounter : public QObject {
@@ -92,10 +71,10 @@ Cost ours(int ticks) {
     chart.set_y_bottom(10);
     chart.resize(345, 297);
     chart.show();
-    Readings readings;
+    LiveReadings readings;
     return per_tick(chart, ticks, [&] {
         now += kTickMs;
-        const auto [value, mean] = readings.next(now);
+        const auto [value, mean] = readings.next(static_cast<double>(now) / 1000.0);
         chart.add_point(0, value);
         chart.add_point(1, mean);
     });
@@ -104,28 +83,14 @@ Cost ours(int ticks) {
 Cost peer(int ticks) {
     qint64 now = kStartMs;
     QCustomPlot plot;
-    plot.resize(345, 297);
-    plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(
-        0, 0, new QCPTextElement(&plot, QStringLiteral("Ombrax Temperature (°C)")));
-    QCPGraph* temperature = plot.addGraph();
-    temperature->setPen(QPen(QColor(176, 0, 0)));
-    QCPGraph* average = plot.addGraph();
-    average->setPen(QPen(QColor(0, 0, 160)));
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeFormat(QStringLiteral("hh mm ss"));
-    plot.xAxis->setTicker(ticker);
-    plot.yAxis->setRange(10, 40);
+    LivePlotPeer peer(plot);
     plot.show();
-    Readings readings;
+    LiveReadings readings;
     return per_tick(plot, ticks, [&] {
         now += kTickMs;
-        const auto [value, mean] = readings.next(now);
         const double seconds = static_cast<double>(now) / 1000.0;
-        temperature->addData(seconds, value);
-        average->addData(seconds, mean);
-        plot.xAxis->setRange(seconds - 60.0, seconds);
-        plot.replot(QCustomPlot::rpQueuedReplot);
+        const auto [value, mean] = readings.next(seconds);
+        peer.add(seconds, value, mean);
     });
 }
 

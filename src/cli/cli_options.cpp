@@ -182,29 +182,27 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
 
 // The broker's address and the MQTT settings that go with it.
 void read_mqtt_options(const std::string& broker, bool listens, CliOptions& options) {
+    // Where the host ends: after its brackets ([IPv6]), or at the one colon of HOST:PORT (a bare
+    // IPv6 address has several and no port).
+    std::size_t host_end = std::string::npos;
     std::string host = broker;
-    std::string port_text;
-    if (broker.starts_with('[')) {  // [IPv6] or [IPv6]:PORT
-        const std::size_t close = broker.find(']');
-        if (close == std::string::npos || (close + 1 < broker.size() && broker[close + 1] != ':')) {
+    if (broker.starts_with('[')) {
+        host_end = broker.find(']');
+        if (host_end == std::string::npos) {
             throw CLI::ValidationError("--mqtt",
                                        "give the broker as HOST, HOST:PORT or [IPv6]:PORT");
         }
-        host = broker.substr(1, close - 1);
-        port_text = close + 1 < broker.size() ? broker.substr(close + 2) : "";
-        if (close + 1 < broker.size() && port_text.empty()) {
-            port_text = "-";
-        }
+        host = broker.substr(1, host_end - 1);
+        ++host_end;
     } else if (std::count(broker.begin(), broker.end(), ':') == 1) {
-        host = broker.substr(0, broker.find(':'));
-        port_text = broker.substr(broker.find(':') + 1);
-        if (port_text.empty()) {
-            port_text = "-";
-        }
+        host_end = broker.find(':');
+        host = broker.substr(0, host_end);
     }
-    if (!port_text.empty()) {
+    if (host_end != std::string::npos && host_end < broker.size()) {
         int port = 0;
-        if (!CLI::detail::lexical_cast(port_text, port) || port < 1 || port > 65535) {
+        if (broker[host_end] != ':' ||
+            !CLI::detail::lexical_cast(broker.substr(host_end + 1), port) || port < 1 ||
+            port > 65535) {
             throw CLI::ValidationError("--mqtt", "the port must be a number from 1 to 65535");
         }
         options.mqtt_port = port;

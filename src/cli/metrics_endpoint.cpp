@@ -1,15 +1,15 @@
 #include "cli/metrics_endpoint.h"
 
 #include <CivetServer.h>
-#include <arpa/inet.h>
 #include <civetweb.h>
-#include <netinet/in.h>
+#include <netdb.h>
 #include <prometheus/exposer.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -51,33 +51,24 @@ extern "C" int answer_front_page(mg_connection* connection) {
 // Binds the address once with a socket of our own, for the system's own reason when it cannot
 // be bound (the web server tells none). Empty when it can.
 std::string why_not_bindable(const ListenAddress& address) {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    if (address.ipv6) {
-        auto& ip6 = reinterpret_cast<sockaddr_in6&>(storage);
-        ip6.sin6_family = AF_INET6;
-        ip6.sin6_port = htons(address.port);
-        if (inet_pton(AF_INET6, address.host.c_str(), &ip6.sin6_addr) != 1) {
-            return "not an IPv6 address";
-        }
-        length = sizeof ip6;
-    } else {
-        auto& ip4 = reinterpret_cast<sockaddr_in&>(storage);
-        ip4.sin_family = AF_INET;
-        ip4.sin_port = htons(address.port);
-        if (inet_pton(AF_INET, address.host.c_str(), &ip4.sin_addr) != 1) {
-            return "not an IPv4 address";
-        }
-        length = sizeof ip4;
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int error = ::getaddrinfo(address.host.c_str(), std::to_string(address.port).c_str(),
+                                        &hints, &found);
+        error != 0) {
+        return ::gai_strerror(error);
     }
-    const int probe = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
+    const int probe = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe < 0) {
         return std::system_category().message(errno);
     }
     const int on = 1;
     ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     std::string reason;
-    if (::bind(probe, reinterpret_cast<const sockaddr*>(&storage), length) != 0) {
+    if (::bind(probe, found->ai_addr, found->ai_addrlen) != 0) {
         reason = std::system_category().message(errno);
     }
     ::close(probe);
@@ -89,6 +80,11 @@ std::string why_not_bindable(const ListenAddress& address) {
 MetricsEndpoint::MetricsEndpoint(const ListenAddress& address,
                                  const std::shared_ptr<prometheus::Collectable>& metrics) {
     const std::string asked = address.text(address.port);
+    constexpr unsigned kIpv6Feature = 8;  // civetweb's feature bit
+    if (address.ipv6 && mg_check_feature(kIpv6Feature) == 0) {
+        throw ListenFailed("cannot listen on " + asked +
+                           ": this system's web server library has no IPv6; give an IPv4 address");
+    }
     if (const std::string reason = why_not_bindable(address); !reason.empty()) {
         throw ListenFailed("cannot listen on " + asked + ": " + reason);
     }

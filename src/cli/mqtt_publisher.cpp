@@ -237,12 +237,11 @@ void MqttPublisher::connected(int code) {
     if (settings_.connected) {
         settings_.connected(true);
     }
-    if (ever_connected_ || away_told_) {
+    if (away_told_) {  // a broker that went away, or did not answer at first
         lines_.write("ombrax-cli: the MQTT broker " + broker() + " is back; " +
                      std::to_string(dropped_ - dropped_at_disconnect_) +
                      " readings were dropped while it was away\n");
     }
-    ever_connected_ = true;
     away_told_ = false;
 }
 

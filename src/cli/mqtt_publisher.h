@@ -89,7 +89,6 @@ class MqttPublisher final : public MqttSink {
     std::atomic<std::uint64_t> dropped_ = 0;
     std::atomic<std::uint64_t> dropped_at_disconnect_ = 0;
     std::atomic<int> in_flight_ = 0;
-    std::atomic<bool> ever_connected_ = false;
     std::atomic<bool> away_told_ = false;  // that the broker is away
 };
 

@@ -63,23 +63,13 @@ void ServedBoard::run() {
 }
 
 bool ServedBoard::start() {
-    const bool started = session_.start();
-    const std::string said = take_diagnostics();
-    if (!started) {
-        const BoardFault fault = board_->last_fault();
-        to_listeners(fault);
-        to_listeners(
-            BoardIdentity{setup_.port, "", fault == BoardFault::absent ? "absent" : "failing"});
-        if (up_ || !told_) {
-            up_ = false;
-            told_ = true;
-            tell_down(fault, said);
-        }
+    if (!session_.start()) {
+        went_down();
         return false;
     }
     running_ = true;
     to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "running"});
-    tell(said);  // notes of the load, if any
+    tell(take_diagnostics());  // notes of the load, if any
     return true;
 }
 
@@ -90,9 +80,9 @@ void ServedBoard::read() {
             reading = session_.read();
             return reading;
         };
-        if (log_ && !log_->write_entry(read_board)) {
-            log_failed_ = true;
-        } else if (!log_) {
+        if (log_) {
+            log_failed_ = !log_->write_entry(read_board);
+        } else {
             read_board();
         }
         tell(take_diagnostics());  // a warning about the word, a note about the log
@@ -100,9 +90,8 @@ void ServedBoard::read() {
             return;
         }
         to_listeners(reading);
-        if (!up_ || !told_) {
-            up_ = true;
-            told_ = true;
+        if (told_up_ != true) {
+            told_up_ = true;
             tell("ombrax-cli: board " + setup_.name + " is up\n");
         }
     } catch (const BoardFailed&) {
@@ -110,19 +99,17 @@ void ServedBoard::read() {
     }
 }
 
+// A failed load or read. A board that left the bus is loaded again when it is back at its port.
 void ServedBoard::went_down() {
     const std::string said = take_diagnostics();
     const BoardFault fault = board_->last_fault();
     to_listeners(fault);
-    if (fault == BoardFault::disconnected) {
-        running_ = false;  // loaded again when it is back at its port
-        to_listeners(BoardIdentity{setup_.port, "", "absent"});
-    } else {
-        to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "failing"});
-    }
-    if (up_ || !told_) {
-        up_ = false;
-        told_ = true;
+    const bool gone = fault == BoardFault::absent || fault == BoardFault::disconnected;
+    running_ = running_ && !gone;
+    to_listeners(
+        BoardIdentity{setup_.port, gone ? "" : board_->device_ids(), gone ? "absent" : "failing"});
+    if (told_up_ != false) {
+        told_up_ = false;
         tell_down(fault, said);
     }
 }

@@ -87,8 +87,7 @@ class ServedBoard {
     std::vector<std::unique_ptr<BoardListener>> listeners_;
     std::optional<LogEntryWriter> log_;
     bool running_ = false;                  // firmware loaded and the board open
-    bool up_ = false;                       // the last attempt succeeded
-    bool told_ = false;                     // the present state was told
+    std::optional<bool> told_up_;           // the state last told: up, down, or none yet
     std::atomic<bool> log_failed_ = false;  // read by the thread that serves them all
     std::optional<RunClock::TimePoint> next_;
 };

@@ -14,7 +14,6 @@ import os
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -22,52 +21,11 @@ import threading
 import time
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from local_servers import Mosquitto, end, free_port  # noqa: E402
+
 HOST_ID = "lab"
 CLI = None
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def end(process):
-    """Ends a process this test started, by its PID."""
-    if process.poll() is None:
-        os.kill(process.pid, signal.SIGCONT)
-        os.kill(process.pid, signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.kill(process.pid, signal.SIGKILL)
-            process.wait()
-
-
-class Broker:
-    """mosquitto on a loopback port with a configuration of its own."""
-
-    def __init__(self, work, port, extra=""):
-        self.config = os.path.join(work, f"mosquitto-{port}.conf")
-        with open(self.config, "w") as file:
-            file.write(f"listener {port} 127.0.0.1\npersistence false\n"
-                       f"allow_anonymous {'false' if extra else 'true'}\n{extra}")
-        self.port, self.process = port, None
-
-    def start(self):
-        self.process = subprocess.Popen(["mosquitto", "-c", self.config],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                return self
-            except OSError:
-                time.sleep(0.05)
-        raise AssertionError("mosquitto did not start")
-
-    def stop(self):
-        end(self.process)
 
 
 def subscribe(port, topics, count, seconds, retained_only=False, login=()):
@@ -204,7 +162,7 @@ def credentials(work):
     passwords = os.path.join(work, "passwords")
     subprocess.run(["mosquitto_passwd", "-b", "-c", passwords, "lab", "right"], check=True)
     os.chmod(passwords, 0o644)
-    broker = Broker(work, port, f"password_file {passwords}\n").start()
+    broker = Mosquitto(work, port, f"password_file {passwords}\n", anonymous=False).start()
     try:
         def run_with(content, mode):
             path = os.path.join(work, "credentials")
@@ -264,13 +222,7 @@ def tls(work):
     ca, crt, key = make_ca(work, "broker")
     other_ca, _, _ = make_ca(work, "other")
     port = free_port()
-    broker = Broker(work, port, f"cafile {ca}\ncertfile {crt}\nkeyfile {key}\n"
-                                "allow_anonymous true\n")
-    with open(broker.config) as file:  # anonymous, over TLS
-        config = file.read().replace("allow_anonymous false\n", "")
-    with open(broker.config, "w") as file:
-        file.write(config)
-    broker.start()
+    broker = Mosquitto(work, port, f"cafile {ca}\ncertfile {crt}\nkeyfile {key}\n").start()
     try:
         def status():
             got = messages(subprocess.Popen(
@@ -307,7 +259,7 @@ def main(cli):
         sys.exit(77)
     work = tempfile.mkdtemp(prefix="ombrax-serve-mqtt-")
     os.chmod(work, 0o755)  # mosquitto, started as root, reads its files as its own user
-    broker = Broker(work, free_port()).start()
+    broker = Mosquitto(work).start()
     try:
         hundred_readings_in_order(work, broker)
         last_will_after_a_stop(broker)

@@ -11,7 +11,6 @@ import json
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -19,16 +18,13 @@ import time
 import urllib.parse
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from local_servers import end, free_port  # noqa: E402
+
 # Half-second reads: 12 s of 25.0625, 8 s of failures, then 25.5 for ever. Prometheus scrapes
 # its targets only about 5 s after its start.
 SCRIPT = "0x0322 " * 24 + "fail " * 16 + "0x0330\n"
 TIMEOUT = 40
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def get(url):
@@ -50,17 +46,6 @@ def wait_for(what, condition, deadline):
             return
         time.sleep(0.25)
     raise AssertionError(f"not seen in time: {what}")
-
-
-def end(process):
-    """Ends a process this test started, by its PID."""
-    if process.poll() is None:
-        os.kill(process.pid, signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.kill(process.pid, signal.SIGKILL)
-            process.wait()
 
 
 def main(cli, packaging):

@@ -11,14 +11,15 @@ Exit 77 (skipped) where umockdev or its Python binding is missing, or in a sanit
 import json
 import os
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
-from cli_two_boards_test import on_emulated_boards, skip
+from cli_two_boards_test import on_emulated_boards, require_emulation
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from local_servers import Mosquitto, end  # noqa: E402
 
 # Runs on the emulated bus: starts serve, scrapes it until the story is told, ends it.
 POLLER = r'''
@@ -54,36 +55,18 @@ def start_broker(work):
     """mosquitto on a free loopback port and a subscriber to every topic, when installed."""
     if shutil.which("mosquitto") is None or shutil.which("mosquitto_sub") is None:
         return None, None, None
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        port = probe.getsockname()[1]
-    config = os.path.join(work, "mosquitto.conf")
-    with open(config, "w") as file:
-        file.write(f"listener {port} 127.0.0.1\nallow_anonymous true\npersistence false\n")
-    broker = subprocess.Popen(["mosquitto", "-c", config], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            break
-        except OSError:
-            time.sleep(0.05)
+    broker = Mosquitto(work).start()
     published = os.path.join(work, "published.txt")
-    subscriber = subprocess.Popen(["mosquitto_sub", "-p", str(port), "-v", "-t", "ombrax/#"],
-                                  stdout=open(published, "w"), stderr=subprocess.DEVNULL)
+    with open(published, "w") as file:
+        subscriber = subprocess.Popen(
+            ["mosquitto_sub", "-p", str(broker.port), "-v", "-t", "ombrax/#"], stdout=file,
+            stderr=subprocess.DEVNULL)
     time.sleep(0.3)
-    return (f"127.0.0.1:{port}", broker), subscriber, published
+    return broker, subscriber, published
 
 
 def main(cli, firmware):
-    if shutil.which("umockdev-wrapper") is None:
-        skip("umockdev is missing (scripts/install-deps test installs it)")
-    probe = "import gi; gi.require_version('UMockdev', '1.0')"
-    if subprocess.run(["/usr/bin/python3", "-c", probe], capture_output=True).returncode != 0:
-        skip("python3-gi or gir1.2-umockdev-1.0 is missing")
-    linked = subprocess.run(["ldd", cli], capture_output=True, text=True).stdout
-    if any(runtime in linked for runtime in ("libasan", "libubsan", "libtsan")):
-        skip("built with a sanitizer runtime, which cannot share a process with umockdev")
+    require_emulation(cli)
 
     work = tempfile.mkdtemp(prefix="ombrax-cli-serve-usb-")
     os.chmod(work, 0o755)
@@ -96,12 +79,11 @@ def main(cli, firmware):
             on_emulated_boards(work, ["port=1-2,words=0322,back_ms=300",
                                       "port=1-3,words=3FF0,back_ms=300,fault=unplug@4"],
                                f'/usr/bin/python3 "{poller}" "{cli}" "{firmware}" "{work}" '
-                               f'"{broker[0] if broker else "-"}"')
+                               f'"{broker.address if broker else "-"}"')
         finally:
-            for process in (subscriber, broker[1] if broker else None):
-                if process is not None and process.poll() is None:
-                    os.kill(process.pid, signal.SIGTERM)
-                    process.wait(timeout=10)
+            end(subscriber)
+            if broker:
+                broker.stop()
         with open(os.path.join(work, "serve.json")) as file:
             result = json.load(file)
         with open(os.path.join(work, "serve.err")) as file:

@@ -34,7 +34,8 @@ def on_emulated_boards(work, boards, script):
                    stdout=subprocess.DEVNULL)
 
 
-def main(cli, firmware):
+def require_emulation(cli):
+    """Skips the test where the emulated boards cannot run `cli`."""
     if shutil.which("umockdev-wrapper") is None:
         skip("umockdev is missing (scripts/install-deps test installs it)")
     probe = "import gi; gi.require_version('UMockdev', '1.0')"
@@ -43,6 +44,10 @@ def main(cli, firmware):
     linked = subprocess.run(["ldd", cli], capture_output=True, text=True).stdout
     if any(runtime in linked for runtime in ("libasan", "libubsan", "libtsan")):
         skip("built with a sanitizer runtime, which cannot share a process with umockdev")
+
+
+def main(cli, firmware):
+    require_emulation(cli)
 
     work = tempfile.mkdtemp(prefix="ombrax-cli-usb-")
     os.chmod(work, 0o755)

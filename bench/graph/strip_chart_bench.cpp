@@ -111,10 +111,12 @@ void BM_SummariseColumns(benchmark::State& state) {
     for (std::int64_t i = 0; i < state.range(0); ++i) {
         history.append(kStart + i * kTickMs, static_cast<float>(25.0 + std::sin(i / 20'000.0)));
     }
-    const chart_axis::TimeWindow window{history.oldest_time_ms(), history.newest_time_ms()};
+    const ColumnGrid grid{history.newest_time_ms() - history.oldest_time_ms() + 1, 256};
+    const std::int64_t first = grid.column_of(history.oldest_time_ms());
+    const std::uint64_t bucket = summary_bucket(history, grid, first, 256);
     std::vector<ColumnSummary> columns;
     for (auto _ : state) {
-        summarise_columns(history, window, 256, columns);
+        summarise_columns(history, grid, first, 256, bucket, columns);
         benchmark::DoNotOptimize(columns.data());
     }
 }

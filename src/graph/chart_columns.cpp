@@ -2,31 +2,52 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 
 namespace ombrax {
 
-std::int64_t column_start_ms(chart_axis::TimeWindow window, int columns, int column) {
-    if (column >= columns) {
-        return window.end_ms + 1;
-    }
-    const std::int64_t span = std::max<std::int64_t>(window.end_ms - window.start_ms, 0);
-    // span x columns stays far inside 64 bits (years of milliseconds times thousands).
-    return window.start_ms + span * column / columns;
+namespace {
+
+std::int64_t floor_div(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t quotient = numerator / denominator;
+    return quotient -
+           ((numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? 1 : 0);
 }
 
-void summarise_columns(const PointHistory& history, chart_axis::TimeWindow window, int columns,
+}  // namespace
+
+// Times stay far inside 64 bits when multiplied by a few thousand columns (years of
+// milliseconds since the epoch times 10^4 is about 10^16).
+std::int64_t ColumnGrid::column_of(std::int64_t time_ms) const {
+    return floor_div(time_ms * columns_per_span, span_ms);
+}
+
+std::int64_t ColumnGrid::start_ms(std::int64_t column) const {
+    return -floor_div(-column * span_ms, columns_per_span);
+}
+
+std::uint64_t summary_bucket(const PointHistory& history, const ColumnGrid& grid,
+                             std::int64_t first_column, int count) {
+    if (history.empty() || count <= 0) {
+        return 1;
+    }
+    const std::size_t begin = history.lower_bound(grid.start_ms(first_column));
+    const std::size_t end = history.lower_bound(grid.start_ms(first_column + count), begin);
+    const std::size_t per_column = (end - begin) / static_cast<std::size_t>(count);
+    return per_column >= 64 ? std::bit_floor(per_column / 4) : 1;
+}
+
+void summarise_columns(const PointHistory& history, const ColumnGrid& grid,
+                       std::int64_t first_column, int count, std::uint64_t bucket,
                        std::vector<ColumnSummary>& out) {
-    columns = std::max(columns, 0);
-    out.assign(static_cast<std::size_t>(columns), ColumnSummary{});
-    if (history.empty() || columns == 0) {
+    count = std::max(count, 0);
+    out.assign(static_cast<std::size_t>(count), ColumnSummary{});
+    if (history.empty() || count == 0) {
         return;
     }
-    const std::size_t begin = history.lower_bound(column_start_ms(window, columns, 0));
-    const std::size_t end = history.lower_bound(column_start_ms(window, columns, columns), begin);
+    bucket = std::max<std::uint64_t>(bucket, 1);
+    const std::size_t begin = history.lower_bound(grid.start_ms(first_column));
+    const std::size_t end = history.lower_bound(grid.start_ms(first_column + count), begin);
     // Buckets are aligned on the count of points appended since the clear, dropped ones too.
-    const std::size_t per_column = (end - begin) / static_cast<std::size_t>(columns);
-    const std::uint64_t bucket = per_column >= 64 ? std::bit_floor(per_column / 4) : 1;
     const auto aligned = [&](std::size_t index) {
         return (history.dropped() + index) % bucket == 0;
     };
@@ -38,11 +59,11 @@ void summarise_columns(const PointHistory& history, chart_axis::TimeWindow windo
             history.dropped());
     };
     std::size_t first = begin;
-    for (int column = 0; column < columns && first < end; ++column) {
+    for (int column = 0; column < count && first < end; ++column) {
         std::size_t last = end;
-        if (column + 1 < columns) {
+        if (column + 1 < count) {
             last = std::max(first, snapped(history.lower_bound(
-                                       column_start_ms(window, columns, column + 1), first)));
+                                       grid.start_ms(first_column + column + 1), first)));
         }
         if (last > first) {
             ColumnSummary& summary = out[static_cast<std::size_t>(column)];

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "graph/chart_axis.h"
 #include "graph/point_history.h"
 
 namespace ombrax {
+
+// Pixel columns laid on time once and for all: column g holds the times t with
+// floor(t x columns_per_span / span_ms) == g. A chart whose view moves by whole columns
+// therefore shows the same columns, moved, and can keep the pixels it has drawn.
+struct ColumnGrid {
+    std::int64_t span_ms = 1;
+    std::int64_t columns_per_span = 1;
+
+    bool operator==(const ColumnGrid&) const = default;
+
+    std::int64_t column_of(std::int64_t time_ms) const;
+    // The first millisecond of column `column`.
+    std::int64_t start_ms(std::int64_t column) const;
+};
 
 // What one pixel column of a chart shows: the values of the points that fall into its stretch
 // of time, as the first and last of them (to join the neighbouring columns) and their range.
@@ -19,19 +33,21 @@ struct ColumnSummary {
     std::size_t end_index = 0;
 };
 
-// Splits `window` into `columns` equal stretches of time, left to right (the last one includes
-// the window's end, where the newest point sits), and summarises the points of `history` in
-// each. Where a column holds 64 points or more, the boundaries between columns are moved to
-// the nearest boundary of a summary bucket no larger than a quarter of a column, so that each
-// column's range comes from 4 to 8 whole buckets, side by side, of the coarsest level that
-// still resolves a column (a boundary moves by at most an eighth of a pixel's time).
-// The window's first and last points are never moved out. Costs O(columns x log n) at worst,
-// and about the same whatever the number of points. `out` is reused, so repeated calls
-// allocate nothing once it has grown.
-void summarise_columns(const PointHistory& history, chart_axis::TimeWindow window, int columns,
-                       std::vector<ColumnSummary>& out);
+// The summary bucket of a view of `count` columns from `first_column`: 1 while a column holds
+// fewer than 64 points, else the largest power of two no larger than a quarter of a column.
+std::uint64_t summary_bucket(const PointHistory& history, const ColumnGrid& grid,
+                             std::int64_t first_column, int count);
 
-// Start time of column `column` (0..columns; `columns` gives one past the window's end).
-std::int64_t column_start_ms(chart_axis::TimeWindow window, int columns, int column);
+// Summarises the points of `history` in the columns [first_column, first_column + count) of
+// `grid`, left to right. With a bucket above 1 the boundaries between columns are moved to the
+// nearest bucket boundary, so that each column's range comes from 4 to 8 whole buckets of the
+// coarsest level that still resolves a column (a boundary moves by at most an eighth of a
+// pixel's time); the first and last points of the columns are never moved out. With bucket 1
+// each column's summary depends on its own points alone, whichever columns are asked for.
+// Costs O(count x log n) at worst. `out` is reused, so repeated calls allocate nothing once it
+// has grown.
+void summarise_columns(const PointHistory& history, const ColumnGrid& grid,
+                       std::int64_t first_column, int count, std::uint64_t bucket,
+                       std::vector<ColumnSummary>& out);
 
 }  // namespace ombrax

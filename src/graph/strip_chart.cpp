@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/design_fonts.h"
 
@@ -65,6 +66,17 @@ void fill_column(QPainter& painter, int column, int first_row, int last_row, con
     painter.fillRect(QRect(QPoint(column, first_row), QPoint(column, last_row)), colour);
 }
 
+// The first device pixel of logical pixel `logical` at `ratio`: the first whose centre it holds,
+// as the painter fills a logical rectangle.
+int device_edge(int logical, qreal ratio) {
+    return static_cast<int>(std::ceil(logical * ratio - 0.5));
+}
+
+std::int64_t align_down(std::int64_t column, int step) {
+    const std::int64_t remainder = column % step;
+    return column - (remainder < 0 ? remainder + step : remainder);
+}
+
 // A filled triangle with its tip at `tip`, pointing along (dx, dy) (one of them 0).
 QPolygon triangle(QPoint tip, int dx, int dy, int length, int half_width) {
     const QPoint base(tip.x() - dx * length, tip.y() - dy * length);
@@ -114,6 +126,7 @@ void StripChart::clear() {
     }
     latest_.fill(std::nullopt);
     newest_ms_ = 0;
+    ++generation_;
     update();
 }
 
@@ -171,6 +184,7 @@ void StripChart::add_point(int track, double value) {
     newest_ms_ = time;
     tracks_[track].append(time, static_cast<float>(value));
     latest_[track] = value;
+    unpainted_from_ms_ = std::min(unpainted_from_ms_, time);
     if (!isVisible()) {
         return;  // showing it paints it whole
     }
@@ -178,14 +192,36 @@ void StripChart::add_point(int track, double value) {
         update();  // the time axis leaves "now" for the first point's time
         return;
     }
-    // A new point scrolls the plot; the time labels move only every few points.
     const Layout geometry = layout();
-    const bool labels_move = time_labels(geometry, painted_offset_ms_) != painted_time_labels_;
-    if (labels_move) {
-        update(QRegion(geometry.plot) + time_strip(geometry));
-    } else if (visible_[track]) {
-        update(geometry.plot);
+    if (geometry.plot.width() < 4 || geometry.plot.height() < 4) {
+        return;
     }
+    const PlotFrame frame = plot_frame(geometry, devicePixelRatioF());
+    // The time labels move only every few points.
+    if (time_labels(geometry, frame, painted_offset_ms_) != painted_time_labels_) {
+        update(time_strip(geometry));
+    }
+    const QRect inside(QPoint(geometry.left_column(), geometry.top_row()),
+                       QPoint(geometry.right_column(), geometry.bottom_row()));
+    const std::int64_t moved = frame.first_column - screen_first_column_;
+    screen_first_column_ = frame.first_column;
+    const bool in_place = plot_key_ && plot_key_->movable() &&
+                          *plot_key_ == plot_key(geometry, frame, painted_offset_ms_) &&
+                          frame.step == frame.ratio;
+    if (!in_place || moved < 0 || moved >= frame.columns()) {
+        update(inside);
+        return;
+    }
+    // The picture on screen moves with the time axis; what is left to draw are the columns
+    // from the one before the oldest new point (its join to the next) to the right end.
+    if (moved > 0) {
+        scroll(-static_cast<int>(moved / frame.step), 0, inside);
+    }
+    const std::int64_t changed = frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
+    const int from =
+        geometry.left_column() + static_cast<int>(std::max<std::int64_t>(changed, 0) / frame.step);
+    update(
+        QRect(QPoint(std::min(from, geometry.right_column()), inside.top()), inside.bottomRight()));
 }
 
 std::size_t StripChart::point_count(int track) const {
@@ -335,9 +371,68 @@ qint64 StripChart::local_offset_ms(const Layout& layout) {
     return offset_ms_;
 }
 
-std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout,
-                                                            qint64 local_offset_ms) const {
-    std::vector<std::pair<int, qint64>> labels;
+chart_axis::TimeWindow StripChart::PlotFrame::shown() const {
+    return {grid.start_ms(first_column), grid.start_ms(first_column + columns()) - 1};
+}
+
+StripChart::PlotFrame StripChart::plot_frame(const Layout& layout, qreal ratio) const {
+    PlotFrame frame;
+    frame.ratio = ratio;
+    frame.device = QRect(
+        QPoint(device_edge(layout.left_column(), ratio), device_edge(layout.top_row(), ratio)),
+        QPoint(device_edge(layout.right_column() + 1, ratio) - 1,
+               device_edge(layout.bottom_row() + 1, ratio) - 1));
+    const double whole = std::round(ratio);
+    frame.step = whole >= 1 && whole == ratio ? static_cast<int>(whole) : 1;
+    // The window's span over one column less than the plot has, so that a window from its
+    // oldest to its newest point shows both.
+    const int columns = std::max(frame.columns(), 2);
+    frame.grid = {std::max<qint64>(layout.window.end_ms - layout.window.start_ms, 1), columns - 1};
+    if (const std::optional<qint64> oldest = oldest_time_ms()) {
+        // Fills from the oldest point until the newest reaches the right end, then follows it.
+        const std::int64_t from_oldest = align_down(frame.grid.column_of(*oldest), frame.step);
+        const std::int64_t to_newest =
+            align_down(frame.grid.column_of(newest_ms_), frame.step) + frame.step - columns;
+        frame.first_column = std::max(from_oldest, to_newest);
+    } else {
+        frame.first_column = align_down(frame.grid.column_of(layout.window.start_ms), frame.step);
+    }
+    return frame;
+}
+
+bool StripChart::PlotKey::operator==(const PlotKey& other) const {
+    return frame.ratio == other.frame.ratio && frame.device == other.frame.device &&
+           frame.grid == other.frame.grid && y_top == other.y_top && y_bottom == other.y_bottom &&
+           local_offset_ms == other.local_offset_ms && generation == other.generation &&
+           visible == other.visible && joined == other.joined && bucket == other.bucket;
+}
+
+bool StripChart::PlotKey::movable() const {
+    for (int track = 0; track < kTrackCount; ++track) {
+        if (visible[track] && (joined[track] || bucket[track] != 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+StripChart::PlotKey StripChart::plot_key(const Layout& layout, const PlotFrame& frame,
+                                         qint64 local_offset_ms) const {
+    PlotKey key{frame, layout.y_top, layout.y_bottom, local_offset_ms, generation_, visible_};
+    const std::size_t columns = static_cast<std::size_t>(frame.columns());
+    const std::int64_t shown_from = frame.grid.start_ms(frame.first_column);
+    for (int track = 0; track < kTrackCount; ++track) {
+        const PointHistory& points = tracks_[track];
+        key.joined[track] =
+            points.size() - points.lower_bound(shown_from) <= kPolylinePointsPerColumn * columns;
+        key.bucket[track] = summary_bucket(points, frame.grid, frame.first_column, frame.columns());
+    }
+    return key;
+}
+
+StripChart::TimeLabels StripChart::time_labels(const Layout& layout, const PlotFrame& frame,
+                                               qint64 local_offset_ms) const {
+    TimeLabels labels;
     if (layout.plot.width() < 4 || layout.plot.height() < 4) {
         return labels;
     }
@@ -345,9 +440,12 @@ std::vector<std::pair<int, qint64>> StripChart::time_labels(const Layout& layout
     const int columns = layout.right_column() - layout.left_column() + 1;
     const qint64 step =
         chart_axis::time_tick_step_ms(span, columns, time_font_.widest_width + kTimeLabelGap);
-    for (const qint64 tick : chart_axis::time_ticks(layout.window, step, local_offset_ms)) {
-        const int column = static_cast<int>(std::lround(chart_axis::time_to_column(
-            tick, layout.window, layout.left_column(), layout.right_column())));
+    for (const qint64 tick : chart_axis::time_ticks(frame.shown(), step, local_offset_ms)) {
+        // The logical column that holds the tick's device column.
+        const std::int64_t device =
+            frame.device.left() + frame.grid.column_of(tick) - frame.first_column;
+        const int column =
+            static_cast<int>(std::floor((static_cast<double>(device) + 0.5) / frame.ratio));
         labels.emplace_back(column, tick + local_offset_ms);
     }
     return labels;
@@ -382,16 +480,27 @@ void StripChart::paintEvent(QPaintEvent* event) {
         painted_time_labels_.clear();
         return;  // too small for a plot: the title alone
     }
-    painter.fillRect(geometry.plot, kPlotBackground);
     paint_y_axis(painter, geometry, dirty);
-    paint_time_axis(painter, geometry, dirty);
-    paint_tracks(painter, geometry);
-    const QColor frame = palette().color(QPalette::ButtonText);
+    const qreal scale = painter.deviceTransform().m11();
+    const PlotFrame frame = plot_frame(geometry, scale > 0 ? scale : 1.0);
+    const TimeLabels labels = paint_time_axis(painter, geometry, frame, dirty);
+    const QRect inside = geometry.plot.adjusted(1, 1, -1, -1);
+    if (dirty.intersects(inside)) {
+        refresh_plot_image(plot_key(geometry, frame, painted_offset_ms_), frame, labels);
+        if (dirty.contains(inside)) {
+            screen_first_column_ = frame.first_column;
+        }
+        const QRect& device = frame.device;
+        painter.drawImage(QRectF(device.left() / frame.ratio, device.top() / frame.ratio,
+                                 device.width() / frame.ratio, device.height() / frame.ratio),
+                          plot_image_, QRectF(plot_image_.rect()));
+    }
+    const QColor frame_colour = palette().color(QPalette::ButtonText);
     const QRect& plot = geometry.plot;
-    fill_row(painter, plot.top(), plot.left(), plot.right(), frame);
-    fill_row(painter, plot.bottom(), plot.left(), plot.right(), frame);
-    fill_column(painter, plot.left(), plot.top(), plot.bottom(), frame);
-    fill_column(painter, plot.right(), plot.top(), plot.bottom(), frame);
+    fill_row(painter, plot.top(), plot.left(), plot.right(), frame_colour);
+    fill_row(painter, plot.bottom(), plot.left(), plot.right(), frame_colour);
+    fill_column(painter, plot.left(), plot.top(), plot.bottom(), frame_colour);
+    fill_column(painter, plot.right(), plot.top(), plot.bottom(), frame_colour);
     paint_arrows(painter, geometry);
 }
 
@@ -419,7 +528,6 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
     painter.setFont(axis_font_.font);
     painter.setPen(text_colour);
     for (const YLabel& label : y_labels_) {
-        fill_row(painter, label.row, layout.left_column(), layout.right_column(), kGridColor);
         fill_row(painter, label.row, plot.left() - kTickLength, plot.left() - 1, text_colour);
         const QRect box(layout.y_label_left, label.row - axis_font_.height / 2,
                         layout.y_label_width, axis_font_.height);
@@ -451,11 +559,12 @@ const PreparedText& StripChart::keep_time_label_text(qint64 local_second) {
     return time_label_texts_.back().text;
 }
 
-void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
+StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layout& layout,
+                                                   const PlotFrame& frame, const QRegion& dirty) {
     const QRect& plot = layout.plot;
     const int label_width = time_font_.widest_width;
     painted_offset_ms_ = local_offset_ms(layout);
-    std::vector<std::pair<int, qint64>> labels = time_labels(layout, painted_offset_ms_);
+    TimeLabels labels = time_labels(layout, frame, painted_offset_ms_);
     if ((QRegion(time_strip(layout)) - dirty).isEmpty()) {
         painted_time_labels_ = labels;
     } else if (labels != painted_time_labels_) {
@@ -469,7 +578,6 @@ void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const 
     // Texts of ticks that left the view go at the end of the paint; the rest are kept.
     std::swap(unused_time_label_texts_, time_label_texts_);
     for (const auto& [column, local_ms] : labels) {
-        fill_column(painter, column, layout.top_row(), layout.bottom_row(), kGridColor);
         fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength, text_colour);
         // Every label in view keeps its text, drawn or not.
         const PreparedText& text =
@@ -481,34 +589,79 @@ void StripChart::paint_time_axis(QPainter& painter, const Layout& layout, const 
         }
     }
     unused_time_label_texts_.clear();
+    return labels;
 }
 
-void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {
-    // Drawn in device pixels with a 1-pixel pen: one summary column per device pixel, so the
-    // lines stay crisp and fine at any device pixel ratio.
-    // The scale from the painter's device transform also holds when the chart is rendered into
-    // an image of another ratio than its screen's.
-    const qreal scale = painter.deviceTransform().m11();
-    const qreal ratio = scale > 0 ? scale : 1.0;
-    const int left = static_cast<int>(std::lround(layout.left_column() * ratio));
-    const int right = static_cast<int>(std::lround((layout.right_column() + 1) * ratio)) - 1;
-    const int top = static_cast<int>(std::lround(layout.top_row() * ratio));
-    const int bottom = static_cast<int>(std::lround((layout.bottom_row() + 1) * ratio)) - 1;
-    const int columns = right - left + 1;
-    const chart_axis::TimeWindow& window = layout.window;
-    const auto row_of = [&](double value) {
-        return static_cast<int>(std::lround(
-            chart_axis::value_to_row(value, layout.y_top, layout.y_bottom, top, bottom)));
-    };
+void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
+                                    const TimeLabels& labels) {
+    const int columns = frame.columns();
+    const std::int64_t moved = frame.first_column - image_first_column_;
+    int from = 0;
+    if (plot_key_ && *plot_key_ == key && key.movable() && moved >= 0 && moved < columns) {
+        if (moved > 0) {
+            // The kept columns move left; the ones that come in on the right are drawn.
+            const int shift = static_cast<int>(moved);
+            const qsizetype bytes = qsizetype{columns - shift} * 4;
+            for (int row = 0; row < plot_image_.height(); ++row) {
+                uchar* line = plot_image_.scanLine(row);
+                std::memmove(line, line + qsizetype{shift} * 4, static_cast<std::size_t>(bytes));
+            }
+        }
+        from = columns - static_cast<int>(moved);
+        if (unpainted_from_ms_ != std::numeric_limits<qint64>::max()) {
+            const std::int64_t changed =
+                frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
+            from = static_cast<int>(std::clamp<std::int64_t>(changed, 0, from));
+        }
+    } else {
+        plot_key_ = key;
+        if (plot_image_.size() != frame.device.size()) {
+            plot_image_ = QImage(frame.device.size(), QImage::Format_RGB32);
+        }
+    }
+    if (from < columns) {
+        draw_plot_columns(key, frame, labels, from);
+    }
+    image_first_column_ = frame.first_column;
+    unpainted_from_ms_ = std::numeric_limits<qint64>::max();
+}
 
-    // Strokes run through device pixel centres, so that a 1-pixel pen lands on the pixel meant
-    // (a stroke along pixel edges may fall either side).
-    const auto pixel_centre = [ratio](int x, int y) {
-        return QPointF((x + 0.5) / ratio, (y + 0.5) / ratio);
+void StripChart::draw_plot_columns(const PlotKey& key, const PlotFrame& frame,
+                                   const TimeLabels& labels, int from) {
+    // Drawn in device pixels with a 1-pixel pen: one summary column per device pixel, so the
+    // lines stay crisp and fine at any device pixel ratio. The columns are drawn in a scratch
+    // picture that starts one column further left, so that every line reaching into them is
+    // drawn whole, as a drawing of the whole plot draws it; only they are copied back.
+    const int origin = from - 1;
+    const int width = frame.columns() - origin;
+    const int rows = frame.device.height();
+    if (plot_scratch_.width() < width || plot_scratch_.height() != rows) {
+        plot_scratch_ = QImage(frame.columns() + 1, rows, QImage::Format_RGB32);
+    }
+    QPainter painter(&plot_scratch_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(0, 0, width, rows), kPlotBackground);
+    for (const YLabel& label : y_labels_) {
+        const int top = device_edge(label.row, frame.ratio) - frame.device.top();
+        const int end = device_edge(label.row + 1, frame.ratio) - frame.device.top();
+        painter.fillRect(QRect(0, top, width, end - top), kGridColor);
+    }
+    for (const auto& [column, local_ms] : labels) {
+        const int left = device_edge(column, frame.ratio) - frame.device.left() - origin;
+        const int end = device_edge(column + 1, frame.ratio) - frame.device.left() - origin;
+        if (end > 0 && left < width) {
+            painter.fillRect(QRect(left, 0, end - left, rows), kGridColor);
+        }
+    }
+
+    const auto row_of = [&](double value) {
+        return static_cast<int>(
+            std::lround(chart_axis::value_to_row(value, key.y_top, key.y_bottom, 0, rows - 1)));
     };
-    painter.save();
-    painter.setClipRect(
-        QRectF(left / ratio, top / ratio, columns / ratio, (bottom - top + 1) / ratio));
+    // Strokes run through pixel centres, so that a 1-pixel pen lands on the pixel meant (a
+    // stroke along pixel edges may fall either side).
+    const auto pixel_centre = [](int x, int y) { return QPointF(x + 0.5, y + 0.5); };
+    const std::int64_t first_column = frame.first_column + origin;
     for (int track = 0; track < kTrackCount; ++track) {
         const PointHistory& points = tracks_[track];
         if (!visible_[track] || points.empty()) {
@@ -517,16 +670,16 @@ void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {
         QPen pen(kTrackColors[track], 1);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        const std::size_t first = points.lower_bound(window.start_ms);
-        const std::size_t visible = points.size() - first;
-        if (visible <= kPolylinePointsPerColumn * static_cast<std::size_t>(columns)) {
-            // Few points: each one joined to the next, entering from the one left of the window.
+        if (key.joined[track]) {
+            // Few points: each one joined to the next, entering from the one left of the
+            // view (held a few widths away, which keeps its direction close enough).
+            const std::int64_t reach = std::int64_t{8} * width;
+            const std::size_t first = points.lower_bound(frame.grid.start_ms(first_column));
             polyline_.clear();
             for (std::size_t i = first > 0 ? first - 1 : 0; i < points.size(); ++i) {
-                const double column =
-                    chart_axis::time_to_column(points.time_at(i), window, left, right);
-                polyline_.append(pixel_centre(static_cast<int>(std::lround(column)),
-                                              row_of(points.value_at(i))));
+                const std::int64_t x = std::clamp<std::int64_t>(
+                    frame.grid.column_of(points.time_at(i)) - first_column, -reach, reach);
+                polyline_.append(pixel_centre(static_cast<int>(x), row_of(points.value_at(i))));
             }
             if (polyline_.size() == 1) {
                 painter.drawPoint(polyline_.front());
@@ -536,15 +689,14 @@ void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {
             continue;
         }
         // Many points: per column a vertical stroke over its range, joined to the column before.
-        summarise_columns(points, window, columns, columns_);
+        summarise_columns(points, frame.grid, first_column, width, key.bucket[track], columns_);
         lines_.clear();
         std::optional<QPointF> previous;
-        for (int column = 0; column < columns; ++column) {
-            const ColumnSummary& summary = columns_[static_cast<std::size_t>(column)];
+        for (int x = 0; x < width; ++x) {
+            const ColumnSummary& summary = columns_[static_cast<std::size_t>(x)];
             if (summary.empty) {
                 continue;
             }
-            const int x = left + column;
             const QPointF entry = pixel_centre(x, row_of(summary.first));
             if (previous) {
                 lines_.emplace_back(*previous, entry);
@@ -555,7 +707,10 @@ void StripChart::paint_tracks(QPainter& painter, const Layout& layout) const {
         }
         painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     }
-    painter.restore();
+    painter.end();
+    QPainter copy(&plot_image_);
+    copy.setCompositionMode(QPainter::CompositionMode_Source);
+    copy.drawImage(QPoint(from, 0), plot_scratch_, QRect(1, 0, width - 1, rows));
 }
 
 void StripChart::paint_arrows(QPainter& painter, const Layout& layout) const {

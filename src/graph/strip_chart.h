@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QLine>
 #include <QPolygon>
 #include <QRegion>
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -121,11 +123,42 @@ class StripChart : public QWidget {
   private:
     struct Layout;
     Layout layout() const;
+    // The plot's inside in device pixels and the columns of time it shows.
+    struct PlotFrame {
+        qreal ratio = 1.0;
+        QRect device;
+        ColumnGrid grid;
+        std::int64_t first_column = 0;  // the grid's column at device.left()
+        // Device pixels a view moves by: a whole logical column (1 at fractional ratios).
+        int step = 1;
+        int columns() const { return device.width(); }
+        // The times shown, first to last millisecond.
+        chart_axis::TimeWindow shown() const;
+    };
+    PlotFrame plot_frame(const Layout& layout, qreal ratio) const;
+    // What the kept picture of the plot's inside was drawn for: when all of it stays, the
+    // picture can be moved with the grid and completed; anything else draws it anew.
+    struct PlotKey {
+        PlotFrame frame;  // its first column aside
+        double y_top = 0.0;
+        double y_bottom = 0.0;
+        qint64 local_offset_ms = 0;
+        std::uint64_t generation = 0;
+        std::array<bool, kTrackCount> visible{};
+        // Few points a column: joined one by one, lines that reach across many columns.
+        std::array<bool, kTrackCount> joined{};
+        std::array<std::uint64_t, kTrackCount> bucket{};
+        bool operator==(const PlotKey& other) const;
+        // Columns that depend on their own points alone, so that moved ones stay right.
+        bool movable() const;
+    };
+    PlotKey plot_key(const Layout& layout, const PlotFrame& frame, qint64 local_offset_ms) const;
     // Rows below the plot that its time ticks and labels take.
     QRect time_strip(const Layout& layout) const;
-    // Where the time axis puts its labels in `layout`: column and tick time, left to right.
-    std::vector<std::pair<int, qint64>> time_labels(const Layout& layout,
-                                                    qint64 local_offset_ms) const;
+    // Where the time axis puts its labels: column and tick time, left to right.
+    using TimeLabels = std::vector<std::pair<int, qint64>>;
+    TimeLabels time_labels(const Layout& layout, const PlotFrame& frame,
+                           qint64 local_offset_ms) const;
     qint64 local_offset_ms(const Layout& layout);
     // Texts are shaped for the font as the widget resolves it; a new resolution reshapes them.
     void prepare_texts();
@@ -137,8 +170,14 @@ class StripChart : public QWidget {
     // The default span and the program's limits: a double-click, or Home.
     void default_view();
     void paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
-    void paint_time_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
-    void paint_tracks(QPainter& painter, const Layout& layout) const;
+    TimeLabels paint_time_axis(QPainter& painter, const Layout& layout, const PlotFrame& frame,
+                               const QRegion& dirty);
+    // Brings the kept picture of the plot's inside up to date: moved left by the columns time
+    // has passed, and drawn from the column before the oldest new point on.
+    void refresh_plot_image(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels);
+    // Draws the plot's inside from column `from` (of the kept picture) to its right end.
+    void draw_plot_columns(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels,
+                           int from);
     void paint_arrows(QPainter& painter, const Layout& layout) const;
     // The longest span the user may choose: every point kept, and at least the default span.
     qint64 longest_span_ms() const;
@@ -192,11 +231,23 @@ class StripChart : public QWidget {
     std::vector<TimeLabel> time_label_texts_;
     std::vector<TimeLabel> unused_time_label_texts_;  // the last paint's, while painting
     // The time labels as last painted, to tell whether new points move them.
-    std::vector<std::pair<int, qint64>> painted_time_labels_;
+    TimeLabels painted_time_labels_;
     qint64 painted_offset_ms_ = 0;  // the local time's offset from UTC at the last paint
     // The offset looked up last, and the minute it holds for.
     qint64 offset_minute_ = std::numeric_limits<qint64>::min();
     qint64 offset_ms_ = 0;
+
+    // The plot's inside as last drawn, in device pixels, kept between paints: a tick moves it
+    // by the columns time has passed (and the screen with it) and draws only the columns that
+    // changed, the way a strip chart recorder's paper moves under its pen.
+    QImage plot_image_;
+    QImage plot_scratch_;  // the columns being drawn, with one more on their left
+    std::optional<PlotKey> plot_key_;
+    std::int64_t image_first_column_ = 0;   // the grid column at the kept picture's left
+    std::int64_t screen_first_column_ = 0;  // the same for the picture on screen
+    // The oldest point that the kept picture does not show yet.
+    qint64 unpainted_from_ms_ = std::numeric_limits<qint64>::max();
+    std::uint64_t generation_ = 0;  // counts the clears
 
     // Reused from frame to frame, so painting allocates nothing once they have grown.
     mutable std::vector<ColumnSummary> columns_;

@@ -272,27 +272,53 @@ QRegion repainted_by(QWidget& widget, const std::function<void()>& change) {
     return recorder.repainted;
 }
 
-TEST(ChartRepaint, ATickRepaintsThePlotAndTheTimeAxisButNotTitleOrScale) {
+// The running chart keeps its picture and moves it: through a minute of ticks, which bring time
+// labels in and push others out, each tick draws only the newest columns of the plot (and the
+// time labels when they move), never the title or the scale, and the picture equals a full
+// paint at every tick: the screen, whose moves the platform makes, at a device pixel ratio of
+// 1, and the chart's own kept picture, rendered at 2.
+TEST(ChartRepaint, AMinuteOfTicksMovesThePictureAndDrawsOnlyTheNewColumns) {
+    const auto start = [](ClockedChart& c) {
+        c.chart.set_y_top(30);
+        c.chart.set_y_bottom(20);
+        add_points(c, 1200);
+    };
     ClockedChart shown;
-    shown.chart.set_y_top(30);
-    shown.chart.set_y_bottom(20);
-    add_points(shown, 1200);
+    ClockedChart rendered;
+    start(shown);
+    start(rendered);
     shown.chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.chart));
     const QRect title(0, 0, shown.chart.width(), 12);
+    const QRect inside(QPoint(shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).x(),
+                              shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::y_top).y()),
+                       QPoint(shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_right).x(),
+                              shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::y_bottom).y()));
     // Left of the plot's frame, which is a pixel left of its first column.
-    const int plot_left = shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).x() - 1;
-    const QRect scale(0, 0, plot_left, shown.chart.height() / 2);
-    // Over a few seconds the time labels move too, and their strip comes with them.
+    const QRect scale(0, 0, inside.left() - 1, shown.chart.height() / 2);
+    static_cast<void>(render(rendered.chart, 2.0));
     QRegion all_ticks;
-    for (int tick = 0; tick < 40; ++tick) {
+    int widest = 0;
+    for (int tick = 1; tick <= 1200; ++tick) {
         const QRegion repainted = repainted_by(shown.chart, [&] { add_points(shown, 1); });
-        EXPECT_FALSE(repainted.isEmpty()) << tick;
         all_ticks += repainted;
+        widest = std::max(widest, (repainted & inside).boundingRect().width());
+        ASSERT_EQ(differing_pixels(on_screen(shown.chart), render(shown.chart, 1)), 0) << tick;
+
+        add_points(rendered, 1);
+        ClockedChart fresh;
+        start(fresh);
+        for (int i = 0; i < tick; ++i) {
+            add_points(fresh, 1);
+        }
+        ASSERT_EQ(differing_pixels(render(rendered.chart, 2.0), render(fresh.chart, 2.0)), 0)
+            << tick;
     }
+    // A tick moves the plot by at most one column (200 ms), and draws the newest two or three.
+    EXPECT_LE(widest, 4);
     EXPECT_FALSE(all_ticks.intersects(title));
     EXPECT_FALSE(all_ticks.intersects(scale));
-    EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, shown.chart.height() / 2)));
+    EXPECT_FALSE(all_ticks.contains(inside.center()));
     const int time_labels_row =
         shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).y() - 12;
     EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, time_labels_row)));

@@ -133,18 +133,21 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
     for (const std::int64_t span :
          {std::int64_t{2'000}, std::int64_t{60'000}, kept / 3, kept, 2 * kept}) {
         for (const int columns : {1, 7, 60, 250, 693}) {
-            const chart_axis::TimeWindow window{newest - span, newest};
-            summarise_columns(history, window, columns, summaries);
+            // The view's last column holds the newest point.
+            const ColumnGrid grid{span, columns};
+            const std::int64_t first_column = grid.column_of(newest) - columns + 1;
+            const std::uint64_t bucket = summary_bucket(history, grid, first_column, columns);
+            summarise_columns(history, grid, first_column, columns, bucket, summaries);
             ASSERT_EQ(summaries.size(), static_cast<std::size_t>(columns));
-            // The columns tile the window's points in order, each boundary within a
+            // The columns tile the view's points in order, each boundary within a
             // eighth of a column of where time alone would put it.
-            const std::size_t begin = history.lower_bound(window.start_ms);
+            const std::size_t begin = history.lower_bound(grid.start_ms(first_column));
             const std::size_t slack =
                 (history.size() - begin) / static_cast<std::size_t>(columns) / 8;
             std::size_t point = begin;
             for (int column = 0; column < columns; ++column) {
                 const std::size_t exact_end =
-                    history.lower_bound(column_start_ms(window, columns, column + 1));
+                    history.lower_bound(grid.start_ms(first_column + column + 1));
                 const ColumnSummary& summary = summaries[static_cast<std::size_t>(column)];
                 if (summary.empty) {
                     EXPECT_LE(exact_end, point + slack) << span << " " << column;
@@ -160,6 +163,21 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
                 EXPECT_EQ(summary.range.min, expected.min);
                 EXPECT_EQ(summary.range.max, expected.max);
                 point = summary.end_index;
+            }
+            if (bucket == 1 && columns > 6) {
+                // A part of the view summarised alone (a strip chart drawing only the columns
+                // that changed) gives the same columns as the whole view.
+                std::vector<ColumnSummary> part;
+                summarise_columns(history, grid, first_column + 3, columns - 6, 1, part);
+                for (int column = 0; column < columns - 6; ++column) {
+                    const ColumnSummary& whole = summaries[static_cast<std::size_t>(column + 3)];
+                    const ColumnSummary& alone = part[static_cast<std::size_t>(column)];
+                    ASSERT_EQ(alone.empty, whole.empty) << span << " " << column;
+                    EXPECT_EQ(alone.first_index, whole.first_index);
+                    EXPECT_EQ(alone.end_index, whole.end_index);
+                    EXPECT_EQ(alone.range.min, whole.range.min);
+                    EXPECT_EQ(alone.range.max, whole.range.max);
+                }
             }
             EXPECT_EQ(point, history.size()) << "every point up to the newest lies in a column";
         }

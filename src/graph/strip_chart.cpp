@@ -1,10 +1,12 @@
 #include "graph/strip_chart.h"
 
+#include <QBackingStore>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -487,7 +489,12 @@ void StripChart::paintEvent(QPaintEvent* event) {
     const QRect inside = geometry.plot.adjusted(1, 1, -1, -1);
     if (dirty.intersects(inside)) {
         refresh_plot_image(plot_key(geometry, frame, painted_offset_ms_), frame, labels);
-        if (dirty.contains(inside)) {
+        // The whole inside painted on screen, into the window's backing store (render() and
+        // grab() paint elsewhere), is where the screen's picture now stands.
+        QBackingStore* store = backingStore();
+        const QPaintEngine* engine = painter.paintEngine();
+        if (dirty.contains(inside) && store && engine &&
+            engine->paintDevice() == store->paintDevice()) {
             screen_first_column_ = frame.first_column;
         }
         const QRect& device = frame.device;

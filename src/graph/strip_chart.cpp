@@ -220,10 +220,15 @@ void StripChart::add_point(int track, double value) {
         scroll(-static_cast<int>(moved / frame.step), 0, inside);
     }
     const std::int64_t changed = frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
-    const int from =
-        geometry.left_column() + static_cast<int>(std::max<std::int64_t>(changed, 0) / frame.step);
-    update(
-        QRect(QPoint(std::min(from, geometry.right_column()), inside.top()), inside.bottomRight()));
+    // Right of the newest point (while the chart fills) nothing changes but the column next
+    // to it, where the painter ends the stroke of a column that holds a single point.
+    const std::int64_t newest = frame.grid.column_of(newest_ms_) - frame.first_column + 1;
+    const auto logical = [&](std::int64_t column) {
+        return geometry.left_column() +
+               static_cast<int>(std::clamp<std::int64_t>(column, 0, frame.columns() - 1) /
+                                frame.step);
+    };
+    update(QRect(QPoint(logical(changed), inside.top()), QPoint(logical(newest), inside.bottom())));
 }
 
 std::size_t StripChart::point_count(int track) const {
@@ -421,12 +426,19 @@ bool StripChart::PlotKey::movable() const {
 StripChart::PlotKey StripChart::plot_key(const Layout& layout, const PlotFrame& frame,
                                          qint64 local_offset_ms) const {
     PlotKey key{frame, layout.y_top, layout.y_bottom, local_offset_ms, generation_, visible_};
-    const std::size_t columns = static_cast<std::size_t>(frame.columns());
     const std::int64_t shown_from = frame.grid.start_ms(frame.first_column);
     for (int track = 0; track < kTrackCount; ++track) {
+        // Points per column over the columns they reach, so that a chart still filling from
+        // the left is drawn as it will be once full.
         const PointHistory& points = tracks_[track];
+        const std::size_t first = points.lower_bound(shown_from);
+        std::int64_t reached = 0;
+        if (first < points.size()) {
+            reached = frame.grid.column_of(points.newest_time_ms()) -
+                      std::max(frame.first_column, frame.grid.column_of(points.time_at(first))) + 1;
+        }
         key.joined[track] =
-            points.size() - points.lower_bound(shown_from) <= kPolylinePointsPerColumn * columns;
+            points.size() - first <= kPolylinePointsPerColumn * static_cast<std::size_t>(reached);
         key.bucket[track] = summary_bucket(points, frame.grid, frame.first_column, frame.columns());
     }
     return key;

@@ -324,6 +324,30 @@ TEST(ChartRepaint, AMinuteOfTicksMovesThePictureAndDrawsOnlyTheNewColumns) {
     EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, time_labels_row)));
 }
 
+// From its first point the chart fills from the left; there too each tick draws only the
+// newest columns once a few points share a column, and the screen equals a full paint.
+TEST(ChartRepaint, AChartFillingFromTheLeftDrawsOnlyItsNewestColumns) {
+    ClockedChart shown;
+    shown.chart.set_y_top(30);
+    shown.chart.set_y_bottom(20);
+    shown.chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.chart));
+    // The plot's inside (the time labels below it move now and then).
+    const QRect inside(QPoint(shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_left).x(),
+                              shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::y_top).y()),
+                       QPoint(shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::time_right).x(),
+                              shown.chart.zoom_arrow_centre(StripChart::ZoomArrow::y_bottom).y()));
+    int widest = 0;
+    for (int tick = 1; tick <= 600; ++tick) {
+        const QRegion repainted = repainted_by(shown.chart, [&] { add_points(shown, 1); });
+        if (tick > 20) {  // a few points a column by now
+            widest = std::max(widest, (repainted & inside).boundingRect().width());
+        }
+        ASSERT_EQ(differing_pixels(on_screen(shown.chart), render(shown.chart, 1)), 0) << tick;
+    }
+    EXPECT_LE(widest, 4);
+}
+
 using GaugeStep = std::function<void(LinearGauge&)>;
 
 void show_reading(LinearGauge& gauge, double value, const QByteArray& caption) {

@@ -31,8 +31,8 @@ namespace ombrax {
 // | Operation                 | Effect                                                          |
 // |---------------------------|-----------------------------------------------------------------|
 // | clear()                   | every track loses its points and their memory                   |
-// | set_zoom_level(0)         | the default view: a 60 s span whose right edge is the newest    |
-// |                           | point (n > 0 widens the span 2^n times, n < 0 narrows it)       |
+// | set_zoom_level(0)         | the default view: a 60 s span whose last column holds the       |
+// |                           | newest point (n > 0 widens the span 2^n times, n < 0 narrows it)|
 // | set_y_top(v)              | upper end of the y-axis; undoes the user's y zoom               |
 // | set_y_bottom(v)           | lower end of the y-axis; undoes the user's y zoom               |
 // | select_track(t)           | the track (0 or 1) that set_track_visible applies to            |
@@ -42,9 +42,10 @@ namespace ombrax {
 //
 // The user zooms with the arrows at the chart's edges: dragging the time axis's arrows outward
 // stretches the time axis (a shorter span, down to 2 s), inward squeezes it (up to the whole
-// history); the y-axis's arrows do the same to the y span about its centre. The right edge
-// follows the newest point at every span. A double-click returns to the default view with the
-// limits the program last set.
+// history); the y-axis's arrows do the same to the y span about its centre. The last column
+// follows the newest point at every span: columns hold fixed stretches of time, so the view
+// moves by whole columns. A double-click returns to the default view with the limits the
+// program last set.
 //
 // History: each track keeps its last 2^21 points (29 hours at a point every 50 ms; older
 // points are dropped, oldest first) in about 18 MiB, which it allocates as it fills.

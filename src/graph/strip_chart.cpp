@@ -104,6 +104,7 @@ struct StripChart::Layout {
     int bottom_row() const { return plot.bottom() - 1; }
     int left_column() const { return plot.left() + 1; }
     int right_column() const { return plot.right() - 1; }
+    QRect inside() const { return plot.adjusted(1, 1, -1, -1); }
 };
 
 StripChart::StripChart(QWidget* parent)
@@ -203,8 +204,7 @@ void StripChart::add_point(int track, double value) {
     if (time_labels(geometry, frame, painted_offset_ms_) != painted_time_labels_) {
         update(time_strip(geometry));
     }
-    const QRect inside(QPoint(geometry.left_column(), geometry.top_row()),
-                       QPoint(geometry.right_column(), geometry.bottom_row()));
+    const QRect inside = geometry.inside();
     const std::int64_t moved = frame.first_column - screen_first_column_;
     screen_first_column_ = frame.first_column;
     const bool in_place = plot_key_ && plot_key_->movable() &&
@@ -215,11 +215,11 @@ void StripChart::add_point(int track, double value) {
         return;
     }
     // The picture on screen moves with the time axis; what is left to draw are the columns
-    // from the one before the oldest new point (its join to the next) to the right end.
+    // from the first one the new points change to the one after the newest point.
     if (moved > 0) {
         scroll(-static_cast<int>(moved / frame.step), 0, inside);
     }
-    const std::int64_t changed = frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
+    const std::int64_t changed = first_changed_column(frame);
     // Right of the newest point (while the chart fills) nothing changes but the column next
     // to it, where the painter ends the stroke of a column that holds a single point.
     const std::int64_t newest = frame.grid.column_of(newest_ms_) - frame.first_column + 1;
@@ -382,6 +382,11 @@ chart_axis::TimeWindow StripChart::PlotFrame::shown() const {
     return {grid.start_ms(first_column), grid.start_ms(first_column + columns()) - 1};
 }
 
+std::int64_t StripChart::first_changed_column(const PlotFrame& frame) const {
+    // The column before the oldest new point holds the start of its join.
+    return frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
+}
+
 StripChart::PlotFrame StripChart::plot_frame(const Layout& layout, qreal ratio) const {
     PlotFrame frame;
     frame.ratio = ratio;
@@ -498,7 +503,7 @@ void StripChart::paintEvent(QPaintEvent* event) {
     const qreal scale = painter.deviceTransform().m11();
     const PlotFrame frame = plot_frame(geometry, scale > 0 ? scale : 1.0);
     const TimeLabels labels = paint_time_axis(painter, geometry, frame, dirty);
-    const QRect inside = geometry.plot.adjusted(1, 1, -1, -1);
+    const QRect inside = geometry.inside();
     if (dirty.intersects(inside)) {
         refresh_plot_image(plot_key(geometry, frame, painted_offset_ms_), frame, labels);
         // The whole inside painted on screen, into the window's backing store (render() and
@@ -628,9 +633,7 @@ void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
         }
         from = columns - static_cast<int>(moved);
         if (unpainted_from_ms_ != std::numeric_limits<qint64>::max()) {
-            const std::int64_t changed =
-                frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
-            from = static_cast<int>(std::clamp<std::int64_t>(changed, 0, from));
+            from = static_cast<int>(std::clamp<std::int64_t>(first_changed_column(frame), 0, from));
         }
     } else {
         plot_key_ = key;

@@ -84,12 +84,13 @@ void LinearGauge::set_value(double value) {
     if (value == value_ || (std::isnan(value) && std::isnan(value_))) {
         return;
     }
+    const double before = value_;
     value_ = value;
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(this, value_);
         QAccessible::updateAccessibility(&event);
     }
-    request_repaint(bar_area(geometry()));
+    request_repaint(changed_bar_area(geometry(), before));
 }
 
 void LinearGauge::set_caption(const QString& caption) {
@@ -144,7 +145,11 @@ void LinearGauge::move_slider(Slider slider, double limit) {
 }
 
 bool LinearGauge::value_outside_limits() const {
-    return std::isfinite(value_) && (value_ > upper_limit_ || value_ < lower_limit_);
+    return outside_limits(value_);
+}
+
+bool LinearGauge::outside_limits(double value) const {
+    return std::isfinite(value) && (value > upper_limit_ || value < lower_limit_);
 }
 
 QSize LinearGauge::sizeHint() const {
@@ -181,6 +186,24 @@ QRect LinearGauge::bar_area(const Geometry& geometry) const {
     // From the tube's frame to the sliders' lane, and half a pointer beyond the scale's ends.
     return QRect(QPoint(geometry.tube_left - 1, geometry.top_row - 1 - kPointerWidth / 2),
                  QPoint(geometry.slider_left - 1, geometry.bottom_row + kPointerWidth / 2));
+}
+
+QRegion LinearGauge::changed_bar_area(const Geometry& geometry, double before) const {
+    const QRect bar = bar_area(geometry);
+    if (!geometry.has_scale() || !std::isfinite(before) || !std::isfinite(value_) ||
+        outside_limits(before) != value_outside_limits()) {
+        return bar;
+    }
+    // A reading moves the bar's top and the pointer beside it, mostly by a row or none: only
+    // the rows between the two pointers change.
+    const int from = geometry.row_of(std::clamp(before, kScaleBottom, kScaleTop));
+    const int to = geometry.row_of(std::clamp(value_, kScaleBottom, kScaleTop));
+    if (from == to) {
+        return {};
+    }
+    const int reach = kPointerWidth / 2;  // the pointer's rows above and below its tip
+    return bar & QRect(QPoint(bar.left(), std::min(from, to) - reach),
+                       QPoint(bar.right(), std::max(from, to) + reach));
 }
 
 void LinearGauge::prepare_texts(const Geometry& geometry) {

@@ -80,6 +80,9 @@ class LinearGauge : public QWidget {
     void request_repaint(const QRegion& area);
     // The tube, its bar and the pointer's lane: what a new value changes.
     QRect bar_area(const Geometry& geometry) const;
+    // The part of the bar area that differs between the value `before` and the present one.
+    QRegion changed_bar_area(const Geometry& geometry, double before) const;
+    bool outside_limits(double value) const;
     void prepare_texts(const Geometry& geometry);
     void move_slider(Slider slider, double limit);
 

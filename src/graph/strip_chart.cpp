@@ -621,6 +621,7 @@ void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
     const int columns = frame.columns();
     const std::int64_t moved = frame.first_column - image_first_column_;
     int from = 0;
+    int to = columns;
     if (plot_key_ && *plot_key_ == key && key.movable() && moved >= 0 && moved < columns) {
         if (moved > 0) {
             // The kept columns move left; the ones that come in on the right are drawn.
@@ -635,27 +636,33 @@ void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
         if (unpainted_from_ms_ != std::numeric_limits<qint64>::max()) {
             from = static_cast<int>(std::clamp<std::int64_t>(first_changed_column(frame), 0, from));
         }
+        if (moved == 0) {
+            // A chart still filling: right of the column after the newest point the picture
+            // is the empty plot it was.
+            to = static_cast<int>(std::clamp<std::int64_t>(
+                frame.grid.column_of(newest_ms_) - frame.first_column + 2, from, columns));
+        }
     } else {
         plot_key_ = key;
         if (plot_image_.size() != frame.device.size()) {
             plot_image_ = QImage(frame.device.size(), QImage::Format_RGB32);
         }
     }
-    if (from < columns) {
-        draw_plot_columns(key, frame, labels, from);
+    if (from < to) {
+        draw_plot_columns(key, frame, labels, from, to);
     }
     image_first_column_ = frame.first_column;
     unpainted_from_ms_ = std::numeric_limits<qint64>::max();
 }
 
 void StripChart::draw_plot_columns(const PlotKey& key, const PlotFrame& frame,
-                                   const TimeLabels& labels, int from) {
+                                   const TimeLabels& labels, int from, int to) {
     // Drawn in device pixels with a 1-pixel pen: one summary column per device pixel, so the
     // lines stay crisp and fine at any device pixel ratio. The columns are drawn in a scratch
     // picture that starts one column further left, so that every line reaching into them is
     // drawn whole, as a drawing of the whole plot draws it; only they are copied back.
     const int origin = from - 1;
-    const int width = frame.columns() - origin;
+    const int width = to - origin;
     const int rows = frame.device.height();
     if (plot_scratch_.width() < width || plot_scratch_.height() != rows) {
         plot_scratch_ = QImage(frame.columns() + 1, rows, QImage::Format_RGB32);

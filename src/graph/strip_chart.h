@@ -176,11 +176,12 @@ class StripChart : public QWidget {
     TimeLabels paint_time_axis(QPainter& painter, const Layout& layout, const PlotFrame& frame,
                                const QRegion& dirty);
     // Brings the kept picture of the plot's inside up to date: moved left by the columns time
-    // has passed, and drawn from the column before the oldest new point on.
+    // has passed, and drawn from the column before the oldest new point to the one after the
+    // newest.
     void refresh_plot_image(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels);
-    // Draws the plot's inside from column `from` (of the kept picture) to its right end.
+    // Draws the columns [from, to) of the plot's inside into the kept picture.
     void draw_plot_columns(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels,
-                           int from);
+                           int from, int to);
     void paint_arrows(QPainter& painter, const Layout& layout) const;
     // The longest span the user may choose: every point kept, and at least the default span.
     qint64 longest_span_ms() const;

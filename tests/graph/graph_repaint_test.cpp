@@ -362,6 +362,9 @@ const std::vector<std::pair<std::string, GaugeStep>>& gauge_steps() {
         {"design", [](LinearGauge&) {}},
         {"first-reading", [](LinearGauge& g) { show_reading(g, 25.062, " 25.062°C"); }},
         {"next-reading", [](LinearGauge& g) { show_reading(g, 25.094, " 25.094°C"); }},
+        {"a-few-rows-up", [](LinearGauge& g) { show_reading(g, 27.25, " 27.250°C"); }},
+        {"within-the-row", [](LinearGauge& g) { show_reading(g, 27.26, " 27.260°C"); }},
+        {"a-few-rows-down", [](LinearGauge& g) { show_reading(g, 24.5, " 24.500°C"); }},
         {"limits",
          [](LinearGauge& g) {
              g.set_upper_limit(30);
@@ -437,18 +440,34 @@ TEST(GaugeRepaint, PartialRepaintsLeaveTheWholePicture) {
     }
 }
 
-TEST(GaugeRepaint, AReadingRepaintsTheBarAndTheCaptionAlone) {
+// A reading repaints the caption and the rows of the bar between the old pointer and the new
+// one: nothing of the bar when it stays in its row.
+TEST(GaugeRepaint, AReadingRepaintsTheRowsTheBarMovedAndTheCaptionAlone) {
     LinearGauge shown;
     shown.resize(shown.sizeHint());
     show_reading(shown, 25.062, " 25.062°C");
     shown.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-    const QRegion repainted = repainted_by(shown, [&] { show_reading(shown, 26.5, " 26.5°C"); });
     const QRect header(0, 0, shown.width(), 10);
     const QRect scale_labels(0, 20, 12, shown.height() - 40);
-    EXPECT_FALSE(repainted.intersects(header));
-    EXPECT_FALSE(repainted.intersects(scale_labels));
-    EXPECT_TRUE(repainted.contains(QPoint(shown.width() / 2, shown.height() - 5)));  // caption
+    const QRect caption(0, shown.height() - 12, shown.width(), 12);
+    const QRect bar(12, 10, shown.width() - 12, shown.height() - 40);
+    struct Reading {
+        double value;
+        const char* caption;
+        int most_bar_rows;
+    };
+    for (const Reading& reading : {Reading{26.5, " 26.5°C", 2 * 5 + 3},
+                                   Reading{26.51, " 26.51°C", 0}, Reading{26.5, " 26.5°C", 0}}) {
+        const QRegion repainted =
+            repainted_by(shown, [&] { show_reading(shown, reading.value, reading.caption); });
+        EXPECT_FALSE(repainted.intersects(header)) << reading.value;
+        EXPECT_FALSE(repainted.intersects(scale_labels)) << reading.value;
+        EXPECT_TRUE(repainted.contains(caption.center())) << reading.value;
+        EXPECT_LE((repainted & bar).boundingRect().height(), reading.most_bar_rows)
+            << reading.value;
+        EXPECT_EQ(differing_pixels(on_screen(shown), render(shown, 1)), 0) << reading.value;
+    }
 }
 
 }  // namespace

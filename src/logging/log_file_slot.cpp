@@ -31,12 +31,11 @@ bool append_record(LogFileSlot& slot, const std::filesystem::path& path, std::st
 EntryResult append_entry(LogFileSlot& slot, const std::filesystem::path& path,
                          std::string_view header,
                          const std::function<std::string()>& read_entry_line) {
-    const std::optional<std::uintmax_t> length = slot.file_length(path);
-    const bool anew = length.value_or(0) == 0;
     if (!slot.open_for_append(path)) {
         return EntryResult::failed;
     }
     const CloseOnUnwind closer(slot);
+    const bool anew = slot.open_file_length().value_or(0) == 0;
     const std::string line = read_entry_line();
     const bool written =
         anew ? slot.write_record(std::string(header) + line) : slot.write_record(line);

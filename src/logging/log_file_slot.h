@@ -22,6 +22,10 @@ class LogFileSlot {
     // cannot be examined.
     virtual std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const = 0;
 
+    // The length in bytes of the file open in the slot; none when the slot is closed or the
+    // system cannot tell. Asked of the open file, so that the path is not looked up again.
+    virtual std::optional<std::uintmax_t> open_file_length() const = 0;
+
     // Opens `path` for appending with write access, creating a missing file. False when it
     // cannot be opened; the slot stays closed then. Refused while the slot is open.
     virtual bool open_for_append(const std::filesystem::path& path) = 0;

@@ -31,6 +31,14 @@ std::optional<std::uintmax_t> PosixLogFileSlot::file_length(
     return static_cast<std::uintmax_t>(status.st_size);
 }
 
+std::optional<std::uintmax_t> PosixLogFileSlot::open_file_length() const {
+    struct stat status {};
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(status.st_size);
+}
+
 bool PosixLogFileSlot::open_for_append(const std::filesystem::path& path) {
     if (fd_ >= 0) {
         return false;

@@ -37,6 +37,13 @@ std::optional<std::uintmax_t> Win32LogFileSlot::file_length(
     return (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+std::optional<std::uintmax_t> Win32LogFileSlot::open_file_length() const {
+    if (handle_ == nullptr) {
+        return std::nullopt;
+    }
+    return size_of(handle_);
+}
+
 bool Win32LogFileSlot::open_for_append(const std::filesystem::path& path) {
     if (handle_ != nullptr) {
         return false;

@@ -21,6 +21,7 @@ class Win32LogFileSlot final : public LogFileSlot {
     Win32LogFileSlot& operator=(const Win32LogFileSlot&) = delete;
 
     std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override;
+    std::optional<std::uintmax_t> open_file_length() const override;
     bool open_for_append(const std::filesystem::path& path) override;
     bool write_record(std::string_view record) override;
     bool close() override;

@@ -30,6 +30,9 @@ class FailingCloseSlot final : public LogFileSlot {
     std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override {
         return real_.file_length(path);
     }
+    std::optional<std::uintmax_t> open_file_length() const override {
+        return real_.open_file_length();
+    }
     bool open_for_append(const std::filesystem::path& path) override {
         path_ = path;
         length_ = real_.file_length(path).value_or(0);

@@ -130,6 +130,9 @@ class FailingSlot final : public LogFileSlot {
     std::optional<std::uintmax_t> file_length(const std::filesystem::path&) const override {
         return 1;
     }
+    std::optional<std::uintmax_t> open_file_length() const override {
+        return open ? std::optional<std::uintmax_t>(1) : std::nullopt;
+    }
     std::error_code last_error() const override {
         return std::make_error_code(std::errc::no_space_on_device);
     }

@@ -32,7 +32,11 @@ TEST_F(PosixLogFileSlotTest, AppendsWholeRecordsToANewOrExistingFile) {
 TEST_F(PosixLogFileSlotTest, OneFileAtATime) {
     const auto path = folder / "log.xls";
     EXPECT_FALSE(slot.write_record(kRecord)) << "nothing is open";
+    EXPECT_FALSE(slot.open_file_length().has_value()) << "nothing is open";
     ASSERT_TRUE(slot.open_for_append(path));
+    EXPECT_EQ(slot.open_file_length(), 0U) << "the file just made";
+    ASSERT_TRUE(slot.write_record(kRecord));
+    EXPECT_EQ(slot.open_file_length(), kRecord.size());
     EXPECT_FALSE(slot.open_for_append(folder / "other.xls"));
     EXPECT_TRUE(slot.close());
     EXPECT_TRUE(slot.close()) << "closing a closed slot";

@@ -1,13 +1,47 @@
 // Start-up time as a user sees it: from starting a program to its first top-level window being
-// mapped on the X server in $DISPLAY. Prints the milliseconds, then ends the program.
+// mapped on the X server in $DISPLAY. Prints the milliseconds, then the milliseconds of CPU
+// time the program's threads had used by then (steadier than the wall clock on a busy machine:
+// it counts none of the time others run), then ends the program.
 //   map_timer <program> [arguments...]
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// The CPU time of every thread of `pid` so far, from the scheduler's own count in nanoseconds
+// (/proc/<pid>/task/<tid>/schedstat, first field).
+double cpu_ms(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr) {
+        return -1.0;
+    }
+    unsigned long long total_ns = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const std::string path = tasks + "/" + entry->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(file, "%llu", &ns) == 1) {
+                total_ns += ns;
+            }
+            std::fclose(file);
+        }
+    }
+    closedir(folder);
+    return static_cast<double>(total_ns) / 1e6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -30,6 +64,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double elapsed_ms = -1.0;
+    double used_ms = -1.0;
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
@@ -37,10 +72,11 @@ int main(int argc, char** argv) {
             elapsed_ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
+            used_ms = cpu_ms(child);
             break;
         }
     }
-    std::printf("%.1f\n", elapsed_ms);
+    std::printf("%.1f %.1f\n", elapsed_ms, used_ms);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XCloseDisplay(display);

@@ -3,7 +3,8 @@
 # (idle_window --text), the floor of any window that draws text (it must read the font
 # configuration before it shows): exec to the first window mapped, in alternating pairs under
 # one Xvfb, after one unmeasured pair that warms the caches. Prints each pair, then the medians
-# and the median of the pairs' ratios with its 95 % interval; then, for reference, the bare
+# and the median of the pairs' ratios with its 95 % interval, the same for the CPU time each
+# had used by its map (which a busy machine disturbs far less); then, for reference, the bare
 # window without text.
 #   bench/shell/startup_ratio.sh [pairs]   (default 10; needs a tree built with benchmarks)
 set -euo pipefail
@@ -23,19 +24,23 @@ source "$3"
 unset QT_QPA_PLATFORM
 "$bin/map_timer" "$bin/idle_window" --text >/dev/null
 "$bin/map_timer" "$bin/ombrax-eval-sim" >/dev/null 2>&1
-ratios=() ours=() floor=()
+ratios=() ours=() floor=() cpu_ratios=()
 for ((i = 1; i <= pairs; i++)); do
-    f=$("$bin/map_timer" "$bin/idle_window" --text 2>/dev/null)
-    o=$("$bin/map_timer" "$bin/ombrax-eval-sim" 2>/dev/null)
+    read -r f fc <<<"$("$bin/map_timer" "$bin/idle_window" --text 2>/dev/null)"
+    read -r o oc <<<"$("$bin/map_timer" "$bin/ombrax-eval-sim" 2>/dev/null)"
     r=$(awk -v o="$o" -v f="$f" 'BEGIN { printf "%.3f", o / f }')
-    echo "pair $i: program $o ms, window with text $f ms, ratio $r"
-    ours+=("$o") floor+=("$f") ratios+=("$r")
+    rc=$(awk -v o="$oc" -v f="$fc" 'BEGIN { printf "%.3f", o / f }')
+    echo "pair $i: program $o ms ($oc ms CPU), window with text $f ms ($fc ms CPU)," \
+         "ratio $r (CPU $rc)"
+    ours+=("$o") floor+=("$f") ratios+=("$r") cpu_ratios+=("$rc")
 done
 echo "median: program $(median "${ours[@]}") ms, window with text $(median "${floor[@]}") ms;" \
      "ratio $(median_interval "${ratios[@]}")"
+echo "CPU time to the map: ratio $(median_interval "${cpu_ratios[@]}")"
 bare=()
 for ((i = 1; i <= pairs; i++)); do
-    bare+=("$("$bin/map_timer" "$bin/idle_window" 2>/dev/null)")
+    read -r b _ <<<"$("$bin/map_timer" "$bin/idle_window" 2>/dev/null)"
+    bare+=("$b")
 done
 echo "reference: bare window without text $(median "${bare[@]}") ms"
 INNER

@@ -18,6 +18,18 @@ using namespace ombrax;
 
 namespace {
 
+// On X11 Qt hands each repainted area to the server through shared memory, and before the next
+// paint into an area it has handed over it waits for a round trip to the server. The window
+// repaints a few small areas at every reading (the chart's newest columns, the gauge's moved
+// rows, a caption), and for those the round trip costs more than sending the pixels down the
+// socket: about a quarter of the running graph's CPU time, the server's included. A variable
+// set already is left as it is.
+void send_repaints_down_the_x11_socket() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 NumberFormat users_number_format() {
     return NumberFormat{QLocale().decimalPoint().toStdString()};
 }
@@ -25,6 +37,7 @@ NumberFormat users_number_format() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    send_repaints_down_the_x11_socket();
     QApplication app(argc, argv);
     QApplication::setApplicationName(MessageBoxes::application_title());
     QApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));

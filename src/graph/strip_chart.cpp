@@ -220,9 +220,7 @@ void StripChart::add_point(int track, double value) {
         scroll(-static_cast<int>(moved / frame.step), 0, inside);
     }
     const std::int64_t changed = first_changed_column(frame);
-    // Right of the newest point (while the chart fills) nothing changes but the column next
-    // to it, where the painter ends the stroke of a column that holds a single point.
-    const std::int64_t newest = frame.grid.column_of(newest_ms_) - frame.first_column + 1;
+    const std::int64_t newest = last_changed_column(frame);
     const auto logical = [&](std::int64_t column) {
         return geometry.left_column() +
                static_cast<int>(std::clamp<std::int64_t>(column, 0, frame.columns() - 1) /
@@ -385,6 +383,12 @@ chart_axis::TimeWindow StripChart::PlotFrame::shown() const {
 std::int64_t StripChart::first_changed_column(const PlotFrame& frame) const {
     // The column before the oldest new point holds the start of its join.
     return frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
+}
+
+std::int64_t StripChart::last_changed_column(const PlotFrame& frame) const {
+    // Right of the newest point (while the chart fills) nothing changes but the column next
+    // to it, where the painter ends the stroke of a column that holds a single point.
+    return frame.grid.column_of(newest_ms_) - frame.first_column + 1;
 }
 
 StripChart::PlotFrame StripChart::plot_frame(const Layout& layout, qreal ratio) const {
@@ -637,10 +641,10 @@ void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
             from = static_cast<int>(std::clamp<std::int64_t>(first_changed_column(frame), 0, from));
         }
         if (moved == 0) {
-            // A chart still filling: right of the column after the newest point the picture
-            // is the empty plot it was.
-            to = static_cast<int>(std::clamp<std::int64_t>(
-                frame.grid.column_of(newest_ms_) - frame.first_column + 2, from, columns));
+            // A chart still filling: right of the last changed column the picture is the
+            // empty plot it was.
+            to = static_cast<int>(
+                std::clamp<std::int64_t>(last_changed_column(frame) + 1, from, columns));
         }
     } else {
         plot_key_ = key;

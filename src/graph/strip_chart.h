@@ -139,6 +139,8 @@ class StripChart : public QWidget {
     PlotFrame plot_frame(const Layout& layout, qreal ratio) const;
     // The first column (of `frame`) that the points the kept picture lacks change.
     std::int64_t first_changed_column(const PlotFrame& frame) const;
+    // The last column (of `frame`) that the newest point changes: the one after it.
+    std::int64_t last_changed_column(const PlotFrame& frame) const;
     // What the kept picture of the plot's inside was drawn for: when all of it stays, the
     // picture can be moved with the grid and completed; anything else draws it anew.
     struct PlotKey {

@@ -4,7 +4,10 @@
 # second), logging at delay 0 (an entry every 5 ms tick) and then at delay 1, each measured over
 # `seconds` after a 3 s warm-up, the X server's CPU counted with the program's (it puts the
 # pixels on screen). Prints every pair, the medians, and the median of the ratios second/first
-# with its 95 % interval.
+# with its 95 % interval. At delay 0 each pair also measures the floor that no program woken every
+# 5 ms can go below on this machine: a bare Qt window with one line of text and a 5 ms precise
+# timer that does nothing (idle_window --text --ticks 5, from the second BIN), and the medians
+# are given above that floor too.
 # Usage: bench/logging/logging_cpu_pairs.sh FIRST_BIN SECOND_BIN [seconds] [pairs]
 #   (defaults 60 and 9; a BIN is a folder holding ombrax-eval-sim and OmbrixFW.hex)
 set -euo pipefail
@@ -62,19 +65,41 @@ run() {  # <bin> <delay>: prints "<program %> <X server %>"
     wait "$program" 2>/dev/null || true
     program=
 }
+floor() {  # <bin>: prints "<program %> <X server %>" for the bare window woken every 5 ms
+    "$1/idle_window" --text --ticks 5 2>/dev/null &
+    program=$!
+    sleep 3
+    measure
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=
+}
+total() { awk -v s="$1" 'BEGIN { split(s, v, " "); printf "%.3f", v[1] + v[2] }'; }
 for delay in 0 1; do
     echo "logging at delay $delay, \"Read/Write\" in view; $pairs pairs of $seconds s (program + X server):"
-    firsts=() seconds_=() ratios=()
+    firsts=() seconds_=() ratios=() floors=() first_above=() second_above=()
     for ((i = 1; i <= pairs; i++)); do
         a=$(run "$first" "$delay") b=$(run "$second" "$delay")
-        ta=$(awk -v s="$a" 'BEGIN { split(s, v, " "); printf "%.3f", v[1] + v[2] }')
-        tb=$(awk -v s="$b" 'BEGIN { split(s, v, " "); printf "%.3f", v[1] + v[2] }')
+        ta=$(total "$a") tb=$(total "$b")
         ratio=$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.3f", (a > 0) ? b / a : 0 }')
         firsts+=("$ta") seconds_+=("$tb") ratios+=("$ratio")
-        echo "  pair $i: first $ta % (program, X: $a); second $tb % ($b); second/first $ratio"
+        line="  pair $i: first $ta % (program, X: $a); second $tb % ($b); second/first $ratio"
+        if [ "$delay" = 0 ]; then
+            f=$(floor "$second")
+            tf=$(total "$f")
+            floors+=("$tf")
+            first_above+=("$(awk -v a="$ta" -v f="$tf" 'BEGIN { printf "%.3f", a - f }')")
+            second_above+=("$(awk -v b="$tb" -v f="$tf" 'BEGIN { printf "%.3f", b - f }')")
+            line+="; floor $tf % ($f)"
+        fi
+        echo "$line"
     done
     echo "  median: first $(median "${firsts[@]}") %, second $(median "${seconds_[@]}") %;" \
          "second/first: $(median_interval "${ratios[@]}")"
+    if [ "$delay" = 0 ]; then
+        echo "  floor (a bare window woken every 5 ms): median $(median "${floors[@]}") %;" \
+             "above it: first $(median "${first_above[@]}") %, second $(median "${second_above[@]}") %"
+    fi
 done
 INNER
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$root" "$first" "$second" "$seconds" "$pairs"

@@ -159,13 +159,13 @@ QSize LinearGauge::sizeHint() const {
 LinearGauge::Geometry LinearGauge::geometry() const {
     Geometry result;
     // "Present" on top, the caption at the bottom, the scale in between.
-    result.header = QRect(0, kMargin, width(), pointer_text_font_.height);
+    result.header = QRect(0, kMargin, width(), pointer_text_font_.height());
     result.caption =
-        QRect(0, height() - kMargin - caption_font_.height, width(), caption_font_.height);
-    const int half_reach = std::max(scale_font_.height, kSliderWidth) / 2 + 1;
+        QRect(0, height() - kMargin - caption_font_.height(), width(), caption_font_.height());
+    const int half_reach = std::max(scale_font_.height(), kSliderWidth) / 2 + 1;
     result.top_row = result.header.bottom() + kMargin + half_reach;
     result.bottom_row = result.caption.top() - kMargin - half_reach;
-    result.label_width = scale_font_.widest_width;
+    result.label_width = scale_font_.widest_width();
     result.tube_left = kMargin + result.label_width + kTickLength + 2;
     result.tube_right = result.tube_left + kTubeWidth - 1;
     result.slider_left = result.tube_right + 2 + kPointerWidth + 2;
@@ -224,7 +224,7 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
             caption_shown_ = static_cast<std::size_t>(found - shaped_captions_.begin());
         } else {
             const QString elided =
-                QFontMetrics(caption_font_.font).elidedText(caption_, Qt::ElideRight, width());
+                QFontMetrics(caption_font_.font()).elidedText(caption_, Qt::ElideRight, width());
             caption_shown_ = caption_next_;
             caption_next_ = (caption_next_ + 1) % kShapedCaptions;
             shaped_captions_[caption_shown_] =
@@ -235,8 +235,8 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
         texts_size_ = size();
         scale_labels_.clear();
         const int max_labels =
-            std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_font_.height));
-        const QFont font(scale_font_.font, this);
+            std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_font_.height()));
+        const QFont font(scale_font_.font(), this);
         for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
             scale_labels_.push_back(
                 {geometry.row_of(mark),
@@ -253,11 +253,11 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
 
     painter.setPen(palette().color(QPalette::WindowText));
     if (dirty.intersects(layout.header)) {
-        painter.setFont(pointer_text_font_.font);
+        painter.setFont(pointer_text_font_.font());
         header_text_.draw(painter, layout.header, Qt::AlignHCenter | Qt::AlignVCenter);
     }
     if (dirty.intersects(layout.caption)) {
-        painter.setFont(caption_font_.font);
+        painter.setFont(caption_font_.font());
         shaped_captions_[caption_shown_].text.draw(painter, layout.caption,
                                                    Qt::AlignHCenter | Qt::AlignVCenter);
     }
@@ -266,12 +266,12 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
     }
 
     // The scale: labels, ticks and the tube.
-    painter.setFont(scale_font_.font);
+    painter.setFont(scale_font_.font());
     for (const ScaleLabel& label : scale_labels_) {
         painter.drawLine(layout.tube_left - kTickLength - 1, label.row, layout.tube_left - 2,
                          label.row);
-        const QRect box(kMargin, label.row - scale_font_.height / 2, layout.label_width,
-                        scale_font_.height);
+        const QRect box(kMargin, label.row - scale_font_.height() / 2, layout.label_width,
+                        scale_font_.height());
         if (dirty.intersects(box)) {
             label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
         }

@@ -6,12 +6,30 @@
 namespace ombrax {
 
 MeasuredFont::MeasuredFont(const QFont& font, QLatin1String widest_text)
-    : font(font),
-      height(QFontMetrics(font).height()),
-      widest_width(QFontMetrics(font).horizontalAdvance(widest_text)) {}
+    : font_(font), widest_text_(widest_text) {}
 
 PreparedText MeasuredFont::shape(const QString& text, const QWidget& widget) const {
-    return PreparedText(text, QFont(font, &widget));
+    return PreparedText(text, QFont(font_, &widget));
+}
+
+int MeasuredFont::height() const {
+    measure();
+    return height_;
+}
+
+int MeasuredFont::widest_width() const {
+    measure();
+    return widest_width_;
+}
+
+void MeasuredFont::measure() const {
+    if (measured_) {
+        return;
+    }
+    const QFontMetrics metrics(font_);
+    height_ = metrics.height();
+    widest_width_ = metrics.horizontalAdvance(widest_text_);
+    measured_ = true;
 }
 
 bool ShapingDpi::changed(const QWidget& widget) {

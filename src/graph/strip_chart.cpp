@@ -295,21 +295,21 @@ QSize StripChart::sizeHint() const {
 
 StripChart::Layout StripChart::layout() const {
     Layout result;
-    result.title = QRect(0, kMargin, width(), title_font_.height);
+    result.title = QRect(0, kMargin, width(), title_font_.height());
     result.arrow_column = kMargin + kArrowThickness / 2;
     result.y_label_left = kMargin + kArrowThickness + 2;
-    result.y_label_width = axis_font_.widest_width;
-    const int half_time_label = time_font_.widest_width / 2;
+    result.y_label_width = axis_font_.widest_width();
+    const int half_time_label = time_font_.widest_width() / 2;
     const int left = result.y_label_left + result.y_label_width + kTickLength + 1;
     // Room for half a y label (or half an arrow) above the top row and half a time label right
     // of the last column.
     const int top = result.title.bottom() + 1 +
-                    std::max({kMargin, axis_font_.height / 2, kArrowLength / 2 + 1});
+                    std::max({kMargin, axis_font_.height() / 2, kArrowLength / 2 + 1});
     const int right = width() - kMargin - half_time_label;
-    const int bottom = height() - kMargin - kArrowThickness - 1 - time_font_.height - kTickLength;
+    const int bottom = height() - kMargin - kArrowThickness - 1 - time_font_.height() - kTickLength;
     result.plot = QRect(QPoint(left, top), QPoint(right, bottom));
     result.time_label_top = bottom + kTickLength + 1;
-    result.arrow_row = result.time_label_top + time_font_.height + 1 + kArrowThickness / 2;
+    result.arrow_row = result.time_label_top + time_font_.height() + 1 + kArrowThickness / 2;
     result.window = visible_time_window();
     result.y_top = visible_y_top();
     result.y_bottom = visible_y_bottom();
@@ -357,7 +357,7 @@ StripChart::ZoomArrow StripChart::arrow_at(QPoint position) const {
 
 QRect StripChart::time_strip(const Layout& layout) const {
     return QRect(QPoint(0, layout.plot.bottom() + 1),
-                 QPoint(width() - 1, layout.time_label_top + time_font_.height - 1));
+                 QPoint(width() - 1, layout.time_label_top + time_font_.height() - 1));
 }
 
 qint64 StripChart::local_offset_ms(const Layout& layout) {
@@ -462,7 +462,7 @@ StripChart::TimeLabels StripChart::time_labels(const Layout& layout, const PlotF
     const qint64 span = layout.window.end_ms - layout.window.start_ms;
     const int columns = layout.right_column() - layout.left_column() + 1;
     const qint64 step =
-        chart_axis::time_tick_step_ms(span, columns, time_font_.widest_width + kTimeLabelGap);
+        chart_axis::time_tick_step_ms(span, columns, time_font_.widest_width() + kTimeLabelGap);
     for (const qint64 tick : chart_axis::time_ticks(frame.shown(), step, local_offset_ms)) {
         // The logical column that holds the tick's device column.
         const std::int64_t device =
@@ -489,7 +489,7 @@ void StripChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.setFont(title_font_.font);
+    painter.setFont(title_font_.font());
     const Layout geometry = layout();
     const bool has_plot = geometry.plot.width() >= 4 && geometry.plot.height() >= 4;
     const QBrush background = palette().brush(backgroundRole());
@@ -539,9 +539,9 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
         // New limits, zoom or size: new rows and texts.
         y_labels_key_ = key;
         y_labels_.clear();
-        const QFontMetrics metrics(axis_font_.font);
-        const QFont font(axis_font_.font, this);
-        const int max_labels = std::max(2, plot.height() / (2 * axis_font_.height));
+        const QFontMetrics metrics(axis_font_.font());
+        const QFont font(axis_font_.font(), this);
+        const int max_labels = std::max(2, plot.height() / (2 * axis_font_.height()));
         for (const double value :
              chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
             const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
@@ -553,12 +553,12 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
         }
     }
     const QColor text_colour = palette().color(QPalette::ButtonText);
-    painter.setFont(axis_font_.font);
+    painter.setFont(axis_font_.font());
     painter.setPen(text_colour);
     for (const YLabel& label : y_labels_) {
         fill_row(painter, label.row, plot.left() - kTickLength, plot.left() - 1, text_colour);
-        const QRect box(layout.y_label_left, label.row - axis_font_.height / 2,
-                        layout.y_label_width, axis_font_.height);
+        const QRect box(layout.y_label_left, label.row - axis_font_.height() / 2,
+                        layout.y_label_width, axis_font_.height());
         if (dirty.intersects(box)) {
             label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -590,7 +590,7 @@ const PreparedText& StripChart::keep_time_label_text(qint64 local_second) {
 StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layout& layout,
                                                    const PlotFrame& frame, const QRegion& dirty) {
     const QRect& plot = layout.plot;
-    const int label_width = time_font_.widest_width;
+    const int label_width = time_font_.widest_width();
     painted_offset_ms_ = local_offset_ms(layout);
     TimeLabels labels = time_labels(layout, frame, painted_offset_ms_);
     if ((QRegion(time_strip(layout)) - dirty).isEmpty()) {
@@ -601,7 +601,7 @@ StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layo
         update(time_strip(layout));
     }
     const QColor text_colour = palette().color(QPalette::ButtonText);
-    painter.setFont(time_font_.font);
+    painter.setFont(time_font_.font());
     painter.setPen(text_colour);
     // Texts of ticks that left the view go at the end of the paint; the rest are kept.
     std::swap(unused_time_label_texts_, time_label_texts_);
@@ -611,7 +611,7 @@ StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layo
         const PreparedText& text =
             keep_time_label_text(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0));
         const QRect box(column - label_width, layout.time_label_top, 2 * label_width,
-                        time_font_.height);
+                        time_font_.height());
         if (dirty.intersects(box)) {
             text.draw(painter, box, Qt::AlignHCenter | Qt::AlignTop);
         }

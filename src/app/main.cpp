@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -60,15 +59,13 @@ int main(int argc, char** argv) {
     message_boxes.set_owner(&form);
     file_dialog.set_owner(&form);
 
-    form.load();
-    form.show_centred();
     // For the installation test: the simulated-board program shows that it started (firmware
-    // found and loaded, first reading made, window shown) by ending at once with status 0.
-    QTimer quit_after_start;
+    // found and loaded, first reading made, window shown, every tab built) by ending then with
+    // status 0.
     if (board->is_simulated() && std::getenv("OMBRAX_SIM_QUIT_AFTER_START") != nullptr) {
-        quit_after_start.setSingleShot(true);
-        QObject::connect(&quit_after_start, &QTimer::timeout, &app, &QApplication::quit);
-        quit_after_start.start(0);
+        QObject::connect(&form, &MainForm::started, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
     }
+    form.start();
     return QApplication::exec();
 }

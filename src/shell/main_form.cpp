@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "controls/after_first_frame.h"
 #include "controls/after_first_paint.h"
 #include "controls/circle_shape.h"
 #include "controls/design_palette.h"
@@ -63,34 +64,8 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     mode_choice_ =
         std::make_unique<ConversionModeChoice>(*c.optContinuous, *c.optOneShot, conversion_mode_);
 
-    temperature_graph_ = std::make_unique<TemperatureGraph>(
-        TemperatureGraphControls{*c.Strip2, *c.limits_gauge, *c.visual_timer, *c.Command1,
-                                 *c.cmdCenterGraph, *c.txtRange, *c.cmbAverage, *c.lblAveTemp},
-        comms_, moving_average_, services_.message_boxes, services_.number_format);
-    average_length_entry_ =
-        std::make_unique<AverageLengthEntry>(*c.txtAverage, *c.cmdAverage, moving_average_,
-                                             services_.message_boxes, services_.number_format);
-    tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
-        *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
-        comms_, *register_display_, *temperature_graph_});
-
-    // Logging to file: the file dialog and the two messages go through the window's seams.
-    logging_ = std::make_unique<DataLogging>(
-        LoggingPanel{c.Text1, c.Check3, c.MakeLog_CMD, c.Label8, c.Label13, c.Label14, c.Timer1},
-        services_.clock, comms_,
-        LoggingPrompts{
-            [this](const QString& filter) { return services_.file_dialog.open_file(filter); },
-            [this](const QString& title, const QString& text, const QString& detail) {
-                services_.message_boxes.show(text, MessageIcon::None, title, detail);
-            },
-            [this](const QString& title, const QString& text) {
-                services_.message_boxes.show(text, MessageIcon::Warning, title);
-            }},
-        services_.number_format);
-
     connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });
-    wire_pointer_reset();
 
     if (services_.board.is_simulated()) {
         // Nobody must take the simulation for a real board: say so on every tab.
@@ -115,6 +90,39 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
 
 MainForm::~MainForm() = default;
 
+void MainForm::build_logging_and_graph() {
+    if (logging_ != nullptr) {
+        return;
+    }
+    ombrax::build_logging_and_graph(*this, timers_, controls_);
+    const MainFormControls& c = controls_;
+    // Logging to file: the file dialog and the two messages go through the window's seams.
+    logging_ = std::make_unique<DataLogging>(
+        LoggingPanel{c.Text1, c.Check3, c.MakeLog_CMD, c.Label8, c.Label13, c.Label14, c.Timer1},
+        services_.clock, comms_,
+        LoggingPrompts{
+            [this](const QString& filter) { return services_.file_dialog.open_file(filter); },
+            [this](const QString& title, const QString& text, const QString& detail) {
+                services_.message_boxes.show(text, MessageIcon::None, title, detail);
+            },
+            [this](const QString& title, const QString& text) {
+                services_.message_boxes.show(text, MessageIcon::Warning, title);
+            }},
+        services_.number_format);
+
+    temperature_graph_ = std::make_unique<TemperatureGraph>(
+        TemperatureGraphControls{*c.Strip2, *c.limits_gauge, *c.visual_timer, *c.Command1,
+                                 *c.cmdCenterGraph, *c.txtRange, *c.cmbAverage, *c.lblAveTemp},
+        comms_, moving_average_, services_.message_boxes, services_.number_format);
+    average_length_entry_ =
+        std::make_unique<AverageLengthEntry>(*c.txtAverage, *c.cmdAverage, moving_average_,
+                                             services_.message_boxes, services_.number_format);
+    tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
+        *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
+        comms_, *register_display_, *temperature_graph_});
+    wire_pointer_reset();
+}
+
 void MainForm::load() {
     CircleShape& status_light = *controls_.Shape2;
     status_light.set_back_color(design_colors::kRed);
@@ -131,6 +139,18 @@ void MainForm::load() {
     // The moving average's length is 25 from its construction on.
     cmdPower_click();
     controls_.Main_Form_Tab->set_current_index(0);
+}
+
+void MainForm::start() {
+    load();
+    show_centred();
+    AfterFirstFrame::run(
+        *window(),
+        [this] {
+            build_logging_and_graph();
+            emit started();
+        },
+        kLatestStart);
 }
 
 void MainForm::show_centred() {

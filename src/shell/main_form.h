@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,15 @@ class MainForm : public QWidget {
     // A board failure shows its message and ends the program; this then never returns.
     void load();
 
+    // Start-up as the program runs it: load(), the window shown centred (show_centred), and
+    // once its first frame is on screen what start-up does not touch is built (see
+    // build_logging_and_graph); then started().
+    void start();
+    // Builds panel "Log to File" and tab "Visual Display" and what works on them (logging, the
+    // graph, the averaging, which timers run on which tab), once; start-up does it, and until
+    // then their controls are null.
+    void build_logging_and_graph();
+
     // Shows the window centred on the screen; on a screen too small for it, inside a frame that
     // fits the screen and scrolls.
     void show_centred();
@@ -75,10 +85,17 @@ class MainForm : public QWidget {
     // Opens the About window (its button stays hidden).
     void Command3_click();
 
+  signals:
+    // Start-up is complete: the first reading made, every tab built.
+    void started();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A window the desktop has not put on screen by then completes its start-up all the same.
+    static constexpr std::chrono::milliseconds kLatestStart{500};
+
     void wire_pointer_reset();
 
     MainFormServices services_;

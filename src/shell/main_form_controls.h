@@ -23,7 +23,8 @@ class ThreeDPanel;
 class TimerGroup;
 
 // Every control of the main window, under its design name. The window owns them (Qt parents);
-// this struct only points at them.
+// this struct only points at them. The controls of panel "Log to File" and of tab "Visual
+// Display" stay null until they are built.
 struct MainFormControls {
     TabControl* Main_Form_Tab = nullptr;
 
@@ -96,7 +97,12 @@ struct MainFormControls {
     QPushButton* cmdAverage = nullptr;
 };
 
-// Builds every control of the main window at its design values inside `form`.
+// Builds the tab control with its three tabs and the controls of tabs "Main" and "Read/Write" at
+// their design values inside `form`, but for panel "Log to File", which stays empty, as does the
+// page of "Visual Display".
 MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers);
+
+// Builds the controls of panel "Log to File" and of tab "Visual Display".
+void build_logging_and_graph(QWidget& form, TimerGroup& timers, MainFormControls& c);
 
 }  // namespace ombrax

@@ -210,7 +210,6 @@ void build_read_write_tab(QWidget* tab, QWidget& form, TimerGroup& timers, MainF
 
     build_bit_display(c.SSPanel38, form, timers, c);
     build_register_information(c.SSPanel13, c);
-    build_log_to_file(c.SSPanel22, form, timers, c);
 
     c.optContinuous = place(new QRadioButton(QStringLiteral("Monitoring"), c.SSPanel8),
                             "optContinuous", twips_rect(840, 480, 1095, 255));
@@ -294,22 +293,24 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
 
 // The window's pointer is for its own surface: the tab pages and the text standing on them. Every
 // other control shows its usual pointer, whatever the window's is at the time.
-void give_controls_their_usual_pointer(const TabControl& tabs) {
-    for (int index = 0; index < tabs.count(); ++index) {
-        for (QWidget* control : tabs.page(index)->findChildren<QWidget*>()) {
-            const QWidget* container = control->parentWidget();
-            const bool placed_by_design =
-                container == tabs.page(index) || qobject_cast<const ThreeDPanel*>(container);
-            const auto* label = qobject_cast<const QLabel*>(control);
-            // A picture drawn at the first paint is a picture all the same.
-            const bool text_on_surface = label != nullptr && label->pixmap().isNull() &&
-                                         qobject_cast<const LazyPictureLabel*>(label) == nullptr;
-            if (placed_by_design && !text_on_surface && !control->testAttribute(Qt::WA_SetCursor)) {
-                control->setCursor(Qt::ArrowCursor);
-            }
+void give_controls_their_usual_pointer(const TabControl& tabs, int index) {
+    for (QWidget* control : tabs.page(index)->findChildren<QWidget*>()) {
+        const QWidget* container = control->parentWidget();
+        const bool placed_by_design =
+            container == tabs.page(index) || qobject_cast<const ThreeDPanel*>(container);
+        const auto* label = qobject_cast<const QLabel*>(control);
+        // A picture drawn at the first paint is a picture all the same.
+        const bool text_on_surface = label != nullptr && label->pixmap().isNull() &&
+                                     qobject_cast<const LazyPictureLabel*>(label) == nullptr;
+        if (placed_by_design && !text_on_surface && !control->testAttribute(Qt::WA_SetCursor)) {
+            control->setCursor(Qt::ArrowCursor);
         }
     }
 }
+
+constexpr int kMainTab = 0;
+constexpr int kReadWriteTab = 1;
+constexpr int kVisualDisplayTab = 2;
 
 }  // namespace
 
@@ -318,11 +319,25 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     c.Main_Form_Tab = place(new TabControl(&form), "Main_Form_Tab", twips_rect(0, 0, 9015, 5535));
     build_main_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Main")), c);
     build_read_write_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Read/Write")), form, timers, c);
-    build_visual_display_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Visual Display")), form,
-                             timers, c);
-    c.Main_Form_Tab->set_current_index(0);
-    give_controls_their_usual_pointer(*c.Main_Form_Tab);
+    c.Main_Form_Tab->add_tab(QStringLiteral("Visual Display"));
+    c.Main_Form_Tab->set_current_index(kMainTab);
+    for (int index : {kMainTab, kReadWriteTab}) {
+        give_controls_their_usual_pointer(*c.Main_Form_Tab, index);
+    }
     return c;
+}
+
+void build_logging_and_graph(QWidget& form, TimerGroup& timers, MainFormControls& c) {
+    build_log_to_file(c.SSPanel22, form, timers, c);
+    // The Tab key goes through the panel where it stands on its tab, not where it was built.
+    QWidget::setTabOrder(c.SSRibbon5, c.Text1);
+    QWidget::setTabOrder(c.Text1, c.Check3);
+    QWidget::setTabOrder(c.Check3, c.MakeLog_CMD);
+    QWidget::setTabOrder(c.MakeLog_CMD, c.optContinuous);
+    build_visual_display_tab(c.Main_Form_Tab->page(kVisualDisplayTab), form, timers, c);
+    for (int index : {kReadWriteTab, kVisualDisplayTab}) {
+        give_controls_their_usual_pointer(*c.Main_Form_Tab, index);
+    }
 }
 
 }  // namespace ombrax

@@ -1,8 +1,13 @@
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
 
 #include "controls/app_timer.h"
 #include "controls/circle_shape.h"
 #include "controls/tab_control.h"
+#include "graph/strip_chart.h"
 #include "tests/support/main_form_fixture.h"
 
 namespace ombrax {
@@ -38,6 +43,49 @@ TEST_F(StartUp, DownloadsTheFirmwareThenMakesExactlyTwoReads) {
     }
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(window.isVisible());  // shown only after start-up
+}
+
+// Counts the paints of the window it watches.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(StartUp, TheShownWindowBuildsLoggingAndTheGraphOnlyOnceItsFirstFrameIsPainted) {
+    board.answer_words({0x0322, 0x0326});
+    MainForm& window = make_bare_form();
+    EXPECT_EQ(controls().Strip2, nullptr);
+    EXPECT_EQ(controls().Text1, nullptr);
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    int paints_before_the_rest = -1;
+    QObject::connect(&window, &MainForm::started, &window,
+                     [&] { paints_before_the_rest = counter.paints; });
+    QSignalSpy started(&window, &MainForm::started);
+
+    window.start();
+    ASSERT_TRUE(started.count() == 1 || started.wait(5000));
+    EXPECT_GE(paints_before_the_rest, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(board.requests.size(), 2u);
+    const MainFormControls& c = controls();
+    EXPECT_EQ(c.lblTemp->text(), "25.188");
+    ASSERT_NE(c.Text1, nullptr);
+    EXPECT_TRUE(c.Text1->isVisibleTo(c.Main_Form_Tab->page(1)));
+    ASSERT_NE(c.Strip2, nullptr);
+    EXPECT_TRUE(c.Strip2->isVisibleTo(c.Main_Form_Tab->page(2)));
+    EXPECT_FALSE(c.Strip2->isVisible());
+    // The tab works from the first click on: entering it reads the board for the gauge.
+    board.answer_words({0x0322});
+    QTest::mouseClick(c.Main_Form_Tab->tab_bar(), Qt::LeftButton, Qt::NoModifier,
+                      c.Main_Form_Tab->tab_bar()->tabRect(2).center());
+    EXPECT_TRUE(c.Strip2->isVisible());
+    EXPECT_EQ(board.requests.size(), 3u);
+    EXPECT_EQ(started.count(), 1);
 }
 
 TEST_F(StartUp, FailedFirmwareDownloadShowsOneMessageAndEndsWithoutAWindowOrARead) {

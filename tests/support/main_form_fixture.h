@@ -13,9 +13,16 @@ namespace ombrax {
 // A main window on a fake board, with every seam faked.
 class MainFormFixture : public testing::Test {
   protected:
-    MainForm& make_form() {
+    // The window as constructed: panel "Log to File" and tab "Visual Display" not built yet.
+    MainForm& make_bare_form() {
         form = std::make_unique<MainForm>(MainFormServices{
             board, boxes, file_dialog, clock, program_end, "/opt/ombrax", number_format});
+        return *form;
+    }
+
+    // The whole window, every tab built, before start-up.
+    MainForm& make_form() {
+        make_bare_form().build_logging_and_graph();
         return *form;
     }
 

@@ -113,5 +113,5 @@ for ((i = 1; i <= pairs; i++)); do
 done
 echo "ours/peer, X server counted: $(median_interval "${ratios[@]}")"
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$build_dir/bin" "$seconds" "$pairs" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$inner" "$build_dir/bin" "$seconds" "$pairs" \
     "$root/scripts/lib/window-driving.sh" "$root/bench/lib/pairs.sh"

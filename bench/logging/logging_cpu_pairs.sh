@@ -102,4 +102,4 @@ for delay in 0 1; do
     fi
 done
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$root" "$first" "$second" "$seconds" "$pairs"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$inner" "$root" "$first" "$second" "$seconds" "$pairs"

@@ -76,4 +76,4 @@ for delay in 1 0; do
     measure "graph + logging, delay $delay"
 done
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$root" "$build_dir/bin" "$seconds"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$inner" "$root" "$build_dir/bin" "$seconds"

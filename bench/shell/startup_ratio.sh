@@ -44,5 +44,5 @@ for ((i = 1; i <= pairs; i++)); do
 done
 echo "reference: bare window without text $(median "${bare[@]}") ms"
 INNER
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$inner" "$build_dir/bin" "$pairs" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$inner" "$build_dir/bin" "$pairs" \
     "$root/bench/lib/pairs.sh"

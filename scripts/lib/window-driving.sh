@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034  # (its names are used by the scripts that source it)
 # Shell helpers that drive the program's real window under an X server with xdotool, as a user
 # would. Sourced by scripts/screenshots, the end-to-end test, bench/soak and
-# bench/graph/graph_cpu_share.sh; needs bash.
+# bench/graph/graph_cpu_share.sh; needs bash. Their X server runs with -noreset: a server that
+# resets whenever its last client goes refuses the next program's connection now and then.
 #
 # Window pixels are the design's twips / 15 (96 dots per inch); at another QT_SCALE_FACTOR the
 # window's height (369 pixels at 1) scales the tab strip's position.

@@ -54,7 +54,7 @@ def outside(program):
         sys.exit(SKIPPED)
     os.environ["OMBRAX_USB_EMULATION_INSIDE"] = "1"
     # -ac: the unprivileged runs of the permission cases reach the X server without a cookie.
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -ac",
+    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -ac -noreset",
                            "dbus-run-session", "--", PYTHON] + sys.argv)
 
 

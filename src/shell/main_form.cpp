@@ -9,7 +9,6 @@
 #include <QScreen>
 
 #include "controls/after_first_frame.h"
-#include "controls/after_first_paint.h"
 #include "controls/circle_shape.h"
 #include "controls/design_palette.h"
 #include "controls/frame_centring.h"
@@ -138,22 +137,22 @@ void MainForm::load() {
     status_light.set_back_color(design_colors::kGreen);
     // The moving average's length is 25 from its construction on.
     cmdPower_click();
-    controls_.Main_Form_Tab->set_current_index(0);
+    controls_.Main_Form_Tab->set_current_index(TabSwitching::kMainTab);
 }
 
 void MainForm::start() {
     load();
-    show_centred();
-    AfterFirstFrame::run(
-        *window(),
-        [this] {
-            build_logging_and_graph();
-            emit started();
-        },
-        kLatestStart);
+    show_centred_then([this] {
+        build_logging_and_graph();
+        emit started();
+    });
 }
 
 void MainForm::show_centred() {
+    show_centred_then({});
+}
+
+void MainForm::show_centred_then(const std::function<void()>& after_first_frame) {
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
     QWidget* shown = this;
     if (SmallScreenFrame::needed(size(), available)) {
@@ -161,11 +160,17 @@ void MainForm::show_centred() {
         shown = &small_screen_frame_->frame();
     }
     show_frame_centred(*shown);
-    AfterFirstPaint::run(*shown, [this, shown] {
-        const QIcon icon = program_icon();
-        setWindowIcon(icon);
-        shown->setWindowIcon(icon);
-    });
+    AfterFirstFrame::run(
+        *shown,
+        [this, shown, after_first_frame] {
+            if (after_first_frame) {
+                after_first_frame();
+            }
+            const QIcon icon = program_icon();
+            setWindowIcon(icon);
+            shown->setWindowIcon(icon);
+        },
+        kLatestFirstFrame);
 }
 
 void MainForm::cmdPower_click() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,8 @@ class MainForm : public QWidget {
     void build_logging_and_graph();
 
     // Shows the window centred on the screen; on a screen too small for it, inside a frame that
-    // fits the screen and scrolls.
+    // fits the screen and scrolls. The icon's smooth sizes are drawn once its first frame is on
+    // screen.
     void show_centred();
 
     const MainFormControls& controls() const { return controls_; }
@@ -94,8 +96,10 @@ class MainForm : public QWidget {
 
   private:
     // A window the desktop has not put on screen by then completes its start-up all the same.
-    static constexpr std::chrono::milliseconds kLatestStart{500};
+    static constexpr std::chrono::milliseconds kLatestFirstFrame{500};
 
+    // show_centred(), and `after_first_frame` (when given) once the first frame is on screen.
+    void show_centred_then(const std::function<void()>& after_first_frame);
     void wire_pointer_reset();
 
     MainFormServices services_;

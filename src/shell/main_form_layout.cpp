@@ -21,6 +21,7 @@
 #include "shell/artwork.h"
 #include "shell/design_units.h"
 #include "shell/main_form_controls.h"
+#include "shell/tab_switching.h"
 
 namespace ombrax {
 
@@ -308,10 +309,6 @@ void give_controls_their_usual_pointer(const TabControl& tabs, int index) {
     }
 }
 
-constexpr int kMainTab = 0;
-constexpr int kReadWriteTab = 1;
-constexpr int kVisualDisplayTab = 2;
-
 }  // namespace
 
 MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
@@ -320,8 +317,8 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     build_main_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Main")), c);
     build_read_write_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Read/Write")), form, timers, c);
     c.Main_Form_Tab->add_tab(QStringLiteral("Visual Display"));
-    c.Main_Form_Tab->set_current_index(kMainTab);
-    for (int index : {kMainTab, kReadWriteTab}) {
+    c.Main_Form_Tab->set_current_index(TabSwitching::kMainTab);
+    for (int index : {TabSwitching::kMainTab, TabSwitching::kReadWriteTab}) {
         give_controls_their_usual_pointer(*c.Main_Form_Tab, index);
     }
     return c;
@@ -334,8 +331,9 @@ void build_logging_and_graph(QWidget& form, TimerGroup& timers, MainFormControls
     QWidget::setTabOrder(c.Text1, c.Check3);
     QWidget::setTabOrder(c.Check3, c.MakeLog_CMD);
     QWidget::setTabOrder(c.MakeLog_CMD, c.optContinuous);
-    build_visual_display_tab(c.Main_Form_Tab->page(kVisualDisplayTab), form, timers, c);
-    for (int index : {kReadWriteTab, kVisualDisplayTab}) {
+    build_visual_display_tab(c.Main_Form_Tab->page(TabSwitching::kVisualDisplayTab), form, timers,
+                             c);
+    for (int index : {TabSwitching::kReadWriteTab, TabSwitching::kVisualDisplayTab}) {
         give_controls_their_usual_pointer(*c.Main_Form_Tab, index);
     }
 }

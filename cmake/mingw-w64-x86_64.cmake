@@ -9,7 +9,19 @@ set(CMAKE_C_COMPILER ${OMBRAX_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${OMBRAX_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${OMBRAX_MINGW_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${OMBRAX_MINGW_PREFIX})
+# The libraries built for Windows from Debian's sources (scripts/windows-deps prints the list):
+# Qt, libusb, libxlsxwriter. They are found only under these roots, and pkg-config reads only
+# their files, so that nothing of the build machine's own libraries reaches a cross build.
+set(OMBRAX_WINDOWS_DEPS "" CACHE STRING "Prefixes of the libraries built for Windows (;-list)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES OMBRAX_WINDOWS_DEPS)
+set(CMAKE_FIND_ROOT_PATH /usr/${OMBRAX_MINGW_PREFIX} ${OMBRAX_WINDOWS_DEPS})
+set(ombrax_pkg_config_dirs "")
+foreach(prefix IN LISTS OMBRAX_WINDOWS_DEPS)
+    list(APPEND ombrax_pkg_config_dirs ${prefix}/lib/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" ombrax_pkg_config_dirs "${ombrax_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${ombrax_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -20,7 +32,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Wine with a prefix of its own inside the build folder (created on the first start, about 6 s),
-# and without its debug chatter on standard error.
+# without its debug chatter on standard error, and with the tests' QT_ variables handed on.
 if(NOT OMBRAX_WINEPREFIX)
     set(OMBRAX_WINEPREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "Wine prefix for the tests")
 endif()
@@ -30,5 +42,5 @@ if(NOT OMBRAX_WINE)
 endif()
 if(OMBRAX_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        /usr/bin/env WINEPREFIX=${OMBRAX_WINEPREFIX} WINEDEBUG=-all ${OMBRAX_WINE})
+        ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${OMBRAX_WINE} ${OMBRAX_WINEPREFIX})
 endif()

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         } else if (fs::is_regular_file(path)) {
             inputs.push_back(path);
         } else {
-            std::printf("%s: none yet\n", path.c_str());
+            std::printf("%s: none yet\n", path.string().c_str());
         }
     }
     std::sort(inputs.begin(), inputs.end());
@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                       std::istreambuf_iterator<char>()};
         if (!file.good() && !file.eof()) {
-            std::fprintf(stderr, "%s: cannot read\n", input.c_str());
+            std::fprintf(stderr, "%s: cannot read\n", input.string().c_str());
             return 1;
         }
-        std::printf("%s\n", input.c_str());
+        std::printf("%s\n", input.string().c_str());
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }

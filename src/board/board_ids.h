@@ -34,8 +34,14 @@ struct BoardId {
 
 constexpr const char* kBoardIdsVariable = "OMBRIX_USB_IDS";
 
-// What gives this user access to the board, for messages about a board that cannot be opened.
-const char* udev_access_hint();
+// What gives this user access to the board, for messages about a board that cannot be opened:
+// the udev rules on Linux; on Windows the WinUSB driver, which libusb needs bound to each of the
+// board's ids.
+const char* board_access_hint();
+
+// Where a board id must be added, besides OMBRIX_USB_IDS, for the board to be opened by its new
+// id ("the udev rules").
+const char* board_access_rules();
 
 const std::vector<BoardId>& built_in_board_ids();
 

@@ -12,7 +12,9 @@ std::string ListedBoard::line() const {
         case UsbStatus::ok:
             return text + "  ok";
         case UsbStatus::access:
-            return text + "  no access: " + udev_access_hint();
+            return text + "  no access: " + board_access_hint();
+        case UsbStatus::no_driver:
+            return text + "  no usable driver: " + board_access_hint();
         case UsbStatus::busy:
             return text + "  busy (claimed by another program or driver)";
         default:

@@ -27,6 +27,8 @@ UsbStatus status_of(int code) {
             return UsbStatus::busy;
         case LIBUSB_ERROR_ACCESS:
             return UsbStatus::access;
+        case LIBUSB_ERROR_NOT_SUPPORTED:
+            return UsbStatus::no_driver;
         case LIBUSB_ERROR_NOT_FOUND:
             return UsbStatus::not_found;
         case LIBUSB_ERROR_IO:

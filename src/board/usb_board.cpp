@@ -41,7 +41,9 @@ std::string where(const UsbDeviceInfo& device) {
 std::string cannot_open(const UsbDeviceInfo& device, UsbStatus status) {
     switch (status) {
         case UsbStatus::access:
-            return "permission denied opening " + where(device) + ": " + udev_access_hint();
+            return "permission denied opening " + where(device) + ": " + board_access_hint();
+        case UsbStatus::no_driver:
+            return where(device) + " has no driver the USB library can use: " + board_access_hint();
         case UsbStatus::busy:
             return where(device) + " is busy (claimed by another program or driver)";
         case UsbStatus::no_device:
@@ -62,6 +64,7 @@ BoardFault fault_of(UsbStatus status) {
         case UsbStatus::busy:
             return BoardFault::busy;
         case UsbStatus::access:
+        case UsbStatus::no_driver:
             return BoardFault::access;
         case UsbStatus::not_found:
             return BoardFault::absent;
@@ -286,8 +289,8 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
                 if (!table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
                     diagnostics_ << "usb board: note: the board came back as " << device.ids()
                                  << ", which the id table lacks; add " << device.ids()
-                                 << ":running to " << kBoardIdsVariable
-                                 << " and to the udev rules so that the next start knows it\n"
+                                 << ":running to " << kBoardIdsVariable << " and to "
+                                 << board_access_rules() << " so that the next start knows it\n"
                                  << std::flush;
                 }
                 board_ = std::move(opened.handle);
@@ -297,10 +300,10 @@ std::int16_t UsbBoard::await_return(const UsbDeviceInfo& target, const BoardIdTa
             // udev may not have granted access to the new device node yet: try again.
             open_failure = cannot_open(device, opened.status);
             open_fault = fault_of(opened.status);
-            if (opened.status == UsbStatus::access &&
+            if ((opened.status == UsbStatus::access || opened.status == UsbStatus::no_driver) &&
                 !table.lists(device.vendor_id, device.product_id, BoardIdRole::running)) {
                 *open_failure += " (add " + device.ids() + ":running to " + kBoardIdsVariable +
-                                 " and the udev rules)";
+                                 " and " + board_access_rules() + ")";
             }
         }
         if (attempt >= timing.polls) {

@@ -18,6 +18,8 @@ const char* describe(UsbStatus status) {
             return "device busy (claimed by another program or driver)";
         case UsbStatus::access:
             return "permission denied";
+        case UsbStatus::no_driver:
+            return "no driver the USB library can use";
         case UsbStatus::not_found:
             return "not found";
         case UsbStatus::io:

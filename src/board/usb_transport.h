@@ -21,6 +21,7 @@ enum class UsbStatus {
     no_device,    // unplugged, or gone to re-enumerate
     busy,         // claimed by another program or driver
     access,       // no permission to open the device node
+    no_driver,    // no driver the USB library can use (Windows: WinUSB not bound)
     not_found,    // no such device or interface
     io,           // transfer error on the bus
     other,        // anything else the USB library reports

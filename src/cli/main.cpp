@@ -101,6 +101,7 @@ int run(const CliOptions& options, const std::string& program_folder) {
 
 int main(int argc, char** argv) {
     const bool output_was_closed = standard_output_was_closed();
+    use_utf8_console();
     const ParsedCommandLine parsed = parse_command_line(argc, argv, std::cout, std::cerr);
     int status = parsed.exit_status;
     // Help and the version, and every command but log, print on standard output.

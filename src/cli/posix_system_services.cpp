@@ -127,6 +127,8 @@ bool standard_output_was_closed() {
     return true;
 }
 
+void use_utf8_console() {}
+
 std::string machine_name() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {

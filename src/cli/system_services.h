@@ -19,6 +19,10 @@ std::unique_ptr<RunClock> make_system_run_clock();
 // standard output; what the program prints is reported as lost.
 bool standard_output_was_closed();
 
+// The texts the program prints are UTF-8 (the degree sign): a Windows console is told so, as it
+// would otherwise show them in its own code page. Nothing elsewhere.
+void use_utf8_console();
+
 // This machine's name, as the network knows it; "localhost" when the system cannot tell.
 std::string machine_name();
 

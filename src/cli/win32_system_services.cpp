@@ -96,6 +96,11 @@ bool standard_output_was_closed() {
     return false;  // a console program always has one on Windows; a full one shows on writing
 }
 
+void use_utf8_console() {
+    // Only the console's own code page: a pipe or a file gets the bytes as they are.
+    SetConsoleOutputCP(CP_UTF8);
+}
+
 std::string machine_name() {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD length = sizeof name;

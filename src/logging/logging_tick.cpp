@@ -1,5 +1,6 @@
 #include "logging/logging_tick.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,10 +132,11 @@ void LoggingTick::abandon_log() {
     panel_.Check3->set_value(GraphicalCheckBox::kGreyed);
     state_.log_path.clear();
     panel_.MakeLog_CMD->setEnabled(true);
-    // The described text, and under it which file and what the system said.
+    // The described text, and under it which file (as the system writes its paths) and what the
+    // system said.
     const std::error_code cause = file_.last_error();
     prompts_.report_failure(failure_title(), failure_text(),
-                            path + QStringLiteral(": ") +
+                            QDir::toNativeSeparators(path) + QStringLiteral(": ") +
                                 (cause ? QString::fromLocal8Bit(cause.message().c_str())
                                        : QStringLiteral("the file could not be written")));
 }

@@ -93,7 +93,9 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
                            Qt::AlignLeft | Qt::AlignTop, true};
     c.Label4 =
         label(tab, "Label4", QStringLiteral("Ombrix"), twips_rect(5400, 1440, 2130, 555), title);
-    c.Label1 = label(tab, "Label1", QStringLiteral("Evaluation"), twips_rect(5400, 1920, 2445, 555),
+    // 2460 wide, not 2445: where glyphs are hinted to whole pixels (Windows), the stand-in face
+    // needs 164 pixels for the word.
+    c.Label1 = label(tab, "Label1", QStringLiteral("Evaluation"), twips_rect(5400, 1920, 2460, 555),
                      title);
     // 2055 wide, not 2010: the stand-in face needs 136 pixels for the word.
     c.Label2 =
@@ -267,7 +269,7 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                               twips_rect(240, 960, 1215, 375));
 
     c.Label10 = label(c.SSPanel2, "Label10", QStringLiteral("Track Display"),
-                      twips_rect(240, 360, 1005, 255), plain);  // design 975
+                      twips_rect(240, 360, 1020, 255), plain);  // design 975
     c.cmbAverage = place(new QComboBox(c.SSPanel2), "cmbAverage",
                          twips_rect(240, 600, 1350, 315));  // design 1215
     c.cmbAverage->setEditable(true);

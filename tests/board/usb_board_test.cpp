@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_ids.h"
 #include "tests/support/fake_usb_transport.h"
 
 namespace ombrax {
@@ -391,10 +392,7 @@ const std::string kNoBoard =
     "no board found (looked for the ids 04b4:8613:fx2, 0547:2122:an21, 0547:2125:an21, "
     "0547:2126:an21, 0547:2131:an21, 0547:2136:an21, 0547:2225:an21, 0547:2226:an21, "
     "0547:2235:an21, 0547:2236:an21, 04b4:1004:running; add others in OMBRIX_USB_IDS)";
-const std::string kUdevHint =
-    "the udev rules 60-ombrax-eval-board.rules and 61-ombrax-eval-uaccess.rules give the "
-    "logged-in user access (the .deb installs them; else copy them from packaging/linux to "
-    "/etc/udev/rules.d), then run 'sudo udevadm control --reload' and plug the board in again";
+const std::string kAccessHint = board_access_hint();
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, UsbBoardLoadFailureTest,
@@ -410,7 +408,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailureCase{
             "PermissionDenied",
             [](FakeUsbTransport& usb) { usb.bus[0].open_status = UsbStatus::access; }, "",
-            "permission denied opening the board at port 1-3 (04b4:8613): " + kUdevHint},
+            "permission denied opening the board at port 1-3 (04b4:8613): " + kAccessHint},
+        LoadFailureCase{
+            "NoUsableDriver",
+            [](FakeUsbTransport& usb) { usb.bus[0].open_status = UsbStatus::no_driver; }, "",
+            "the board at port 1-3 (04b4:8613) has no driver the USB library can use: " +
+                kAccessHint},
         LoadFailureCase{"Busy",
                         [](FakeUsbTransport& usb) { usb.bus[0].open_status = UsbStatus::busy; }, "",
                         "the board at port 1-3 (04b4:8613) is busy (claimed by another program "
@@ -456,9 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
                 usb.re_enumerate_on_start(0xE600, 0xABCD, 0x0001, 9, 2, UsbStatus::access);
             },
             "",
-            "permission denied opening the board at port 1-3 (abcd:0001): " + kUdevHint +
-                " (add abcd:0001:running to OMBRIX_USB_IDS and the udev "
-                "rules)"},
+            "permission denied opening the board at port 1-3 (abcd:0001): " + kAccessHint +
+                " (add abcd:0001:running to OMBRIX_USB_IDS and " + board_access_rules() + ")"},
         LoadFailureCase{"TwoUnprogrammedControllers",
                         [](FakeUsbTransport& usb) {
                             usb.bus.push_back({FakeUsbTransport::device(0x0547, 0x2131, 6, {4})});
@@ -506,8 +508,22 @@ TEST_F(UsbBoardTest, ABoardThatComesBackWithUnknownIdsIsUsedAndNamed) {
     ASSERT_EQ(usb_board.LoadFirmWare(firmware_.c_str()), 0) << errors();
     EXPECT_EQ(errors(),
               "usb board: note: the board came back as abcd:0001, which the id table lacks; add "
-              "abcd:0001:running to OMBRIX_USB_IDS and to the udev rules so that the next start "
-              "knows it\n");
+              "abcd:0001:running to OMBRIX_USB_IDS and to " +
+                  std::string(board_access_rules()) + " so that the next start knows it\n");
+}
+
+// A board that cannot be opened names the step that gives access: the udev rules on Linux, the
+// WinUSB driver on Windows, where libusb answers "not supported" for a board without it.
+TEST(BoardAccessHint, NamesThisSystemsStep) {
+    const std::string hint = board_access_hint();
+#ifdef _WIN32
+    EXPECT_NE(hint.find("WinUSB driver, bound once to each of its ids"), std::string::npos);
+    EXPECT_NE(hint.find("Zadig"), std::string::npos);
+    EXPECT_EQ(std::string(board_access_rules()), "the WinUSB driver's ids");
+#else
+    EXPECT_NE(hint.find("60-ombrax-eval-board.rules"), std::string::npos);
+    EXPECT_EQ(std::string(board_access_rules()), "the udev rules");
+#endif
 }
 
 }  // namespace

@@ -5,15 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "board/simulated_board.h"
 #include "logging/csv_log_records.h"
+#include "logging/log_file_slot.h"
 #include "logging/log_records.h"
-#include "logging/posix_log_file_slot.h"
 #include "tests/cli/fake_run_clock.h"
 
 namespace ombrax {
@@ -28,35 +30,35 @@ class FailingCloseSlot final : public LogFileSlot {
   public:
     explicit FailingCloseSlot(int fail_from) : fail_from_(fail_from) {}
     std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override {
-        return real_.file_length(path);
+        return real_->file_length(path);
     }
     std::optional<std::uintmax_t> open_file_length() const override {
-        return real_.open_file_length();
+        return real_->open_file_length();
     }
     bool open_for_append(const std::filesystem::path& path) override {
         path_ = path;
-        length_ = real_.file_length(path).value_or(0);
-        return real_.open_for_append(path);
+        length_ = real_->file_length(path).value_or(0);
+        return real_->open_for_append(path);
     }
-    bool write_record(std::string_view record) override { return real_.write_record(record); }
+    bool write_record(std::string_view record) override { return real_->write_record(record); }
     bool close() override {
-        if (!real_.is_open()) {
+        if (!real_->is_open()) {
             return true;
         }
-        const bool closed = real_.close();
+        const bool closed = real_->close();
         if (++closes_ < fail_from_) {
             return closed;
         }
         std::filesystem::resize_file(path_, length_);
         return false;
     }
-    bool is_open() const override { return real_.is_open(); }
+    bool is_open() const override { return real_->is_open(); }
     std::error_code last_error() const override {
         return std::make_error_code(std::errc::io_error);
     }
 
   private:
-    PosixLogFileSlot real_;
+    std::unique_ptr<LogFileSlot> real_ = make_log_file_slot();
     int fail_from_;
     int closes_ = 0;
     std::filesystem::path path_;
@@ -117,8 +119,8 @@ class CliCommandsTest : public ::testing::Test {
 
     std::filesystem::path folder_;
     std::filesystem::path log_path;
-    PosixLogFileSlot slot;
-    LogFileSlot* active_slot = &slot;
+    std::unique_ptr<LogFileSlot> slot = make_log_file_slot();
+    LogFileSlot* active_slot = slot.get();
     std::function<void(FakeRunClock&)> on_wait;
     bool broken_output = false;  // standard output that takes nothing, as on a full disk
     std::string out;
@@ -331,7 +333,7 @@ TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
     // The entry under way when the read failed is not in the file, and the file is closed.
     EXPECT_EQ(file_bytes(log_path),
               std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
-    EXPECT_FALSE(slot.is_open());
+    EXPECT_FALSE(slot->is_open());
 
     CliOptions read;
     EXPECT_EQ(run(read, "firmware:fail 0x0322"), kExitBoardFailure);
@@ -345,16 +347,24 @@ TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
 }
 
 TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyEntry) {
+    // The system's own words for a folder in the file's place and for a missing folder.
+#ifdef _WIN32
+    const std::error_code folder_in_place(5, std::system_category());  // ERROR_ACCESS_DENIED
+    const std::error_code no_folder(3, std::system_category());        // ERROR_PATH_NOT_FOUND
+#else
+    const std::error_code folder_in_place = std::make_error_code(std::errc::is_a_directory);
+    const std::error_code no_folder = std::make_error_code(std::errc::no_such_file_or_directory);
+#endif
     std::filesystem::create_directory(log_path);  // a folder in the file's place
     EXPECT_EQ(run(log_options(2), "0x0322"), kExitFileNotWritable);
-    EXPECT_EQ(err,
-              "ombrax-cli: cannot write the log file " + log_path.string() + ": Is a directory\n");
+    EXPECT_EQ(err, "ombrax-cli: cannot write the log file " + log_path.string() + ": " +
+                       folder_in_place.message() + "\n");
 
     log_path = folder_ / "missing-folder" / "log.csv";
     CliOptions csv = log_options(2);
     csv.log_format = LogFormat::csv;
     EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
-    EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+    EXPECT_NE(err.find(no_folder.message()), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 

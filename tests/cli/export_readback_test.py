@@ -73,7 +73,8 @@ def sheets_by_openpyxl(path):
 
 
 def main():
-    program, fixtures = sys.argv[1], sys.argv[2]
+    # The fixtures' folder, then the program's command (under an emulator for another system).
+    fixtures, program = sys.argv[1], sys.argv[2:]
     try:
         import openpyxl  # noqa: F401
         import pandas as pd
@@ -86,8 +87,10 @@ def main():
                  ("csv", os.path.join(fixtures, "clock_change.csv"), [], CSV)]
         for name, log, dates, expected in cases:
             out = os.path.join(folder, name + ".xlsx")
-            result = subprocess.run([program, "export", log, out, *dates], capture_output=True,
-                                    text=True, timeout=60)
+            # Names relative to the folder, so that they mean the same to a program under Wine.
+            result = subprocess.run([*program, "export", os.path.relpath(log, folder),
+                                     name + ".xlsx", *dates], capture_output=True, text=True,
+                                    timeout=60, cwd=folder)
             assert result.returncode == 0, result.stderr
             # pandas, as a user would read it.
             frame = pd.read_excel(out, sheet_name="Entries")
@@ -120,9 +123,11 @@ def main():
         # A log that cannot be exported leaves nothing behind, and an earlier workbook stays.
         out = os.path.join(folder, "tab.xlsx")
         before = open(out, "rb").read()
-        result = subprocess.run([program, "export", os.path.join(fixtures, "restarted_log.xls"),
-                                 out, "--date", "2026-12-14"], capture_output=True, text=True,
-                                timeout=60)
+        result = subprocess.run([*program, "export",
+                                 os.path.relpath(os.path.join(fixtures, "restarted_log.xls"),
+                                                 folder),
+                                 "tab.xlsx", "--date", "2026-12-14"], capture_output=True,
+                                text=True, timeout=60, cwd=folder)
         assert result.returncode == 3, result
         assert "has no date" in result.stderr, result.stderr
         assert open(out, "rb").read() == before

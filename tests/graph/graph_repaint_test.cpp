@@ -170,7 +170,14 @@ QImage on_screen(QWidget& widget) {
 }
 
 // The local zone for the length of a test, given as a POSIX rule so that no zone files are
-// needed.
+// needed. A Windows program takes its summer time only from the system's zone: the C runtime's TZ
+// holds fixed offsets (and Wine's keeps no summer time at all), so the tests of a change are
+// skipped there.
+#ifdef _WIN32
+constexpr bool kTzHoldsSummerTime = false;
+#else
+constexpr bool kTzHoldsSummerTime = true;
+#endif
 class LocalZone {
   public:
     explicit LocalZone(const char* rule)
@@ -197,6 +204,9 @@ class LocalZone {
 // Summer time begins while the chart runs: painted on both sides of the change, its time labels
 // read the new local time as those of a chart painted only after it do.
 TEST(ChartRepaint, TimeLabelsFollowTheLocalOffsetAcrossAChange) {
+    if (!kTzHoldsSummerTime) {
+        GTEST_SKIP() << "TZ holds no summer-time rules on Windows";
+    }
     const LocalZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
     const qint64 change = QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
     ClockedChart walked;
@@ -216,6 +226,9 @@ TEST(ChartRepaint, TimeLabelsFollowTheLocalOffsetAcrossAChange) {
 // In summer a zone with summer time labels its times with that day's offset: the same picture
 // as a zone that keeps that offset all year, and another one than the winter offset gives.
 TEST(ChartRepaint, InSummerTheTimeLabelsTakeThatDaysOffset) {
+    if (!kTzHoldsSummerTime) {
+        GTEST_SKIP() << "TZ holds no summer-time rules on Windows";
+    }
     const qint64 july = QDateTime(QDate(2026, 7, 14), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
     const auto picture = [july](const char* rule) {
         const LocalZone zone(rule);

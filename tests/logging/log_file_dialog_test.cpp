@@ -25,8 +25,8 @@ void when_dialog_shows(std::function<void(QFileDialog&)> answer) {
 TEST(LogFileDialog, TakesNewAndExistingNamesWithoutAskingAndReturnsToTheLastChoice) {
     const TempFolder folder;
     const QString folder_text = QString::fromStdString(folder.path().string());
-    const QString new_name = QString::fromStdString((folder / "new.xls").string());
-    const QString existing = QString::fromStdString((folder / "old.xls").string());
+    const QString new_name = QString::fromStdString((folder / "new.xls").generic_string());
+    const QString existing = QString::fromStdString((folder / "old.xls").generic_string());
     write_file(folder / "old.xls", "x");
     QtFileDialog file_dialog;
 

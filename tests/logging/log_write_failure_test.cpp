@@ -1,5 +1,8 @@
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
+#include <QDir>
 #include <cstdlib>
 
 #include "board/conversion_mode.h"
@@ -46,6 +49,8 @@ TEST_F(LogWriteFailureTest, TicksInsideTheMessageWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(log_path)) << "no tick inside the message wrote";
 }
 
+#ifndef _WIN32
+// A file-size limit is a POSIX resource limit: Windows has none.
 TEST_F(LogWriteFailureTest, AFileSizeLimit) {
     logging_on_file_of_size(200);
     // The limit must bind only a child: the death-test child runs this test's set-up afresh
@@ -72,6 +77,7 @@ TEST_F(LogWriteFailureTest, AFileSizeLimit) {
     EXPECT_EXIT(in_child(), testing::ExitedWithCode(0), "");
     EXPECT_EQ(log(), before);
 }
+#endif
 
 TEST_F(LogWriteFailureTest, AFullFileSystemKeepsExactlyTheCountedEntries) {
     SmallTmpfs tmpfs("8k");
@@ -207,7 +213,8 @@ TEST_F(LoggingOnFailingSlotTest, EveryFailingStepIsReportedOnceAndLeavesTheFileC
         slot->failing = step;
         logging->tick().tick();
         EXPECT_EQ(titles, std::vector<QString>{"Error"});
-        EXPECT_EQ(details, std::vector<QString>{"/logs/log.xls: No space left on device"})
+        EXPECT_EQ(details, std::vector<QString>{QDir::toNativeSeparators("/logs/log.xls") +
+                                                ": No space left on device"})
             << "which file and what the system said";
         EXPECT_FALSE(slot->open) << "no handle left open";
         EXPECT_EQ(panel.Check3->value(), GraphicalCheckBox::kGreyed);

@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "board/usb_comms.h"
 #include "controls/app_timer.h"
 #include "controls/circle_shape.h"
 #include "controls/tab_control.h"
@@ -23,7 +24,8 @@ TEST_F(StartUp, DownloadsTheFirmwareThenMakesExactlyTwoReads) {
     board.download_result = 0;  // zero is success
     MainForm& window = started_form(0x0322, 0x0326);
     ASSERT_EQ(board.loaded_paths.size(), 1u);
-    EXPECT_EQ(board.loaded_paths[0], "/opt/ombrax/OmbrixFW.hex");
+    EXPECT_EQ(board.loaded_paths[0],
+              std::string("/opt/ombrax") + UsbComms::kPathSeparator + "OmbrixFW.hex");
     EXPECT_EQ(board.requests.size(), 2u);
 
     const MainFormControls& c = controls();

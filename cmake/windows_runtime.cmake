@@ -1,0 +1,61 @@
+# The Windows programs' folder: every DLL a program of the build loads lies beside it in bin/, as
+# it will in the installed folder, so that the tests under Wine, the window under Wine and the
+# setup program all use one layout. Qt finds its plugins in platforms/ and styles/ beside the
+# program (the application's folder is always on its plugin path).
+#   ombrax_windows_runtime()   (once, after every target: it copies with the build)
+include_guard(GLOBAL)
+
+# Qt's libraries and the plugins the programs use: the windows platform for the desktop, the
+# offscreen one for the tests, the Windows style the desktop look comes from.
+set(OMBRAX_WINDOWS_QT_LIBRARIES Qt6::Core Qt6::Gui Qt6::Widgets)
+set(OMBRAX_WINDOWS_QT_PLUGINS
+    platforms=Qt6::QWindowsIntegrationPlugin
+    platforms=Qt6::QOffscreenIntegrationPlugin
+    styles=Qt6::QWindowsVistaStylePlugin)
+
+# The MinGW runtime that Qt's DLLs link (the programs themselves link it statically).
+get_filename_component(ombrax_mingw_compiler_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+    OUTPUT_VARIABLE ombrax_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(ombrax_gcc_runtime_dir ${ombrax_libgcc} DIRECTORY)
+set(OMBRAX_WINDOWS_RUNTIME_DLLS "")
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    find_file(ombrax_dll_${dll} ${dll}
+        PATHS ${ombrax_gcc_runtime_dir} /usr/${OMBRAX_MINGW_PREFIX}/lib
+        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ombrax_dll_${dll})
+        message(FATAL_ERROR "${dll} of the MinGW runtime not found")
+    endif()
+    list(APPEND OMBRAX_WINDOWS_RUNTIME_DLLS ${ombrax_dll_${dll}})
+endforeach()
+
+function(ombrax_windows_runtime)
+    set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    set(commands "")
+    set(files ${OMBRAX_WINDOWS_RUNTIME_DLLS})
+    if(OMBRAX_BUILD_GUI)
+        foreach(library IN LISTS OMBRAX_WINDOWS_QT_LIBRARIES)
+            list(APPEND files $<TARGET_FILE:${library}>)
+        endforeach()
+        if(TARGET Qt6::Test)
+            list(APPEND files $<TARGET_FILE:Qt6::Test>)
+        endif()
+    endif()
+    if(OMBRAX_LIBUSB_DLL)
+        list(APPEND files ${OMBRAX_LIBUSB_DLL})
+    endif()
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${bin})
+    foreach(entry IN LISTS OMBRAX_WINDOWS_QT_PLUGINS)
+        if(NOT OMBRAX_BUILD_GUI)
+            break()
+        endif()
+        string(REPLACE "=" ";" parts ${entry})
+        list(GET parts 0 folder)
+        list(GET parts 1 plugin)
+        list(APPEND commands
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/${folder}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin}>
+                    ${bin}/${folder})
+    endforeach()
+    add_custom_target(ombrax_windows_dlls ALL ${commands} VERBATIM)
+endfunction()

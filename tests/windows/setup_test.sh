@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The setup program as a user runs it, under Wine in a fresh prefix of its own: a silent install
+# (/S) into Program Files, the Start menu's entries and the uninstaller's entry under Apps and
+# Features; the installed simulated-board program started on the windows platform in a virtual X
+# server and ended at once (OMBRAX_SIM_QUIT_AFTER_START), and on the offscreen platform; the
+# installed ombrax-cli reading the simulated board; a silent uninstall that leaves nothing behind.
+# The installed window is driven too (window_test.sh), its pictures in PICTURES_FOLDER.
+# Usage: setup_test.sh WINE SETUP_EXE PICTURES_FOLDER
+set -euo pipefail
+wine=$1 setup=$2 pictures=$3
+[ -f "$setup" ] || { echo "no $setup: build the target windows_setup first" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian: xvfb)"; exit 77; }
+# All of it in one virtual X server: Wine's desktop, started with the prefix, keeps the display
+# it found then.
+if [ -z "${OMBRAX_SETUP_TEST_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env OMBRAX_SETUP_TEST_DISPLAY=1 "$0" "$@"
+fi
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=wineserver
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ombrax-setup-test.XXXXXX")
+export WINEPREFIX WINEDEBUG=-all
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+"$wine" "$setup" /S || fail "the silent install ended with status $?"
+"$wineserver" -w
+folder="$WINEPREFIX/drive_c/Program Files/Ombrax Evaluation Software"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrax Evaluation Software"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval'
+for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
+    Qt6Gui.dll Qt6Widgets.dll libusb-1.0.dll libstdc++-6.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll uninstall.exe; do
+    [ -f "$folder/$file" ] || fail "$file was not installed"
+done
+for entry in "Ombrax Evaluation Software.lnk" "Try with a simulated board.lnk"; do
+    [ -f "$menu/$entry" ] || fail "no Start menu entry $entry"
+done
+"$wine" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
+    fail "no uninstaller under Apps and Features"
+echo "installed: $(find "$folder" -type f | wc -l) files, the Start menu's entries, the uninstaller"
+
+# The installed window program, started and ended at once: on the desktop's platform, and on the
+# offscreen one (Wine hands QT_ variables on only as WINEQT_).
+status=0
+OMBRAX_SIM_QUIT_AFTER_START=1 timeout 60 "$wine" "$folder/ombrax-eval-sim.exe" || status=$?
+[ "$status" -eq 0 ] || fail "the installed window program ended with status $status"
+status=0
+OMBRAX_SIM_QUIT_AFTER_START=1 WINEQT_QPA_PLATFORM=offscreen timeout 60 \
+    "$wine" "$folder/ombrax-eval-sim.exe" || status=$?
+[ "$status" -eq 0 ] || fail "offscreen, the installed window program ended with status $status"
+echo "the installed window program started and ended with status 0 (windows and offscreen)"
+
+"$(dirname "$0")/window_test.sh" "$wine" "$folder/ombrax-eval-sim.exe" "$pictures" ||
+    fail "the installed window under Wine"
+
+reading=$(timeout 60 "$wine" "$folder/ombrax-cli.exe" --board sim read) ||
+    fail "ombrax-cli.exe --board sim read ended with status $?"
+[[ $reading =~ dec:\ -?[0-9]+\.[0-9]+ ]] || fail "ombrax-cli.exe read printed '$reading'"
+echo "ombrax-cli.exe --board sim read: $reading"
+
+# The uninstaller copies itself away and returns at once: wait for the prefix's processes.
+"$wine" "$folder/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+"$wineserver" -w
+[ ! -e "$folder" ] || fail "left behind: $(find "$folder" | head -n 5)"
+[ ! -e "$menu" ] || fail "the Start menu's folder was left behind"
+if "$wine" reg query "$key" >/dev/null 2>&1; then
+    fail "the uninstaller's entry was left behind"
+fi
+echo "uninstalled: nothing left"

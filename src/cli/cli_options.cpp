@@ -157,6 +157,22 @@ LogFormat log_format_of(const std::string& file, const std::string& asked) {
                                                ": give --format xls or --format csv");
 }
 
+// The commands --help lists, in its order, joined by `separator` and the last by `last`.
+std::string listed_commands(const CLI::App& app, const std::string& separator,
+                            const std::string& last) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App* command) {
+             return !command->get_group().empty();
+         })) {
+        names.push_back(command->get_name());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + names[i];
+    }
+    return text;
+}
+
 // The first word that no command or option takes, as the user typed it.
 std::string first_unknown_word(const CLI::App& app, const std::vector<std::string>& words) {
     std::vector<std::string> extras = app.remaining();
@@ -173,7 +189,8 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
             return "unknown option " + word.substr(0, word.find('='));
         }
         if (app.get_subcommands().empty()) {
-            return "unknown command " + word + " (commands: list, read, watch, log, export, serve)";
+            return "unknown command " + word + " (commands: " + listed_commands(app, ", ", ", ") +
+                   ")";
         }
         return "unexpected argument " + word;
     }
@@ -281,6 +298,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
         "serve", "Serve every board's readings to Prometheus (/metrics) and over MQTT");
     for (CLI::App* command : {list, read, watch, log, export_command, serve}) {
         command->fallthrough();  // the common options may follow the command as well
+    }
+    if (!OMBRAX_HAVE_SERVE) {
+        // Not in the help of a build without its libraries; given, it says so when it runs.
+        serve->group("");
     }
 
     add_interval(*watch, "--interval", options.interval,
@@ -409,7 +430,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                                        "chooses between USB boards, not the simulated one");
         }
         if (app.get_subcommands().empty()) {
-            throw CLI::RequiredError("a command: list, read, watch, log, export or serve");
+            throw CLI::RequiredError("a command: " + listed_commands(app, ", ", " or "));
         }
         if (log->parsed()) {
             options.log_format = log_format_of(options.log_file, log_format);

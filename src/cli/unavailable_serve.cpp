@@ -2,11 +2,11 @@
 
 namespace ombrax {
 
-// A build without the Prometheus client library.
+// A build without serve's libraries (the Prometheus client library, libmosquitto, or both).
 int run_serve(const CliOptions& /*options*/, ServeSystem& /*system*/, std::ostream& /*out*/,
               std::ostream& err) {
-    err << "ombrax-cli: serve is not available in this build (it has no Prometheus client "
-           "library)\n"
+    err << "ombrax-cli: serve is not available in this build (it was built without the "
+           "Prometheus client library and libmosquitto)\n"
         << std::flush;
     return kExitUsage;
 }

@@ -28,7 +28,18 @@ words=(0320 0322 0010 3FF0 0000 0331)
 texts=(" 25" " 25.062" " .5" "-.5" " 0" " 25.531")  # what each word reads as
 printf '%s\n' "${words[@]}" loop >"$work/script.txt"
 
-OMBRIX_SIM_SCRIPT=$(windows_path "$work/script.txt") "$wine" "$program" &
+# Closed as a user closes it (Alt+F4): the program must end with status 0.
+close_window() {
+    xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null ||
+        xdotool windowfocus --sync "$window" key alt+F4
+    local status=0
+    timeout 30 tail --pid="$pid" -f /dev/null || fail "the program did not end when its window closed"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
+}
+
+# The tabs and the graph on the simulated board's own readings (a room temperature drifting).
+"$wine" "$program" &
 pid=$!
 window=$(wait_for_window "$ombrax_window_title" 60)
 window_geometry "$window"
@@ -42,14 +53,22 @@ for tab in 0 1 2; do
 done
 cmp -s "$out/windows-main.png" "$out/windows-read-write.png" && fail "the tabs look the same"
 
-# The graph a few seconds after "Start".
+# The graph some seconds after "Start".
 click_at "$start_stop_x" "$start_stop_y"
 xdotool mousemove 0 0
-sleep 5
+sleep 8
 import -window "$window" "$out/windows-visual-display-running.png"
 check_drawn "$out/windows-visual-display-running.png"
 cmp -s "$out/windows-visual-display.png" "$out/windows-visual-display-running.png" &&
     fail "the graph did not move"
+close_window
+
+# Logging on scripted readings, so that every entry's bytes are known.
+OMBRIX_SIM_SCRIPT=$(windows_path "$work/script.txt") "$wine" "$program" &
+pid=$!
+window=$(wait_for_window "$ombrax_window_title" 60)
+window_geometry "$window"
+sleep 1
 
 # Logging every 0.25 s into a file chosen in the system's file dialog.
 click_tab 1
@@ -70,13 +89,7 @@ import -window "$window" "$out/windows-logging.png"
 click_at "$log_switch_x" "$log_switch_y"  # logging off
 sleep 0.5
 
-# Closed as a user closes it (Alt+F4): the program ends with status 0.
-xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null ||
-    xdotool windowfocus --sync "$window" key alt+F4
-status=0
-timeout 30 tail --pid=$pid -f /dev/null || fail "the program did not end when its window closed"
-wait $pid || status=$?
-[ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
+close_window
 
 [ -f "$work/run.xls" ] || fail "no log file was written"
 entries=$(check_scripted_log "$work/run.xls" "${texts[@]}") || fail "the log's bytes differ"

@@ -34,7 +34,7 @@ class AbortOnFailure final : public BoardFailureHandler {
 
 class NoMessageBoxes final : public MessageBoxes {
   public:
-    void show(const QString&, MessageIcon, const QString&) override {}
+    void show(const QString&, MessageIcon, const QString&, const QString&) override {}
 };
 
 void BM_MovingAverageUpdate(benchmark::State& state) {

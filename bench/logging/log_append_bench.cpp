@@ -21,6 +21,7 @@
 #include "common/clock.h"
 #include "controls/app_timer.h"
 #include "controls/graphical_check_box.h"
+#include "controls/paced_label.h"
 #include "controls/timer_group.h"
 #include "logging/data_logging.h"
 #include "logging/log_records.h"
@@ -83,7 +84,7 @@ class LoggingRig {
         panel_.MakeLog_CMD = new QPushButton(&host_);
         panel_.Label8 = new QLabel(&host_);
         panel_.Label13 = new QLabel(&host_);
-        panel_.Label14 = new QLabel(QStringLiteral("0"), &host_);
+        panel_.Label14 = new PacedLabel(QStringLiteral("0"), &host_);
         panel_.Timer1 = new AppTimer(timers_, &host_);
         const QString path = QString::fromStdString(log.string());
         logging_ = std::make_unique<DataLogging>(

@@ -161,9 +161,8 @@ LogFormat log_format_of(const std::string& file, const std::string& asked) {
 std::string listed_commands(const CLI::App& app, const std::string& separator,
                             const std::string& last) {
     std::vector<std::string> names;
-    for (const CLI::App* command : app.get_subcommands([](const CLI::App* command) {
-             return !command->get_group().empty();
-         })) {
+    for (const CLI::App* command : app.get_subcommands(
+             [](const CLI::App* command) { return !command->get_group().empty(); })) {
         names.push_back(command->get_name());
     }
     std::string text;

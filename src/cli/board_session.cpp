@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/exit_status.h"
+
 namespace ombrax {
 
 namespace {
@@ -55,6 +57,20 @@ void BoardSession::board_failed(const std::string& message) {
 void BoardSession::explain_unless_said(long lines_before, const std::string& message) {
     if (diagnostics_.lines() == lines_before) {
         diagnostics_ << "ombrax-cli: " << message << '\n' << std::flush;
+    }
+}
+
+int with_started_board(BoardSession& board, RunClock& clock, const std::function<int()>& work) {
+    {
+        const OnStopScope interruptible(clock, RunClock::OnStop::end_interrupted);
+        if (!board.start()) {
+            return kExitBoardFailure;
+        }
+    }
+    try {
+        return work();
+    } catch (const BoardFailed&) {
+        return kExitBoardFailure;  // the board session has said why
     }
 }
 

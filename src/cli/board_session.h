@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "board/reading.h"
 #include "board/usb_comms.h"
 #include "cli/line_counting_stream.h"
+#include "cli/system/run_clock.h"
 
 namespace ombrax {
 
@@ -49,5 +51,10 @@ class BoardSession final : private BoardFailureHandler {
     long lines_before_read_ = 0;
     bool wide_word_told_ = false;
 };
+
+// Loads the board (a stop then ends the program at once with the signal's status), then runs
+// `work`, whose exit status it returns. A failed load or read gives kExitBoardFailure: the session
+// has said why.
+int with_started_board(BoardSession& board, RunClock& clock, const std::function<int()>& work);
 
 }  // namespace ombrax

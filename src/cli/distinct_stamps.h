@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/run_clock.h"
+#include "cli/system/run_clock.h"
 #include "common/local_time.h"
 
 namespace ombrax {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "cli/run_clock.h"
+#include "cli/system/run_clock.h"
 
 namespace ombrax {
 

@@ -8,7 +8,7 @@
 
 #include "board/reading.h"
 #include "cli/distinct_stamps.h"
-#include "cli/run_clock.h"
+#include "cli/system/run_clock.h"
 #include "common/local_time.h"
 #include "logging/log_file_content.h"
 #include "logging/log_file_slot.h"

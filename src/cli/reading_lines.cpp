@@ -27,30 +27,30 @@ std::string reading_text(const Reading& reading) {
            " dec: " + trimmed(padded_number_text(reading.temperature)) + " \u00B0C";
 }
 
-std::string_view header(CliOptions::WatchFormat format) {
+std::string_view header(WatchFormat format) {
     switch (format) {
-        case CliOptions::WatchFormat::tsv:
+        case WatchFormat::tsv:
             return kTsvHeader;
-        case CliOptions::WatchFormat::csv:
+        case WatchFormat::csv:
             return csv_log_records::kHeaderLine;
         default:
             return {};
     }
 }
 
-std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading,
+std::string line(WatchFormat format, const LocalTime& time, const Reading& reading,
                  const LocalTime& run_start) {
     switch (format) {
-        case CliOptions::WatchFormat::csv:
+        case WatchFormat::csv:
             return csv_log_records::entry_line(time, reading.temperature, reading.word, run_start);
-        case CliOptions::WatchFormat::tsv:
+        case WatchFormat::tsv:
             return iso8601_text(time) + '\t' + plain_number_text(reading.temperature) + '\t' +
                    csv_log_records::register_text(reading.word) + '\n';
-        case CliOptions::WatchFormat::jsonl:
+        case WatchFormat::jsonl:
             return "{\"time\":\"" + iso8601_text(time) +
                    "\",\"temperature_c\":" + plain_number_text(reading.temperature) +
                    ",\"register\":\"" + csv_log_records::register_text(reading.word) + "\"}\n";
-        case CliOptions::WatchFormat::text:
+        case WatchFormat::text:
             break;
     }
     char stamp[96];

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "board/reading.h"
-#include "cli/cli_options.h"
 #include "common/local_time.h"
 
 namespace ombrax {
+
+// The forms of `watch`'s lines.
+enum class WatchFormat { text, tsv, csv, jsonl };
 
 // The lines that `read` and `watch` print.
 namespace reading_lines {
@@ -16,11 +18,11 @@ namespace reading_lines {
 std::string reading_text(const Reading& reading);
 
 // What `watch` prints before its first reading (a header; nothing for text and jsonl).
-std::string_view header(CliOptions::WatchFormat format);
+std::string_view header(WatchFormat format);
 
 // One reading as `watch` prints it, with its line end; `run_start` when the watch began (the CSV
 // has the columns of the CSV log).
-std::string line(CliOptions::WatchFormat format, const LocalTime& time, const Reading& reading,
+std::string line(WatchFormat format, const LocalTime& time, const Reading& reading,
                  const LocalTime& run_start);
 
 }  // namespace reading_lines

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "cli/run_clock.h"
+#include "cli/system/run_clock.h"
 
 namespace ombrax {
 

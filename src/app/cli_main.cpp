@@ -1,0 +1,81 @@
+// ombrax-cli: the table of its commands and the system's own parts at its seams.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "board/board_ids.h"
+#include "board/host_usb_transport.h"
+#include "board/simulated_board.h"
+#include "board/usb_board.h"
+#include "cli/command_line.h"
+#include "cli/commands/export_command.h"
+#include "cli/commands/list_command.h"
+#include "cli/commands/log_command.h"
+#include "cli/commands/read_command.h"
+#include "cli/commands/watch_command.h"
+#include "cli/serve/serve_command.h"
+#include "cli/system/standard_output.h"
+#include "cli/system/system_services.h"
+#include "logging/log_file_slot.h"
+
+using namespace ombrax;
+
+namespace {
+
+// The commands, in the order --help lists them.
+CliCommands commands() {
+    CliCommands table;
+    table.push_back(std::make_unique<ListCommand>());
+    table.push_back(std::make_unique<ReadCommand>());
+    table.push_back(std::make_unique<WatchCommand>());
+    table.push_back(std::make_unique<LogCommand>());
+    table.push_back(std::make_unique<ExportCommand>());
+    table.push_back(std::make_unique<ServeCommand>());
+    return table;
+}
+
+std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std::string& port,
+                                         std::ostream& diagnostics) {
+    if (options.board == GlobalOptions::BoardKind::sim) {
+        SimulatedBoardOptions sim = SimulatedBoard::options_from_environment();
+        if (!options.sim_script.empty()) {
+            sim.script_path = options.sim_script;
+        }
+        sim.diagnostics = &diagnostics;
+        return std::make_unique<SimulatedBoard>(std::move(sim));
+    }
+    UsbBoardOptions usb = UsbBoardOptions::from_environment();
+    usb.port = port;
+    usb.diagnostics = &diagnostics;
+    return std::make_unique<UsbBoard>(make_host_usb_transport(), std::move(usb));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool output_was_closed = standard_output_was_closed();
+    use_utf8_console();
+    const CliCommands table = commands();
+    const ParsedCommandLine parsed = parse_command_line(table, argc, argv, std::cout, std::cerr);
+    int status = parsed.exit_status;
+    bool prints = status == kExitOk;  // help and the version
+    if (parsed.command != nullptr) {
+        const char* ids = std::getenv(kBoardIdsVariable);
+        CliSystem system{
+            std::cout,
+            std::cerr,
+            executable_folder(argc > 0 ? argv[0] : ""),
+            ids != nullptr ? ids : "",
+            machine_name(),
+            make_system_run_clock,
+            make_host_usb_transport,
+            make_board,
+            make_log_file_slot,
+        };
+        prints = parsed.command->prints();
+        status = parsed.command->run(parsed.global, system);
+    }
+    // Whatever went to standard output must have arrived: a reading lost there is a failure.
+    return finish_standard_output(status, output_was_closed, prints, std::cerr);
+}

@@ -1,0 +1,228 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/diagnostics.h"
+#include "cli/option_kinds.h"
+
+namespace ombrax {
+
+namespace {
+
+// The width of the help's first column, in which the longest option names fit.
+constexpr std::size_t kHelpColumn = 34;
+
+using OwnWords = std::map<std::string, std::map<std::string, std::string>>;
+
+// The words with each command's own words for the others' options put in (see
+// CliCommand::own_words).
+std::vector<std::string> with_own_words(const CLI::App& app, const OwnWords& own_words, int argc,
+                                        const char* const* argv) {
+    // The global options that take a value, whose value is no command's name.
+    std::vector<std::string> options_with_values;
+    for (const CLI::Option* option : app.get_options(
+             [](const CLI::Option* option) { return option->get_items_expected_min() > 0; })) {
+        for (const std::string& name : option->get_lnames()) {
+            options_with_values.push_back("--" + name);
+        }
+    }
+    std::vector<std::string> words(argv, argv + argc);
+    const std::map<std::string, std::string>* words_of_command = nullptr;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string& word = words[i];
+        if (words_of_command == nullptr) {
+            if (std::find(options_with_values.begin(), options_with_values.end(), word) !=
+                options_with_values.end()) {
+                ++i;  // its value
+            } else if (const auto found = own_words.find(word); found != own_words.end()) {
+                words_of_command = &found->second;
+            } else if (!word.starts_with("-")) {
+                break;  // another command
+            }
+            continue;
+        }
+        if (word == "--") {
+            break;
+        }
+        const std::string name = word.substr(0, word.find('='));
+        if (const auto found = words_of_command->find(name); found != words_of_command->end()) {
+            word = found->second + word.substr(name.size());
+        }
+    }
+    return words;
+}
+
+// The commands --help lists, in its order, joined by `separator` and the last by `last`.
+std::string listed_commands(const CLI::App& app, const std::string& separator,
+                            const std::string& last) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands(
+             [](const CLI::App* command) { return !command->get_group().empty(); })) {
+        names.push_back(command->get_name());
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + names[i];
+    }
+    return text;
+}
+
+// The first word that no command or option takes, as the user typed it.
+std::string first_unknown_word(const CLI::App& app, const std::vector<std::string>& words) {
+    std::vector<std::string> extras = app.remaining();
+    for (const CLI::App* command : app.get_subcommands()) {
+        const std::vector<std::string> more = command->remaining();
+        extras.insert(extras.end(), more.begin(), more.end());
+    }
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (std::find(extras.begin(), extras.end(), words[i]) == extras.end()) {
+            continue;
+        }
+        const std::string& word = words[i];
+        if (word.starts_with("-")) {
+            return "unknown option " + word.substr(0, word.find('='));
+        }
+        if (app.get_subcommands().empty()) {
+            return "unknown command " + word + " (commands: " + listed_commands(app, ", ", ", ") +
+                   ")";
+        }
+        return "unexpected argument " + word;
+    }
+    return "unexpected arguments";
+}
+
+const char* const kFooter =
+    "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
+    "\n"
+    "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch, log or serve); 1 the board\n"
+    "failed, or the MQTT broker refused the credentials (one line on standard error names the\n"
+    "cause); 2 usage error; 3 the log file or standard output cannot be written, or serve\n"
+    "cannot listen or use its MQTT files (the cause is named); 128 + the signal's number when\n"
+    "SIGINT or SIGTERM ended list, read or the firmware load. Nothing half-written is left in\n"
+    "the log.";
+
+// The global options, bound to `options`; the mode is read from `mode` after the parse.
+void add_global_options(CLI::App& app, GlobalOptions& options, std::string& board,
+                        std::string& mode) {
+    app.add_option("--board", board, "usb (the real board, default) or sim (simulated)")
+        ->check(one_of({"usb", "sim"}))
+        ->type_name("usb|sim");
+    app.add_option("--sim-script", options.sim_script,
+                   "Scripted answers for the simulated board (implies --board sim)")
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
+    app.add_option("--port", options.ports,
+                   "The board at this USB port path (as 'list' shows it), when there are several "
+                   "(serve: may be given again for more boards)")
+        ->type_name("PATH")
+        ->allow_extra_args(false);
+    app.add_option("--firmware", options.firmware,
+                   "Firmware to load into a bare board (default: OmbrixFW.hex beside the program)")
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
+    app.add_option("--mode", mode, "Conversion mode of the reads (default: monitoring)")
+        ->check(one_of({"monitoring", "power-down"}))
+        ->type_name("monitoring|power-down");
+}
+
+// The checks of the global options with the command chosen, if any.
+void check_global_options(const CLI::App& app, const CliCommand* command, const std::string& board,
+                          GlobalOptions& options) {
+    options.board = board == "sim" ? GlobalOptions::BoardKind::sim : GlobalOptions::BoardKind::usb;
+    if (!options.sim_script.empty()) {
+        if (app.count("--board") > 0 && options.board != GlobalOptions::BoardKind::sim) {
+            throw CLI::ValidationError("--sim-script", "needs the simulated board (--board sim)");
+        }
+        options.board = GlobalOptions::BoardKind::sim;
+    }
+    if (options.ports.size() > 1 && (command == nullptr || !command->takes_several_boards())) {
+        throw CLI::ValidationError("--port", "names one board; only serve takes several");
+    }
+    if (!options.port().empty() && options.board == GlobalOptions::BoardKind::sim) {
+        throw CLI::ValidationError("--port", "chooses between USB boards, not the simulated one");
+    }
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const CliCommands& commands, int argc, const char* const* argv,
+                                     std::ostream& out, std::ostream& err) {
+    const std::string program(kProgramName);
+    ParsedCommandLine parsed;
+    CLI::App app{"Reads and logs the Ombrix temperature sensor on its USB evaluation board.",
+                 program};
+    app.set_version_flag("--version", OMBRAX_VERSION, "Print the version and exit");
+    // At most one; none is reported below, after any unknown word, which says more.
+    app.require_subcommand(0, 1);
+    app.get_formatter()->column_width(kHelpColumn);
+    app.footer(kFooter);
+    std::string board = "usb";
+    std::string mode = "monitoring";
+    add_global_options(app, parsed.global, board, mode);
+
+    OwnWords own_words;
+    std::vector<std::pair<CLI::App*, CliCommand*>> subcommands;
+    for (const auto& command : commands) {
+        CLI::App& subcommand = command->add_to(app);
+        subcommand.fallthrough();  // the global options may follow the command as well
+        if (subcommand.get_options().size() > 1) {  // more than --help
+            subcommand.get_formatter()->column_width(kHelpColumn);
+        }
+        for (const auto& [word, own] : command->own_words()) {
+            own_words[subcommand.get_name()][word] = own;
+        }
+        subcommands.emplace_back(&subcommand, command.get());
+    }
+
+    const std::vector<std::string> words = with_own_words(app, own_words, argc, argv);
+    std::vector<const char*> word_pointers;
+    word_pointers.reserve(words.size());
+    for (const std::string& word : words) {
+        word_pointers.push_back(word.c_str());
+    }
+    CliCommand* chosen = nullptr;
+    try {
+        app.parse(static_cast<int>(word_pointers.size()), word_pointers.data());
+        for (const auto& [subcommand, command] : subcommands) {
+            if (subcommand->parsed()) {
+                chosen = command;
+            }
+        }
+        check_global_options(app, chosen, board, parsed.global);
+        if (chosen == nullptr) {
+            throw CLI::RequiredError("a command: " + listed_commands(app, ", ", " or "));
+        }
+        chosen->check(parsed.global);
+    } catch (const CLI::CallForHelp&) {
+        std::string help = app.help();
+        if (!help.empty() && help.back() != '\n') {
+            help += '\n';
+        }
+        out << help;
+        return parsed;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return parsed;
+    } catch (const CLI::CallForVersion&) {
+        out << program << ' ' << OMBRAX_VERSION << '\n';
+        return parsed;
+    } catch (const CLI::ExtrasError&) {
+        tell(err, first_unknown_word(app, words) + " (see '" + program + " --help')");
+        parsed.exit_status = kExitUsage;
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        tell(err, std::string(error.what()) + " (see '" + program + " --help')");
+        parsed.exit_status = kExitUsage;
+        return parsed;
+    }
+    parsed.global.power_down = mode == "power-down";
+    parsed.command = chosen;
+    return parsed;
+}
+
+}  // namespace ombrax

@@ -1,0 +1,72 @@
+#include "cli/commands/log_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/commands/board_command.h"
+#include "cli/entry_loop.h"
+#include "cli/exit_status.h"
+#include "cli/log_entry_writer.h"
+#include "cli/option_kinds.h"
+
+namespace ombrax {
+
+CLI::App& LogCommand::add_to(CLI::App& app) {
+    command_ = app.add_subcommand("log", "Append time-stamped readings to a log file");
+    command_->add_option("file", options_.file, "The log file (created when missing)")
+        ->required()
+        ->type_name("FILE");
+    add_interval(*command_, "--delay", options_.delay,
+                 "Time between entries (default: 1 s; 0: as fast as the board answers; also "
+                 "--interval)");
+    add_seconds(*command_, "--duration", duration_, "Stop after this time", kMaxDurationSeconds);
+    command_->add_option("--max-lines", max_lines_, "Stop after this many entries (also --count)")
+        ->check(whole_number_from(0))
+        ->type_name("N");
+    command_
+        ->add_option("--format", format_,
+                     "xls (the window program's tab-separated log) or csv; default: from the "
+                     "file's name (.xls or .csv)")
+        ->check(one_of({"xls", "csv"}))
+        ->type_name("xls|csv");
+    return *command_;
+}
+
+void LogCommand::check(const GlobalOptions& /*global*/) {
+    options_.format = log_format_of(options_.file, format_);
+    if (command_->count("--max-lines") > 0) {
+        options_.count = max_lines_;
+    }
+    if (command_->count("--duration") > 0) {
+        options_.duration = duration_;
+    }
+}
+
+int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
+    const std::unique_ptr<LogFileSlot> file = system.make_log_file();
+    return run_on_board(global, system,
+                        [&](BoardSession& board, RunClock& clock, std::ostream& err) {
+                            return log_entries(options_, board, clock, *file, err);
+                        });
+}
+
+int log_entries(const LogOptions& options, BoardSession& board, RunClock& clock, LogFileSlot& file,
+                std::ostream& err) {
+    return with_started_board(board, clock, [&] {
+        LogEntryWriter writer(options.file, options.format, clock, file, err);
+        if (!writer.begin()) {
+            return static_cast<int>(kExitFileNotWritable);
+        }
+        bool failed = false;
+        run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
+            failed = !writer.write_entry([&] {
+                const OnStopScope interruptible(clock, RunClock::OnStop::end_ok);
+                return board.read();
+            });
+            return !failed;
+        });
+        return static_cast<int>(failed ? kExitFileNotWritable : kExitOk);
+    });
+}
+
+}  // namespace ombrax

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/board_session.h"
+#include "cli/cli_command.h"
+#include "cli/system/run_clock.h"
+#include "logging/log_file_slot.h"
+#include "logging/log_format.h"
+
+namespace ombrax {
+
+struct LogOptions {
+    std::string file;
+    LogFormat format = LogFormat::xls;
+    double delay = 1.0;                 // seconds: 0, or at least kShortestInterval
+    std::optional<std::int64_t> count;  // --max-lines
+    std::optional<double> duration;     // seconds; with a count, whichever ends first
+};
+
+// `log`: time-stamped readings appended to a log file.
+class LogCommand final : public CliCommand {
+  public:
+    CLI::App& add_to(CLI::App& app) override;
+    std::vector<OwnWord> own_words() const override {
+        return {{"--interval", "--delay"}, {"--count", "--max-lines"}};
+    }
+    void check(const GlobalOptions& global) override;
+    int run(const GlobalOptions& global, CliSystem& system) override;
+    bool prints() const override { return false; }
+
+    const LogOptions& options() const { return options_; }
+
+  private:
+    CLI::App* command_ = nullptr;
+    LogOptions options_;
+    std::int64_t max_lines_ = 0;
+    double duration_ = 0;
+    std::string format_;
+};
+
+// Loads the board and appends entries to the log at the delay until a limit, a stop or a failed
+// write; `err` gets the causes of failures and the skipped entries.
+int log_entries(const LogOptions& options, BoardSession& board, RunClock& clock, LogFileSlot& file,
+                std::ostream& err);
+
+}  // namespace ombrax

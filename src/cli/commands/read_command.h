@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/board_session.h"
+#include "cli/cli_command.h"
+#include "cli/system/run_clock.h"
+
+namespace ombrax {
+
+// `read`: one reading, as the window shows it.
+class ReadCommand final : public CliCommand {
+  public:
+    CLI::App& add_to(CLI::App& app) override;
+    int run(const GlobalOptions& global, CliSystem& system) override;
+    bool prints() const override { return true; }
+};
+
+// Loads the board and prints one reading on `out`.
+int read_once(BoardSession& board, RunClock& clock, std::ostream& out);
+
+}  // namespace ombrax

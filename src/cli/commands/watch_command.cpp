@@ -1,0 +1,84 @@
+#include "cli/commands/watch_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <map>
+#include <system_error>
+
+#include "cli/commands/board_command.h"
+#include "cli/diagnostics.h"
+#include "cli/distinct_stamps.h"
+#include "cli/entry_loop.h"
+#include "cli/exit_status.h"
+#include "cli/option_kinds.h"
+
+namespace ombrax {
+
+CLI::App& WatchCommand::add_to(CLI::App& app) {
+    command_ = app.add_subcommand("watch", "Print a reading every interval, one a line");
+    add_interval(*command_, "--interval", options_.interval,
+                 "Time between readings (default: 1 s; 0: as fast as the board answers; also "
+                 "--delay)");
+    command_->add_option("--count", count_, "Stop after this many readings (also --max-lines)")
+        ->check(whole_number_from(1))
+        ->type_name("N");
+    add_seconds(*command_, "--duration", duration_, "Stop after this time", kMaxDurationSeconds);
+    command_->add_option("--format", format_, "Output format (default: text)")
+        ->check(one_of({"text", "tsv", "csv", "jsonl"}))
+        ->type_name("text|tsv|csv|jsonl");
+    return *command_;
+}
+
+void WatchCommand::check(const GlobalOptions& /*global*/) {
+    const std::map<std::string, WatchFormat> formats{{"text", WatchFormat::text},
+                                                     {"tsv", WatchFormat::tsv},
+                                                     {"csv", WatchFormat::csv},
+                                                     {"jsonl", WatchFormat::jsonl}};
+    options_.format = formats.at(format_);
+    if (command_->count("--count") > 0) {
+        options_.count = count_;
+    }
+    if (command_->count("--duration") > 0) {
+        options_.duration = duration_;
+    }
+}
+
+int WatchCommand::run(const GlobalOptions& global, CliSystem& system) {
+    return run_on_board(global, system,
+                        [&](BoardSession& board, RunClock& clock, std::ostream& err) {
+                            return watch_readings(options_, board, clock, system.out, err);
+                        });
+}
+
+int watch_readings(const WatchOptions& options, BoardSession& board, RunClock& clock,
+                   std::ostream& out, std::ostream& err) {
+    return with_started_board(board, clock, [&] {
+        const LocalTime start = clock.local_now();
+        DistinctStamps stamps(clock);
+        const bool whole_seconds = options.format == WatchFormat::text;
+        errno = 0;
+        out << reading_lines::header(options.format) << std::flush;
+        run_entries(
+            {options.interval, options.count, options.duration}, clock, err, "readings", [&] {
+                if (!out.good()) {
+                    return false;
+                }
+                const LocalTime now = whole_seconds ? clock.local_now() : stamps.take();
+                const Reading reading = [&] {
+                    const OnStopScope interruptible(clock, RunClock::OnStop::end_ok);
+                    return board.read();
+                }();
+                out << reading_lines::line(options.format, now, reading, start) << std::flush;
+                return out.good();
+            });
+        if (!out.good()) {  // redirected to a full disk, say
+            const std::error_code cause(errno, std::generic_category());
+            tell(err, "cannot write to standard output: " +
+                          (cause ? cause.message() : std::string("the write failed")));
+            return static_cast<int>(kExitFileNotWritable);
+        }
+        return static_cast<int>(kExitOk);
+    });
+}
+
+}  // namespace ombrax

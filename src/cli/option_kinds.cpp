@@ -1,0 +1,105 @@
+#include "cli/option_kinds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace ombrax {
+
+namespace {
+
+const std::map<std::string, double>& time_units() {
+    static const std::map<std::string, double> units{
+        {"ms", 0.001}, {"s", 1.0}, {"m", 60.0}, {"h", 3600.0}, {"d", 86400.0}};
+    return units;
+}
+
+}  // namespace
+
+CLI::Validator quiet(CLI::Validator validator) {
+    validator.description("");
+    return validator;
+}
+
+CLI::Validator one_of(std::vector<std::string> names) {
+    return quiet(CLI::IsMember(std::move(names)));
+}
+
+CLI::Validator whole_number_from(std::int64_t least) {
+    return CLI::Validator(
+        [least](std::string& text) {
+            std::int64_t value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || value < least) {
+                return "must be a whole number of " + std::to_string(least) + " or more";
+            }
+            return std::string();
+        },
+        "");
+}
+
+CLI::Option* add_seconds(CLI::App& command, const std::string& name, double& value,
+                         const std::string& help, double max) {
+    return command.add_option(name, value, help)
+        ->transform(
+            quiet(CLI::AsNumberWithUnit(time_units(), CLI::AsNumberWithUnit::CASE_SENSITIVE)))
+        ->check(CLI::Validator(
+            [max](std::string& text) {
+                double seconds = -1;
+                if (!CLI::detail::lexical_cast(text, seconds) ||
+                    !(seconds >= 0 && seconds <= max)) {
+                    return "must be a time from 0 to " + std::to_string(static_cast<long>(max)) +
+                           " seconds";
+                }
+                return std::string();
+            },
+            ""))
+        ->type_name("TIME");
+}
+
+CLI::Option* add_interval(CLI::App& command, const std::string& name, double& value,
+                          const std::string& help) {
+    return add_seconds(command, name, value, help, kMaxDelaySeconds)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double seconds = 0;
+                CLI::detail::lexical_cast(text, seconds);
+                if (seconds > 0 && seconds < kShortestInterval) {
+                    return std::string("must be 0 or at least 1ms: the stamps count milliseconds");
+                }
+                return std::string();
+            },
+            ""));
+}
+
+bool ends_in(std::string name, std::string_view ending) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.ends_with(ending);
+}
+
+LogFormat log_format_of(const std::string& file, const std::string& asked) {
+    if (file.empty()) {
+        throw CLI::ValidationError("FILE", "the log file's name is empty");
+    }
+    if (file == "-") {
+        throw CLI::ValidationError(
+            "FILE", "a log goes to a file; for readings on standard output use 'ombrax-cli watch'");
+    }
+    if (!asked.empty()) {
+        return asked == "csv" ? LogFormat::csv : LogFormat::xls;
+    }
+    if (ends_in(file, ".csv")) {
+        return LogFormat::csv;
+    }
+    if (ends_in(file, ".xls")) {
+        return LogFormat::xls;
+    }
+    throw CLI::ValidationError("--format", "cannot tell the format from the name " + file +
+                                               ": give --format xls or --format csv");
+}
+
+std::chrono::nanoseconds nanoseconds_of(double seconds) {
+    return std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace ombrax

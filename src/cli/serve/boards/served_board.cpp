@@ -1,0 +1,161 @@
+#include "cli/serve/boards/served_board.h"
+
+#include <utility>
+
+#include "board/board_fault.h"
+
+namespace ombrax {
+
+ServedBoard::ServedBoard(ServedBoardSetup setup,
+                         std::vector<std::unique_ptr<BoardListener>> listeners, RunClock& clock,
+                         SharedLines& lines)
+    : setup_(std::move(setup)),
+      clock_(clock),
+      lines_(lines),
+      diagnostics_(captured_),
+      board_(setup_.make_board(diagnostics_)),
+      session_(*board_, diagnostics_, setup_.power_down, setup_.program_folder, setup_.firmware),
+      listeners_(std::move(listeners)) {
+    to_listeners(BoardIdentity{setup_.port, "", "absent"});
+    if (setup_.log_path && setup_.log_file) {
+        log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, captured_);
+    }
+}
+
+bool ServedBoard::begin() {
+    if (log_ && !log_->begin()) {
+        tell(take_diagnostics());
+        log_failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+RunClock::TimePoint ServedBoard::step() {
+    const RunClock::TimePoint started = clock_.monotonic_now();
+    if (!next_) {
+        next_ = started;  // the grid of read slots
+    }
+    if (!running_ && !start()) {
+        return started + setup_.retry;
+    }
+    read();
+    const RunClock::TimePoint now = clock_.monotonic_now();
+    if (!running_) {
+        return now + setup_.retry;
+    }
+    if (setup_.interval <= std::chrono::nanoseconds::zero()) {
+        return now;
+    }
+    // The next slot of the grid; slots that a slow read passed over are skipped.
+    *next_ += setup_.interval;
+    if (*next_ <= now) {
+        *next_ += (now - *next_) / setup_.interval * setup_.interval + setup_.interval;
+    }
+    return *next_;
+}
+
+void ServedBoard::run() {
+    RunClock::TimePoint due = clock_.monotonic_now();
+    while (!log_failed_ && clock_.wait_until(due)) {
+        due = step();
+    }
+}
+
+bool ServedBoard::start() {
+    if (!session_.start()) {
+        went_down();
+        return false;
+    }
+    running_ = true;
+    to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "running"});
+    tell(take_diagnostics());  // notes of the load, if any
+    return true;
+}
+
+void ServedBoard::read() {
+    try {
+        Reading reading;
+        const auto read_board = [&] {
+            reading = session_.read();
+            return reading;
+        };
+        if (log_) {
+            log_failed_ = !log_->write_entry(read_board);
+        } else {
+            read_board();
+        }
+        tell(take_diagnostics());  // a warning about the word, a note about the log
+        if (log_failed_) {
+            return;
+        }
+        to_listeners(reading);
+        if (told_up_ != true) {
+            told_up_ = true;
+            tell("ombrax-cli: board " + setup_.name + " is up\n");
+        }
+    } catch (const BoardFailed&) {
+        went_down();
+    }
+}
+
+// A failed load or read. A board that left the bus is loaded again when it is back at its port.
+void ServedBoard::went_down() {
+    const std::string said = take_diagnostics();
+    const BoardFault fault = board_->last_fault();
+    to_listeners(fault);
+    const bool gone = fault == BoardFault::absent || fault == BoardFault::disconnected;
+    running_ = running_ && !gone;
+    to_listeners(
+        BoardIdentity{setup_.port, gone ? "" : board_->device_ids(), gone ? "absent" : "failing"});
+    if (told_up_ != false) {
+        told_up_ = false;
+        tell_down(fault, said);
+    }
+}
+
+// "ombrax-cli: board 1-2.4 is down (timeout): usb board: request 223 timed out ...".
+void ServedBoard::tell_down(BoardFault fault, std::string said) {
+    constexpr std::string_view kOwnPrefix = "ombrax-cli: ";
+    if (said.starts_with(kOwnPrefix)) {
+        said.erase(0, kOwnPrefix.size());
+    }
+    tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")" +
+         (said.empty() ? "\n" : ": " + said));
+}
+
+void ServedBoard::to_listeners(const Reading& reading) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->read(reading);
+    }
+}
+
+void ServedBoard::to_listeners(BoardFault fault) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->failed(fault);
+    }
+}
+
+void ServedBoard::to_listeners(const BoardIdentity& identity) {
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->identify(identity);
+    }
+}
+
+void ServedBoard::tell(const std::string& text) {
+    if (!text.empty()) {
+        lines_.write(text);
+    }
+}
+
+// What the board and its session said since the last call; each line whole.
+std::string ServedBoard::take_diagnostics() {
+    std::string said = captured_.str();
+    captured_.str({});
+    if (!said.empty() && said.back() != '\n') {
+        said += '\n';
+    }
+    return said;
+}
+
+}  // namespace ombrax

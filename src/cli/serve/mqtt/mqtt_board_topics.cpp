@@ -1,0 +1,52 @@
+#include "cli/serve/mqtt/mqtt_board_topics.h"
+
+#include <utility>
+
+#include "cli/serve/mqtt/mqtt_messages.h"
+
+namespace ombrax {
+
+MqttBoardTopics::MqttBoardTopics(Settings settings, MqttSink& sink)
+    : settings_(std::move(settings)), sink_(sink) {}
+
+void MqttBoardTopics::read(const Reading& reading) {
+    // Counted whether or not it can be sent, so that a gap in the numbers shows what was lost.
+    ++seq_;
+    sink_.publish_reading(mqtt_messages::reading_topic(settings_.host, settings_.board),
+                          mqtt_messages::reading_json(reading, settings_.board, seq_));
+    set_status(std::nullopt);
+}
+
+void MqttBoardTopics::failed(BoardFault fault) {
+    set_status(fault);
+    if (configured_ && absent_since_ &&
+        settings_.now() - *absent_since_ >= settings_.forgotten_after) {
+        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board), "");
+        configured_ = false;
+    }
+}
+
+void MqttBoardTopics::identify(const BoardIdentity& identity) {
+    if (identity.state != "absent") {
+        absent_since_.reset();
+    } else if (!absent_since_) {
+        absent_since_ = settings_.now();
+    }
+    if (settings_.discovery && identity.state == "running" && !configured_) {
+        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board),
+                               mqtt_messages::discovery_json(settings_.host, settings_.board,
+                                                             identity, settings_.version));
+        configured_ = true;
+    }
+}
+
+void MqttBoardTopics::set_status(std::optional<BoardFault> fault) {
+    std::string status = mqtt_messages::board_status_json(fault);
+    if (status != status_) {
+        sink_.publish_retained(mqtt_messages::board_status_topic(settings_.host, settings_.board),
+                               status);
+        status_ = std::move(status);
+    }
+}
+
+}  // namespace ombrax

@@ -1,0 +1,43 @@
+#include "cli/serve/mqtt/mqtt_credentials.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace ombrax {
+
+std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, std::string& error) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        error = "cannot read the MQTT credentials " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if ((status.st_mode & (S_IROTH | S_IWOTH)) != 0) {
+        error = "the MQTT credentials " + path +
+                " can be read by anyone: allow its owner only (chmod 600 " + path + ")";
+        return std::nullopt;
+    }
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read the MQTT credentials " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string line;
+    if (!std::getline(file, line)) {
+        error = "cannot read the MQTT credentials " + path + ": it is empty";
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        error = "the MQTT credentials " + path + " must hold user:password on their first line";
+        return std::nullopt;
+    }
+    return MqttCredentials{line.substr(0, colon), line.substr(colon + 1)};
+}
+
+}  // namespace ombrax

@@ -1,0 +1,127 @@
+#include "cli/serve/prometheus/board_metrics.h"
+
+#include <prometheus/counter.h>
+#include <prometheus/family.h>
+#include <prometheus/gauge.h>
+#include <prometheus/registry.h>
+#include <prometheus/text_serializer.h>
+
+#include <chrono>
+#include <utility>
+
+#include "board/temperature_conversion.h"
+
+namespace ombrax {
+
+namespace {
+
+template <typename Builder>
+auto& registered(Builder builder, const char* name, const char* help,
+                 prometheus::Registry& registry) {
+    return builder.Name(name).Help(help).Register(registry);
+}
+
+}  // namespace
+
+BoardMetrics::BoardMetrics(std::string_view version)
+    : registry_(std::make_shared<prometheus::Registry>()),
+      temperature_(registered(prometheus::BuildGauge(), "ombrax_temperature_celsius",
+                              "The board's latest temperature reading (exact: the register "
+                              "word's whole multiple of 1/32 degree). Absent while it is down.",
+                              *registry_)),
+      up_(registered(prometheus::BuildGauge(), "ombrax_board_up",
+                     "1 while the board's last read succeeded, else 0.", *registry_)),
+      reads_(registered(prometheus::BuildCounter(), "ombrax_reads_total",
+                        "Readings taken from the board.", *registry_)),
+      read_errors_(registered(prometheus::BuildCounter(), "ombrax_read_errors_total",
+                              "Failed firmware loads and reads of the board, by cause.",
+                              *registry_)),
+      last_read_(registered(prometheus::BuildGauge(), "ombrax_last_read_timestamp_seconds",
+                            "When the board's latest reading was taken, in seconds since the "
+                            "Unix epoch.",
+                            *registry_)),
+      info_(registered(prometheus::BuildGauge(), "ombrax_board_info",
+                       "The board's port, USB ids and state (running, absent, failing).",
+                       *registry_)) {
+    registered(prometheus::BuildGauge(), "ombrax_build_info",
+               "The version of ombrax-cli that serves these metrics.", *registry_)
+        .Add({{"version", std::string(version)}})
+        .Set(1);
+}
+
+BoardMetrics::~BoardMetrics() = default;
+
+std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
+    return std::make_unique<BoardSeries>(*this, name);
+}
+
+std::function<void()> BoardMetrics::mqtt_dropped() {
+    prometheus::Counter& dropped =
+        registered(prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
+                   "Readings not published because the MQTT broker was away or behind.", *registry_)
+            .Add({});
+    return [&dropped] { dropped.Increment(); };
+}
+
+std::function<void(bool)> BoardMetrics::mqtt_connected() {
+    prometheus::Gauge& connected =
+        registered(prometheus::BuildGauge(), "ombrax_mqtt_connected",
+                   "1 while the MQTT broker is connected, else 0.", *registry_)
+            .Add({});
+    return [&connected](bool is) { connected.Set(is ? 1 : 0); };
+}
+
+std::shared_ptr<prometheus::Collectable> BoardMetrics::collectable() const {
+    return registry_;
+}
+
+std::string BoardMetrics::text() const {
+    return prometheus::TextSerializer().Serialize(registry_->Collect());
+}
+
+BoardSeries::BoardSeries(BoardMetrics& metrics, std::string name)
+    : metrics_(metrics),
+      name_(std::move(name)),
+      up_(metrics.up_.Add({{"board", name_}})),
+      reads_(metrics.reads_.Add({{"board", name_}})),
+      last_read_(metrics.last_read_.Add({{"board", name_}})) {}
+
+BoardSeries::~BoardSeries() = default;
+
+void BoardSeries::read(const Reading& reading) {
+    if (temperature_ == nullptr) {
+        temperature_ = &metrics_.temperature_.Add({{"board", name_}});
+    }
+    temperature_->Set(exact_temperature_from_register(reading.word));
+    up_.Set(1);
+    reads_.Increment();
+    last_read_.Set(std::chrono::duration<double>(reading.taken.time_since_epoch()).count());
+}
+
+void BoardSeries::failed(BoardFault fault) {
+    if (temperature_ != nullptr) {
+        metrics_.temperature_.Remove(temperature_);
+        temperature_ = nullptr;
+    }
+    up_.Set(0);
+    metrics_.read_errors_.Add({{"board", name_}, {"reason", std::string(fault_name(fault))}})
+        .Increment();
+}
+
+void BoardSeries::identify(const BoardIdentity& identity) {
+    const std::size_t colon = identity.device_ids.find(':');
+    const bool has_ids = colon != std::string::npos;
+    prometheus::Gauge& info =
+        metrics_.info_.Add({{"board", name_},
+                            {"port", identity.port},
+                            {"vendor_id", has_ids ? identity.device_ids.substr(0, colon) : ""},
+                            {"product_id", has_ids ? identity.device_ids.substr(colon + 1) : ""},
+                            {"state", identity.state}});
+    if (info_ != nullptr && info_ != &info) {
+        metrics_.info_.Remove(info_);
+    }
+    info_ = &info;
+    info_->Set(1);
+}
+
+}  // namespace ombrax

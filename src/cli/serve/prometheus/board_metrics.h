@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/serve/boards/board_listener.h"
+
+namespace prometheus {
+class Collectable;
+class Counter;
+class Gauge;
+class Registry;
+template <typename T>
+class Family;
+}  // namespace prometheus
+
+namespace ombrax {
+
+class BoardSeries;
+
+// The served metrics of every board, in one registry that the metrics endpoint exposes. Names
+// follow the exporters' conventions: base units, _total on counters, _info for labels only.
+class BoardMetrics {
+  public:
+    explicit BoardMetrics(std::string_view version);
+    ~BoardMetrics();
+    BoardMetrics(const BoardMetrics&) = delete;
+    BoardMetrics& operator=(const BoardMetrics&) = delete;
+
+    // The series of one board, named by its port path ("1-2.4", or "sim"). Each board's series
+    // are written by one thread at a time; scrapes may read them meanwhile.
+    std::unique_ptr<BoardSeries> board(const std::string& name);
+
+    // The MQTT client's figures: a reading dropped, the broker connected or not.
+    std::function<void()> mqtt_dropped();
+    std::function<void(bool)> mqtt_connected();
+
+    // What the endpoint exposes.
+    std::shared_ptr<prometheus::Collectable> collectable() const;
+    // The exposition text, as a scrape of /metrics receives it.
+    std::string text() const;
+
+  private:
+    friend class BoardSeries;
+
+    std::shared_ptr<prometheus::Registry> registry_;
+    prometheus::Family<prometheus::Gauge>& temperature_;
+    prometheus::Family<prometheus::Gauge>& up_;
+    prometheus::Family<prometheus::Counter>& reads_;
+    prometheus::Family<prometheus::Counter>& read_errors_;
+    prometheus::Family<prometheus::Gauge>& last_read_;
+    prometheus::Family<prometheus::Gauge>& info_;
+};
+
+// One board's series. The temperature is there only while the board answers, so that a board
+// that stops answering reads as stale at once; the counters and the info stay.
+class BoardSeries final : public BoardListener {
+  public:
+    BoardSeries(BoardMetrics& metrics, std::string name);
+    ~BoardSeries() override;
+    BoardSeries(const BoardSeries&) = delete;
+    BoardSeries& operator=(const BoardSeries&) = delete;
+
+    void read(const Reading& reading) override;
+    void failed(BoardFault fault) override;
+    void identify(const BoardIdentity& identity) override;
+
+  private:
+    BoardMetrics& metrics_;
+    std::string name_;
+    prometheus::Gauge* temperature_ = nullptr;  // none while the board is down
+    prometheus::Gauge& up_;
+    prometheus::Counter& reads_;
+    prometheus::Gauge& last_read_;
+    prometheus::Gauge* info_ = nullptr;
+};
+
+}  // namespace ombrax

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/system/run_clock.h"
+
+namespace ombrax {
+
+// What the command line needs from the operating system, behind one seam: one source file per
+// system implements it.
+
+// The clocks of this machine. Creating it makes SIGINT and SIGTERM (or the console's Ctrl+C)
+// request a stop instead of ending the process; waits then end at once.
+std::unique_ptr<RunClock> make_system_run_clock();
+
+// True when the program was started with its standard output closed. The null device then
+// takes its place, so that the next file opened (the log) does not receive what was meant for
+// standard output; what the program prints is reported as lost.
+bool standard_output_was_closed();
+
+// The texts the program prints are UTF-8 (the degree sign): a Windows console is told so, as it
+// would otherwise show them in its own code page. Nothing elsewhere.
+void use_utf8_console();
+
+// This machine's name, as the network knows it; "localhost" when the system cannot tell.
+std::string machine_name();
+
+// The folder of the running executable, as the file system names it; `fallback` (the program
+// name from the command line) when the system cannot tell.
+std::string executable_folder(const std::string& fallback);
+
+}  // namespace ombrax

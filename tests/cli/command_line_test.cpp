@@ -1,0 +1,371 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/commands/export_command.h"
+#include "cli/commands/list_command.h"
+#include "cli/commands/log_command.h"
+#include "cli/commands/read_command.h"
+#include "cli/commands/watch_command.h"
+#include "cli/serve/prometheus/listen_address.h"
+#include "cli/serve/serve_command.h"
+#include "logging/log_format.h"
+
+namespace ombrax {
+
+namespace {
+
+// The program's commands, as its table lists them.
+CliCommands commands() {
+    CliCommands table;
+    table.push_back(std::make_unique<ListCommand>());
+    table.push_back(std::make_unique<ReadCommand>());
+    table.push_back(std::make_unique<WatchCommand>());
+    table.push_back(std::make_unique<LogCommand>());
+    table.push_back(std::make_unique<ExportCommand>());
+    table.push_back(std::make_unique<ServeCommand>());
+    return table;
+}
+
+struct Outcome {
+    CliCommands commands;
+    ParsedCommandLine parsed;
+    std::string out;
+    std::string err;
+
+    // The options of the command chosen, which must be a `Command`; none when another (or none)
+    // was chosen.
+    template <typename Command>
+    const auto* options() const {
+        const auto* command = dynamic_cast<const Command*>(parsed.command);
+        return command != nullptr ? &command->options() : nullptr;
+    }
+};
+
+Outcome parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "ombrax-cli");
+    std::vector<const char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome{commands(), {}, {}, {}};
+    outcome.parsed =
+        parse_command_line(outcome.commands, static_cast<int>(argv.size()), argv.data(), out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
+    const std::vector<std::vector<std::string>> wrong{
+        {},
+        {"frobnicate"},
+        {"read", "--no-such-option"},
+        {"--board", "serial", "read"},
+        {"--mode", "fast", "read"},
+        {"watch", "--count", "0"},
+        {"watch", "--count", "2.5"},
+        {"watch", "--interval", "0.5ms"},  // stamps count milliseconds
+        {"log", "a.csv", "--delay", "0.0009"},
+        {"log", "a.csv", "--count", "1", "--max-lines", "2"},  // the same option twice
+        {"log", "-"},
+        {"log", ""},
+        {"log", "day.txt"},  // no format in the name, none given
+        {"watch", "--interval", "-1"},
+        {"watch", "--interval", "nan"},
+        {"watch", "--interval", "8d"},  // past a week
+        {"watch", "--format", "xml"},
+        {"log"},  // no file
+        {"log", "out.xls", "--format", "tsv"},
+        {"log", "out.xls", "--max-lines", "-1"},
+        {"--board", "usb", "--sim-script", "/dev/null", "read"},
+        {"--board", "sim", "--port", "1-2", "read"},
+        {"--firmware", "/no/such/OmbrixFW.hex", "read"},
+        {"--port", "1-1", "--port", "1-2", "read"},  // only serve takes several boards
+        {"serve", "--listen", "localhost:8613"},     // a name, not an address
+        {"serve", "--listen", "127.0.0.1"},
+        {"serve", "--listen", "127.0.0.1:65536"},
+        {"serve", "--listen", "256.0.0.1:80"},
+        {"serve", "--listen", "[zz::1]:80"},
+        {"serve", "--format", "csv"},  // no log to take it
+        {"serve", "--log", "day.txt"},
+        {"serve", "--interval", "0.5ms"},
+        {"serve", "--mqtt", "broker:0"},
+        {"serve", "--mqtt", "broker:"},
+        {"serve", "--mqtt", "[::1]x"},
+        {"serve", "--mqtt", ""},
+        {"serve", "--mqtt", "b", "--mqtt-qos", "2"},
+        {"serve", "--mqtt", "b", "--mqtt-keepalive", "4s"},
+        {"serve", "--mqtt", "b", "--mqtt-host-id", "a/b"},
+        {"serve", "--mqtt", "b", "--mqtt-discovery-cleanup"},
+        {"serve", "--mqtt-discovery"},  // an MQTT setting without a broker
+    };
+    for (const auto& words : wrong) {
+        std::string shown;
+        for (const std::string& word : words) {
+            shown += word + ' ';
+        }
+        const Outcome outcome = parse(words);
+        EXPECT_EQ(outcome.parsed.command, nullptr) << shown;
+        EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+        EXPECT_EQ(outcome.err.rfind("ombrax-cli: ", 0), 0u) << shown << outcome.err;
+        EXPECT_NE(outcome.err.find("--help"), std::string::npos) << shown << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    }
+}
+
+TEST(CliOptions, TheFirstUnknownWordIsNamed) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
+        {{"--board", "sim", "frob"},
+         "ombrax-cli: unknown command frob (commands: list, read, watch, log, export, serve) (see "
+         "'ombrax-cli "
+         "--help')\n"},
+        {{"read", "--bogus=1", "--more"},
+         "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
+        {{"log", "a.xls", "b.xls"},
+         "ombrax-cli: unexpected argument b.xls (see 'ombrax-cli --help')\n"},
+        {{"log", "-"},
+         "ombrax-cli: FILE: a log goes to a file; for readings on standard output use "
+         "'ombrax-cli watch' (see 'ombrax-cli --help')\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = parse(c.words);
+        EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
+        EXPECT_EQ(outcome.err, c.message);
+    }
+    EXPECT_NE(parse({}).err.find("list, read, watch, log, export or serve"), std::string::npos)
+        << parse({}).err;
+}
+
+TEST(CliOptions, EachCommandTakesTheOthersWordsForCountAndInterval) {
+    const Outcome log = parse({"log", "a.csv", "--count", "3", "--interval", "30s"});
+    ASSERT_TRUE(log.options<LogCommand>()) << log.err;
+    EXPECT_EQ(log.options<LogCommand>()->count, 3);
+    EXPECT_EQ(log.options<LogCommand>()->delay, 30.0);
+    const Outcome watch = parse({"watch", "--max-lines=2", "--delay", "10m", "--duration", "1h"});
+    ASSERT_TRUE(watch.options<WatchCommand>()) << watch.err;
+    EXPECT_EQ(watch.options<WatchCommand>()->count, 2);
+    EXPECT_EQ(watch.options<WatchCommand>()->interval, 600.0);
+    EXPECT_EQ(watch.options<WatchCommand>()->duration, 3600.0) << "a count goes with a duration";
+    // A value that happens to be a command's name is not taken for one.
+    const Outcome port = parse({"--port", "log", "watch", "--count", "1"});
+    ASSERT_TRUE(port.options<WatchCommand>()) << port.err;
+    EXPECT_EQ(port.options<WatchCommand>()->count, 1);
+}
+
+TEST(CliOptions, TheLogsFormatComesFromItsNameUnlessGiven) {
+    struct Case {
+        std::vector<std::string> words;
+        LogFormat format;
+    };
+    const Case cases[] = {
+        {{"log", "day.csv"}, LogFormat::csv},
+        {{"log", "DAY.CSV"}, LogFormat::csv},
+        {{"log", "run.xls"}, LogFormat::xls},
+        {{"log", "day.txt", "--format", "csv"}, LogFormat::csv},
+        {{"log", "odd.csv", "--format", "xls"}, LogFormat::xls},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = parse(c.words);
+        ASSERT_TRUE(outcome.options<LogCommand>()) << outcome.err;
+        EXPECT_EQ(outcome.options<LogCommand>()->format, c.format) << c.words[1];
+    }
+    EXPECT_NE(parse({"log", "day.txt"}).err.find("give --format xls or --format csv"),
+              std::string::npos);
+}
+
+TEST(CliOptions, TheHelpsOwnTimeExamplesAreTakenWithTheirValues) {
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    for (const Case& c :
+         {Case{"250ms", 0.25}, Case{"1ms", 0.001}, Case{"30s", 30.0}, Case{"10m", 600.0},
+          Case{"12h", 43200.0}, Case{"7d", 604800.0}, Case{"0", 0.0}}) {
+        const Outcome outcome = parse({"watch", "--interval", c.text});
+        ASSERT_TRUE(outcome.options<WatchCommand>()) << c.text << outcome.err;
+        EXPECT_DOUBLE_EQ(outcome.options<WatchCommand>()->interval, c.seconds) << c.text;
+    }
+    const Outcome longest = parse({"log", "a.xls", "--duration", "3660d"});
+    ASSERT_TRUE(longest.options<LogCommand>()) << longest.err;
+    EXPECT_EQ(longest.options<LogCommand>()->duration, 3660 * 86400.0);
+}
+
+TEST(CliOptions, HelpColumnsLineUp) {
+    // Every option's text begins in one column, also for the longest option names.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, {"watch", "--help"}, {"log", "--help"}}) {
+        const std::string help = parse(words).out;
+        std::istringstream lines(help);
+        std::string line;
+        std::size_t column = 0;
+        while (std::getline(lines, line)) {
+            if (!line.starts_with("  -")) {
+                continue;
+            }
+            const std::size_t text = line.find_first_not_of(' ', line.find("  ", 3));
+            ASSERT_NE(text, std::string::npos) << line;
+            if (column == 0) {
+                column = text;
+            }
+            EXPECT_EQ(text, column) << line;
+        }
+        EXPECT_GT(column, 0u) << help;
+    }
+}
+
+TEST(CliOptions, HelpAndVersionGoToStandardOutputWithStatus0) {
+    const Outcome help = parse({"--help"});
+    EXPECT_EQ(help.parsed.exit_status, kExitOk);
+    EXPECT_EQ(help.parsed.command, nullptr);
+    for (const char* part : {"list", "read", "watch", "log", "--board", "--port", "--firmware",
+                             "Exit status", "3 the log file"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+    const Outcome log_help = parse({"log", "--help"});
+    EXPECT_NE(log_help.out.find("--max-lines"), std::string::npos);
+
+    const Outcome version = parse({"--version"});
+    EXPECT_EQ(version.out, std::string("ombrax-cli ") + OMBRAX_VERSION + "\n");
+    EXPECT_EQ(version.parsed.exit_status, kExitOk);
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CliOptions, CommonOptionsGoBeforeOrAfterTheCommand) {
+    const Outcome before = parse({"--board", "sim", "--mode", "power-down", "read"});
+    ASSERT_TRUE(before.parsed.command) << before.err;
+    EXPECT_EQ(before.parsed.global.board, GlobalOptions::BoardKind::sim);
+    EXPECT_TRUE(before.parsed.global.power_down);
+
+    const Outcome after = parse({"read", "--port", "1-2.4"});
+    ASSERT_TRUE(after.parsed.command) << after.err;
+    EXPECT_EQ(after.parsed.global.board, GlobalOptions::BoardKind::usb);
+    EXPECT_EQ(after.parsed.global.port(), "1-2.4");
+
+    const Outcome script = parse({"read", "--sim-script", OMBRAX_FIRMWARE_FILE});  // any file
+    ASSERT_TRUE(script.parsed.command) << script.err;
+    EXPECT_EQ(script.parsed.global.board, GlobalOptions::BoardKind::sim);
+}
+
+TEST(CliOptions, ServeTakesSeveralBoardsAnAddressAndALog) {
+    const Outcome serve = parse({"--port", "1-1", "serve", "--port", "1-2.4", "--listen",
+                                 "0.0.0.0:0", "--delay", "50ms", "--log", "lab.CSV"});
+    ASSERT_TRUE(serve.options<ServeCommand>()) << serve.err;
+    const ServeOptions& s = *serve.options<ServeCommand>();
+    EXPECT_EQ(serve.parsed.global.ports, (std::vector<std::string>{"1-1", "1-2.4"}));
+    ASSERT_TRUE(s.listen);
+    EXPECT_EQ(s.listen->text(0), "0.0.0.0:0");
+    EXPECT_DOUBLE_EQ(s.interval, 0.05);
+    EXPECT_EQ(s.log_format, LogFormat::csv);
+
+    const Outcome plain = parse({"serve"});
+    ASSERT_TRUE(plain.options<ServeCommand>()) << plain.err;
+    ASSERT_TRUE(plain.options<ServeCommand>()->listen);
+    EXPECT_EQ(plain.options<ServeCommand>()->listen->text(8613), "127.0.0.1:8613");
+    EXPECT_EQ(plain.options<ServeCommand>()->log_file, "");
+    EXPECT_EQ(plain.options<ServeCommand>()->interval, 1.0);
+}
+
+TEST(CliOptions, TheBrokerIsAHostWithAnOptionalPortAndAloneServesNoHttp) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* host;
+        int port;
+        const char* listen;
+    };
+    for (const Case& c :
+         {Case{{"serve", "--mqtt", "broker.lab"}, "broker.lab", 0, ""},
+          Case{{"serve", "--mqtt", "10.0.0.5:1884"}, "10.0.0.5", 1884, ""},
+          Case{{"serve", "--mqtt", "[::1]:1884"}, "::1", 1884, ""},
+          Case{{"serve", "--mqtt", "::1"}, "::1", 0, ""},
+          Case{{"serve", "--mqtt", "b", "--listen", "127.0.0.1:0"}, "b", 0, "127.0.0.1:0"}}) {
+        const Outcome outcome = parse(c.words);
+        ASSERT_TRUE(outcome.options<ServeCommand>()) << outcome.err;
+        const ServeOptions& o = *outcome.options<ServeCommand>();
+        EXPECT_EQ(o.mqtt_host, c.host);
+        EXPECT_EQ(o.mqtt_port, c.port);
+        EXPECT_EQ(o.listen ? o.listen->text(0) : "", c.listen);
+    }
+    const Outcome all =
+        parse({"serve", "--mqtt", "b", "--mqtt-host-id", "lab1", "--mqtt-qos", "1",
+               "--mqtt-keepalive", "5s", "--mqtt-discovery", "--mqtt-discovery-cleanup"});
+    ASSERT_TRUE(all.options<ServeCommand>()) << all.err;
+    const ServeOptions& o = *all.options<ServeCommand>();
+    EXPECT_EQ(o.mqtt_host_id, "lab1");
+    EXPECT_EQ(o.mqtt_qos, 1);
+    EXPECT_EQ(o.mqtt_keepalive, 5.0);
+    EXPECT_TRUE(o.mqtt_discovery && o.mqtt_discovery_cleanup);
+}
+
+TEST(CliOptions, ListenAddressesAreIpAddressesWithAPort) {
+    struct Case {
+        const char* text;
+        const char* shown;  // with port 80 bound; nullptr: refused
+        bool loopback;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.1:8613", "127.0.0.1:80", true}, Case{"127.1.2.3:0", "127.1.2.3:80", true},
+          Case{"0.0.0.0:9", "0.0.0.0:80", false},
+          Case{"192.168.1.20:8613", "192.168.1.20:80", false}, Case{"[::1]:8613", "[::1]:80", true},
+          Case{"[::]:1", "[::]:80", false}, Case{"[fe80::1]:1", "[fe80::1]:80", false},
+          Case{"::1:80", nullptr, false}, Case{"1.2.3:80", nullptr, false},
+          Case{"1.2.3.4.5:80", nullptr, false}, Case{"01234.1.1.1:80", nullptr, false},
+          Case{"1.2.3.4:", nullptr, false}, Case{"1.2.3.4:-1", nullptr, false},
+          Case{":80", nullptr, false}, Case{"[]:80", nullptr, false}}) {
+        std::string error;
+        const std::optional<ListenAddress> address = ListenAddress::parse(c.text, error);
+        ASSERT_EQ(address.has_value(), c.shown != nullptr) << c.text << ": " << error;
+        if (address) {
+            EXPECT_EQ(address->text(80), c.shown);
+            EXPECT_EQ(address->loopback(), c.loopback) << c.text;
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(CliOptions, WatchAndLogTakeTimesWithUnits) {
+    const Outcome watch =
+        parse({"watch", "--interval", "250ms", "--duration", "2h", "--format", "jsonl"});
+    ASSERT_TRUE(watch.options<WatchCommand>()) << watch.err;
+    const WatchOptions& w = *watch.options<WatchCommand>();
+    EXPECT_DOUBLE_EQ(w.interval, 0.25);
+    EXPECT_EQ(w.duration, 7200.0);
+    EXPECT_FALSE(w.count);
+    EXPECT_EQ(w.format, WatchFormat::jsonl);
+
+    const Outcome log = parse({"log", "day.csv", "--delay", "0", "--duration", "1d", "--max-lines",
+                               "0", "--format", "csv"});
+    ASSERT_TRUE(log.options<LogCommand>()) << log.err;
+    const LogOptions& l = *log.options<LogCommand>();
+    EXPECT_EQ(l.file, "day.csv");
+    EXPECT_EQ(l.delay, 0.0);
+    EXPECT_EQ(l.duration, 86400.0);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(l.format, LogFormat::csv);
+
+    const Outcome defaults = parse({"log", "a.xls"});
+    ASSERT_TRUE(defaults.options<LogCommand>());
+    EXPECT_EQ(defaults.options<LogCommand>()->delay, 1.0);
+    EXPECT_FALSE(defaults.options<LogCommand>()->count);
+    EXPECT_FALSE(defaults.options<LogCommand>()->duration);
+    EXPECT_EQ(defaults.options<LogCommand>()->format, LogFormat::xls);
+}
+
+}  // namespace
+
+}  // namespace ombrax

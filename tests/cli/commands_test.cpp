@@ -1,0 +1,422 @@
+#include "cli/commands/log_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include "board/simulated_board.h"
+#include "cli/commands/read_command.h"
+#include "cli/commands/watch_command.h"
+#include "cli/exit_status.h"
+#include "logging/csv_log_records.h"
+#include "logging/log_file_slot.h"
+#include "logging/log_records.h"
+#include "tests/cli/fake_run_clock.h"
+
+namespace ombrax {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real slot, whose closing fails from the `fail_from`-th close on, as a delayed write error
+// on a network file system would: the record is cut off again, as the real slot does then.
+class FailingCloseSlot final : public LogFileSlot {
+  public:
+    explicit FailingCloseSlot(int fail_from) : fail_from_(fail_from) {}
+    std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override {
+        return real_->file_length(path);
+    }
+    std::optional<std::uintmax_t> open_file_length() const override {
+        return real_->open_file_length();
+    }
+    bool open_for_append(const std::filesystem::path& path) override {
+        path_ = path;
+        length_ = real_->file_length(path).value_or(0);
+        return real_->open_for_append(path);
+    }
+    bool write_record(std::string_view record) override { return real_->write_record(record); }
+    bool close() override {
+        if (!real_->is_open()) {
+            return true;
+        }
+        const bool closed = real_->close();
+        if (++closes_ < fail_from_) {
+            return closed;
+        }
+        std::filesystem::resize_file(path_, length_);
+        return false;
+    }
+    bool is_open() const override { return real_->is_open(); }
+    std::error_code last_error() const override {
+        return std::make_error_code(std::errc::io_error);
+    }
+
+  private:
+    std::unique_ptr<LogFileSlot> real_ = make_log_file_slot();
+    int fail_from_;
+    int closes_ = 0;
+    std::filesystem::path path_;
+    std::uintmax_t length_ = 0;
+};
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The commands on the scripted simulated board, with the time in the test's hand and the log
+// written through the real file slot into a folder of the test's own.
+class CliCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("ombrax_cli_test_" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        log_path = folder_ / "log.xls";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // `read`, with no options of its own.
+    struct ReadOnce {};
+    using Options = std::variant<ReadOnce, WatchOptions, LogOptions>;
+
+    // Runs one command; the board answers from `script`, the clock starts at `start_of_day`.
+    int run(const Options& options, const std::string& script, double start_of_day = 36000.0) {
+        const auto script_path = folder_ / "script.txt";
+        std::ofstream(script_path) << script;
+        std::ostringstream board_says;
+        LineCountingStream diagnostics(board_says);
+        SimulatedBoardOptions sim;
+        sim.script_path = script_path;
+        sim.diagnostics = &diagnostics;
+        SimulatedBoard board(sim);
+        BoardSession session(board, diagnostics, false, folder_.string(), OMBRAX_FIRMWARE_FILE);
+        FakeRunClock clock(start_of_day);
+        clock.on_wait = on_wait;
+        std::ostringstream out_stream;
+        if (broken_output) {
+            out_stream.setstate(std::ios::badbit);
+        }
+        const int status = std::visit(
+            [&](const auto& chosen) {
+                using Chosen = std::decay_t<decltype(chosen)>;
+                if constexpr (std::is_same_v<Chosen, WatchOptions>) {
+                    return watch_readings(chosen, session, clock, out_stream, diagnostics);
+                } else if constexpr (std::is_same_v<Chosen, LogOptions>) {
+                    return log_entries(chosen, session, clock, *active_slot, diagnostics);
+                } else {
+                    return read_once(session, clock, out_stream);
+                }
+            },
+            options);
+        out = out_stream.str();
+        err = board_says.str();
+        return status;
+    }
+
+    LogOptions log_options(std::optional<std::int64_t> lines, double delay = 1.0) {
+        LogOptions options;
+        options.file = log_path.string();
+        options.delay = delay;
+        options.count = lines;
+        return options;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path log_path;
+    std::unique_ptr<LogFileSlot> slot = make_log_file_slot();
+    LogFileSlot* active_slot = slot.get();
+    std::function<void(FakeRunClock&)> on_wait;
+    bool broken_output = false;  // standard output that takes nothing, as on a full disk
+    std::string out;
+    std::string err;
+};
+
+TEST_F(CliCommandsTest, XlsLogHasTheWindowProgramsBytesForTheSameReadingsAndTimes) {
+    EXPECT_EQ(run(log_options(2), "0x0322 0"), kExitOk);  // 10:00:00, 10:00:01
+    EXPECT_EQ(file_bytes(log_path), file_bytes(OMBRAX_LOG_FIXTURES "/new_log.xls"));
+    EXPECT_EQ(run(log_options(0), "0x0322"), kExitOk);  // a run with no entry
+    EXPECT_EQ(run(log_options(1), "0x3FF0", 11 * 3600.0), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), file_bytes(OMBRAX_LOG_FIXTURES "/restarted_log.xls"));
+    EXPECT_EQ(out + err, "");
+}
+
+TEST_F(CliCommandsTest, CsvLogHasAHeaderOnceUtcAndLocalTimesAndItsRun) {
+    log_path = folder_ / "log.csv";
+    LogOptions options = log_options(2, 0.25);
+    options.format = LogFormat::csv;
+    // Across midnight: the entries follow the monotonic clock, the stamps the date.
+    EXPECT_EQ(run(options, "0x0322 0x3FF0", 86399.75), kExitOk);
+    EXPECT_EQ(run(options, "0x1FFF"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              "time_utc,time_local,temperature_c,register,run\r\n"
+              "2026-12-14T22:59:59.750,2026-12-14T23:59:59.750+01:00,25.062,0x0322,"
+              "2026-12-14T22:59:59.750\r\n"
+              "2026-12-14T23:00:00.000,2026-12-15T00:00:00.000+01:00,-0.5,0x3FF0,"
+              "2026-12-14T22:59:59.750\r\n"
+              "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,255.969,0x1FFF,"
+              "2026-12-14T09:00:00.000\r\n"
+              "2026-12-14T09:00:00.250,2026-12-14T10:00:00.250+01:00,255.969,0x1FFF,"
+              "2026-12-14T09:00:00.000\r\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(CliCommandsTest, AFileTakesEntriesOnlyOfItsOwnFormat) {
+    using namespace std::string_literals;
+    const std::string csv_header(csv_log_records::kHeaderLine);
+    const std::string xls_log = std::string(log_records::kHeaderLine) + "09:00:00\t 25\r\n";
+    const std::string csv_entry =
+        "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,"
+        "2026-12-14T09:00:00.000\r\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        LogFormat format;
+        int status;
+        std::string after;  // the whole file afterwards; empty: unchanged
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an xls run on a CSV log", csv_header, LogFormat::xls, kExitFileNotWritable, "",
+         " is a CSV log: add to it with --format csv, or choose a new name"},
+        {"a CSV run on an xls log", xls_log, LogFormat::csv, kExitFileNotWritable, "",
+         " is a tab-separated log of the window program: add to it with --format xls, or "
+         "choose a new name"},
+        {"a CSV run on other text", "hello world\n", LogFormat::csv, kExitFileNotWritable, "",
+         " holds other text, not a log of this program; choose a new name"},
+        {"an xls run on other text", "hello world\n", LogFormat::xls, kExitFileNotWritable, "",
+         " holds other text, not a log of this program; choose a new name"},
+        {"a NUL in the first bytes", "\0\x01binary"s, LogFormat::csv, kExitFileNotWritable, "",
+         " holds binary data, not a log file; choose a new name"},
+        {"an empty file", "", LogFormat::csv, kExitOk, csv_header + csv_entry, nullptr},
+        {"a CSV log whose last line has no end", csv_header + "2026-12-14T08", LogFormat::csv,
+         kExitOk, csv_header + "2026-12-14T08\r\n" + csv_entry, nullptr},
+        {"an xls log", xls_log, LogFormat::xls, kExitOk,
+         xls_log + std::string(log_records::kRestartMarker) + "10:00:00\t 25.062\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        log_path = folder_ / (c.format == LogFormat::csv ? "log.csv" : "log.xls");
+        std::filesystem::remove(log_path);
+        std::ofstream(log_path, std::ios::binary) << c.before;
+        LogOptions options = log_options(1);
+        options.format = c.format;
+        EXPECT_EQ(run(options, "0x0322"), c.status) << c.what;
+        EXPECT_EQ(file_bytes(log_path), c.after.empty() ? c.before : c.after) << c.what;
+        EXPECT_EQ(err, c.message ? "ombrax-cli: " + log_path.string() + c.message + "\n" : "")
+            << c.what;
+    }
+}
+
+TEST_F(CliCommandsTest, ALogThatGoesDuringTheRunIsBegunAgainWithItsHeader) {
+    for (const LogFormat format : {LogFormat::xls, LogFormat::csv}) {
+        log_path = folder_ / (format == LogFormat::csv ? "gone.csv" : "gone.xls");
+        LogOptions options = log_options(3);
+        options.format = format;
+        // Rotated away before the second entry (logrotate without copytruncate), emptied
+        // before the third (with it).
+        on_wait = [this](FakeRunClock& clock) {
+            if (clock.waits.size() == 2) {
+                std::filesystem::rename(log_path, folder_ / "rotated");
+            } else if (clock.waits.size() == 3) {
+                std::filesystem::resize_file(log_path, 0);
+            }
+        };
+        EXPECT_EQ(run(options, "0x0322"), kExitOk);
+        const std::string header(format == LogFormat::csv ? csv_log_records::kHeaderLine
+                                                          : log_records::kHeaderLine);
+        const std::string file = file_bytes(log_path);
+        EXPECT_EQ(file.rfind(header, 0), 0u) << file;
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 2) << "the header and one entry";
+        const std::string notice = "ombrax-cli: the log file " + log_path.string() +
+                                   " had gone or been emptied; it was started again with its "
+                                   "header\n";
+        EXPECT_EQ(err, notice + notice);
+    }
+}
+
+TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
+    log_path = folder_ / "fast.csv";
+    LogOptions fast = log_options(3, 0.0);
+    fast.format = LogFormat::csv;
+    EXPECT_EQ(run(fast, "0x0322"), kExitOk);  // the fake clock stands still while the board reads
+    std::istringstream lines(file_bytes(log_path));
+    std::string line;
+    std::set<std::string> stamps;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(stamps.insert(line.substr(0, line.find(','))).second) << line;
+    }
+    EXPECT_EQ(stamps.size(), 3u);
+
+    // The machine sleeps an hour after the first entry, and a duration ends within it.
+    on_wait = [](FakeRunClock& clock) {
+        if (clock.waits.size() == 2) {
+            clock.advance(3600s);
+        }
+        clock.stop = clock.waits.size() == 4;
+    };
+    log_path = folder_ / "slept.xls";
+    LogOptions slept = log_options(std::nullopt, 1.0);
+    EXPECT_EQ(run(slept, "0x0322"), kExitOk);
+    EXPECT_EQ(err,
+              "ombrax-cli: 3598 entries skipped: the machine slept or the board answered "
+              "too slowly\n");
+    // A board slower than the delay skips a slot at every entry: told at once, then summed.
+    on_wait = [](FakeRunClock& clock) {
+        clock.now = std::max(clock.now, clock.waits.back()) + 1500us;
+    };
+    log_path = folder_ / "slow.xls";
+    EXPECT_EQ(run(log_options(200, 0.001), "0x0322"), kExitOk);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+
+    on_wait = [](FakeRunClock& clock) {
+        if (clock.waits.size() == 2) {
+            clock.advance(3600s);
+        }
+    };
+    slept.duration = 60.0;
+    log_path = folder_ / "short.xls";
+    slept.file = log_path.string();
+    EXPECT_EQ(run(slept, "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n")
+        << "no entry after the end of the duration";
+}
+
+TEST_F(CliCommandsTest, AWordAboveFourteenBitsIsShownAsReadWithOneWarning) {
+    WatchOptions watch;
+    watch.count = 3;
+    EXPECT_EQ(run(watch, "0x4000 0xFFFF 0x0322"), kExitOk);
+    EXPECT_NE(out.find("4000 hex, 16384 dec: 512 \u00B0C"), std::string::npos) << out;
+    EXPECT_EQ(err,
+              "ombrax-cli: warning: the register word 4000 has bits set above the sensor's 14; "
+              "its temperature is shown as read\n");
+}
+
+TEST_F(CliCommandsTest, ReadAndWatchPrintWhatTheWindowShows) {
+    const ReadOnce read;
+    EXPECT_EQ(run(read, "0x0322"), kExitOk);
+    EXPECT_EQ(out, "322 hex, 802 dec: 25.062 \u00B0C\n");
+
+    WatchOptions watch;
+    watch.count = 2;
+    watch.interval = 0.5;
+    struct Case {
+        WatchFormat format;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{WatchFormat::text,
+                  "2026-12-14 10:00:00  10 hex, 16 dec: .5 \u00B0C\n"
+                  "2026-12-14 10:00:00  3FF0 hex, 16368 dec: -.5 \u00B0C\n"},
+             Case{WatchFormat::tsv,
+                  "time\ttemperature_c\tregister\n"
+                  "2026-12-14T10:00:00.000+01:00\t0.5\t0x0010\n"
+                  "2026-12-14T10:00:00.500+01:00\t-0.5\t0x3FF0\n"},
+             Case{WatchFormat::csv,
+                  "time_utc,time_local,temperature_c,register,run\r\n"
+                  "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,0.5,0x0010,"
+                  "2026-12-14T09:00:00.000\r\n"
+                  "2026-12-14T09:00:00.500,2026-12-14T10:00:00.500+01:00,-0.5,0x3FF0,"
+                  "2026-12-14T09:00:00.000\r\n"},
+             Case{WatchFormat::jsonl,
+                  "{\"time\":\"2026-12-14T10:00:00.000+01:00\",\"temperature_c\":0.5,"
+                  "\"register\":\"0x0010\"}\n"
+                  "{\"time\":\"2026-12-14T10:00:00.500+01:00\",\"temperature_c\":-0.5,"
+                  "\"register\":\"0x3FF0\"}\n"},
+         }) {
+        watch.format = c.format;
+        EXPECT_EQ(run(watch, "0x0010 0x3FF0"), kExitOk);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
+    EXPECT_EQ(run(log_options(3), "0x0322 fail"), kExitBoardFailure);
+    EXPECT_EQ(err, "ombrax-cli: Communication failure - Check USB connections\n");
+    // The entry under way when the read failed is not in the file, and the file is closed.
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
+    EXPECT_FALSE(slot->is_open());
+
+    const ReadOnce read;
+    EXPECT_EQ(run(read, "firmware:fail 0x0322"), kExitBoardFailure);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(out, "");
+
+    // A script the board cannot parse: the board itself names the cause, once.
+    EXPECT_EQ(run(read, "0xZZZZ"), kExitBoardFailure);
+    EXPECT_EQ(err.rfind("simulated board: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyEntry) {
+    // The system's own words for a folder in the file's place and for a missing folder.
+#ifdef _WIN32
+    const std::error_code folder_in_place(5, std::system_category());  // ERROR_ACCESS_DENIED
+    const std::error_code no_folder(3, std::system_category());        // ERROR_PATH_NOT_FOUND
+#else
+    const std::error_code folder_in_place = std::make_error_code(std::errc::is_a_directory);
+    const std::error_code no_folder = std::make_error_code(std::errc::no_such_file_or_directory);
+#endif
+    std::filesystem::create_directory(log_path);  // a folder in the file's place
+    EXPECT_EQ(run(log_options(2), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(err, "ombrax-cli: cannot write the log file " + log_path.string() + ": " +
+                       folder_in_place.message() + "\n");
+
+    log_path = folder_ / "missing-folder" / "log.csv";
+    LogOptions csv = log_options(2);
+    csv.format = LogFormat::csv;
+    EXPECT_EQ(run(csv, "0x0322"), kExitFileNotWritable);
+    EXPECT_NE(err.find(no_folder.message()), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(CliCommandsTest, AFailedCloseEndsTheRunWithStatus3AndLeavesTheEntryOut) {
+    FailingCloseSlot failing(3);  // the header's close and the first entry's succeed
+    active_slot = &failing;
+    EXPECT_EQ(run(log_options(5), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
+    EXPECT_EQ(err, "ombrax-cli: cannot write the log file " + log_path.string() +
+                       ": Input/output error\n");
+}
+
+TEST_F(CliCommandsTest, AWorkbookUnderTheNameIsRefusedWithStatus3AndLeftUnchanged) {
+    using namespace std::string_literals;
+    const std::string workbook = "PK\x03\x04\x14\x00 an .xlsx saved as .xls"s;
+    std::ofstream(log_path, std::ios::binary) << workbook;
+    EXPECT_EQ(run(log_options(2), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(err, "ombrax-cli: " + log_path.string() +
+                       " is a spreadsheet workbook, not a log file; choose a new name\n");
+    EXPECT_EQ(file_bytes(log_path), workbook);
+}
+
+TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
+    WatchOptions watch;
+    broken_output = true;
+    EXPECT_EQ(run(watch, "0x0322"), kExitFileNotWritable);  // not an endless watch into nothing
+    EXPECT_EQ(err.rfind("ombrax-cli: cannot write to standard output: ", 0), 0u) << err;
+}
+
+TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {
+    on_wait = [](FakeRunClock& clock) { clock.stop = clock.waits.size() == 3; };
+    EXPECT_EQ(run(log_options(std::nullopt), "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:01\t 25.062\r\n");
+}
+
+}  // namespace
+
+}  // namespace ombrax

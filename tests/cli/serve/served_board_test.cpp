@@ -1,0 +1,231 @@
+#include "cli/serve/boards/served_board.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "board/simulated_board.h"
+#include "board/usb_board.h"
+#include "cli/serve/prometheus/board_metrics.h"
+#include "cli/serve/serving.h"
+#include "logging/posix_log_file_slot.h"
+#include "tests/cli/fake_run_clock.h"
+#include "tests/support/fake_usb_transport.h"
+
+namespace ombrax {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The samples of a scrape by series ("ombrax_board_up{board=\"sim\"}"), without the comments.
+// The board's series as its one listener.
+std::vector<std::unique_ptr<BoardListener>> series_of(BoardMetrics& metrics,
+                                                      const std::string& board) {
+    std::vector<std::unique_ptr<BoardListener>> listeners;
+    listeners.push_back(metrics.board(board));
+    return listeners;
+}
+
+std::map<std::string, std::string> samples_of(const BoardMetrics& metrics) {
+    std::map<std::string, std::string> samples;
+    std::istringstream text(metrics.text());
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.front() != '#') {
+            const std::size_t space = line.rfind(' ');
+            samples[line.substr(0, space)] = line.substr(space + 1);
+        }
+    }
+    return samples;
+}
+
+class ServedBoardTest : public ::testing::Test {
+  protected:
+    ServedBoardSetup sim_setup(const std::string& script) {
+        const std::filesystem::path path = folder_ / "script.txt";
+        std::ofstream(path) << script;
+        ServedBoardSetup setup;
+        setup.name = "sim";
+        setup.firmware = OMBRAX_FIRMWARE_FILE;
+        setup.make_board = [path](std::ostream& diagnostics) {
+            SimulatedBoardOptions options;
+            options.script_path = path;
+            options.diagnostics = &diagnostics;
+            return std::make_unique<SimulatedBoard>(std::move(options));
+        };
+        return setup;
+    }
+
+    std::filesystem::path folder_ = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("served_board_test_" +
+             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        return folder;
+    }();
+    FakeRunClock clock_;
+    std::ostringstream told_;
+    SharedLines lines_{told_};
+    BoardMetrics metrics_{"9.9.9"};
+};
+
+TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAgain) {
+    ServedBoard board(sim_setup("0x0322 fail fail 0x3FFF"), series_of(metrics_, "sim"), clock_,
+                      lines_);
+    ASSERT_TRUE(board.begin());
+    const std::string temperature = "ombrax_temperature_celsius{board=\"sim\"}";
+    const std::string up = "ombrax_board_up{board=\"sim\"}";
+    const std::string errors = "ombrax_read_errors_total{board=\"sim\",reason=\"scripted\"}";
+    const std::string running =
+        "ombrax_board_info{board=\"sim\",port=\"\",product_id=\"\",state=\"running\","
+        "vendor_id=\"\"}";
+
+    EXPECT_EQ(board.step(), clock_.now + 1s);
+    auto samples = samples_of(metrics_);
+    EXPECT_EQ(samples[temperature], "25.0625");  // exact, not the display's 25.062
+    EXPECT_EQ(samples[up], "1");
+    EXPECT_EQ(samples["ombrax_reads_total{board=\"sim\"}"], "1");
+    EXPECT_EQ(samples[running], "1");
+    EXPECT_EQ(samples["ombrax_build_info{version=\"9.9.9\"}"], "1");
+    EXPECT_FALSE(samples.contains(errors));
+
+    for (int failed = 1; failed <= 2; ++failed) {
+        clock_.now = board.step() - 1s;  // the next slot is one interval on
+        samples = samples_of(metrics_);
+        EXPECT_FALSE(samples.contains(temperature));
+        EXPECT_EQ(samples[up], "0");
+        EXPECT_EQ(samples[errors], std::to_string(failed));
+        EXPECT_EQ(samples["ombrax_reads_total{board=\"sim\"}"], "1");
+        EXPECT_TRUE(samples.contains(
+            "ombrax_board_info{board=\"sim\",port=\"\",product_id=\"\",state=\"failing\","
+            "vendor_id=\"\"}"));
+        EXPECT_FALSE(samples.contains(running));  // one info series at a time
+    }
+
+    board.step();
+    samples = samples_of(metrics_);
+    EXPECT_EQ(samples[temperature], "-0.03125");
+    EXPECT_EQ(samples[up], "1");
+    EXPECT_EQ(samples[errors], "2");
+    EXPECT_EQ(told_.str(),
+              "ombrax-cli: board sim is up\n"
+              "ombrax-cli: board sim is down (scripted): Communication failure - Check USB "
+              "connections\n"
+              "ombrax-cli: board sim is up\n");  // the second failure is counted, not told
+}
+
+TEST_F(ServedBoardTest, ReadsKeepToTheirGridAndSkipSlotsASlowReadPassedOver) {
+    ServedBoardSetup setup = sim_setup("0x0322");
+    setup.interval = 100ms;
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    const RunClock::TimePoint start = clock_.now;
+    EXPECT_EQ(board.step(), start + 100ms);
+    clock_.now = start + 100ms;
+    clock_.on_wait = nullptr;
+    clock_.advance(350ms);  // the read took that long
+    EXPECT_EQ(board.step(), start + 500ms);
+}
+
+TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
+    auto transport = std::make_unique<FakeUsbTransport>();
+    FakeUsbTransport& usb = *transport;
+    const FakeUsbTransport::Device running{FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})};
+    usb.bus.push_back(running);
+    ServedBoardSetup setup;
+    setup.name = setup.port = "1-2";
+    setup.firmware = OMBRAX_FIRMWARE_FILE;
+    setup.make_board = [&transport](std::ostream& diagnostics) {
+        UsbBoardOptions options;
+        options.port = "1-2";
+        options.diagnostics = &diagnostics;
+        return std::make_unique<UsbBoard>(std::move(transport), std::move(options));
+    };
+    ServedBoard board(std::move(setup), series_of(metrics_, "1-2"), clock_, lines_);
+    const std::string up = "ombrax_board_up{board=\"1-2\"}";
+    const auto info = [](const char* ids, const char* state) {
+        const std::string id(ids);
+        return "ombrax_board_info{board=\"1-2\",port=\"1-2\",product_id=\"" +
+               (id.empty() ? id : id.substr(5)) + "\",state=\"" + state + "\",vendor_id=\"" +
+               (id.empty() ? id : id.substr(0, 4)) + "\"}";
+    };
+    const auto errors = [](const char* reason) {
+        return "ombrax_read_errors_total{board=\"1-2\",reason=\"" + std::string(reason) + "\"}";
+    };
+
+    board.step();
+    auto samples = samples_of(metrics_);
+    EXPECT_EQ(samples[up], "1");
+    EXPECT_EQ(samples[info("04b4:1004", "running")], "1");
+
+    // Timed out: still there, read again at the next slot; then unplugged.
+    usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
+        return UsbTransferResult{UsbStatus::timeout, 0};
+    };
+    board.step();
+    usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
+        return UsbTransferResult{UsbStatus::no_device, 0};
+    };
+    usb.bus.clear();
+    board.step();
+    board.step();  // looked for at its port, not there
+    samples = samples_of(metrics_);
+    EXPECT_EQ(samples[up], "0");
+    EXPECT_EQ(samples[errors("timeout")], "1");
+    EXPECT_EQ(samples[errors("disconnected")], "1");
+    EXPECT_EQ(samples[errors("absent")], "1");
+    EXPECT_EQ(samples[info("", "absent")], "1");
+    EXPECT_FALSE(samples.contains("ombrax_temperature_celsius{board=\"1-2\"}"));
+
+    usb.answer = nullptr;
+    usb.bus.push_back(running);
+    board.step();
+    samples = samples_of(metrics_);
+    EXPECT_EQ(samples[up], "1");
+    EXPECT_EQ(samples["ombrax_temperature_celsius{board=\"1-2\"}"], "25.0625");
+    EXPECT_EQ(samples["ombrax_reads_total{board=\"1-2\"}"], "2");
+    EXPECT_EQ(samples[info("04b4:1004", "running")], "1");
+    EXPECT_FALSE(samples.contains(info("", "absent")));
+    EXPECT_NE(told_.str().find("ombrax-cli: board 1-2 is down (timeout): usb board: request 223 "
+                               "timed out"),
+              std::string::npos)
+        << told_.str();
+}
+
+TEST_F(ServedBoardTest, EveryReadingIsALogEntryAndAFailedReadNone) {
+    ServedBoardSetup setup = sim_setup("0x0322 fail 0x0330");
+    setup.log_path = folder_ / "lab.csv";
+    setup.log_format = LogFormat::csv;
+    setup.log_file = std::make_unique<PosixLogFileSlot>();
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    ASSERT_TRUE(board.begin());
+    for (int read = 0; read < 3; ++read) {
+        clock_.now = board.step();
+    }
+    std::ifstream log(folder_ / "lab.csv", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(bytes,
+              "time_utc,time_local,temperature_c,register,run\r\n"
+              "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,"
+              "2026-12-14T09:00:00.000\r\n"
+              "2026-12-14T09:00:02.000,2026-12-14T10:00:02.000+01:00,25.5,0x0330,"
+              "2026-12-14T09:00:00.000\r\n");
+    EXPECT_FALSE(board.log_failed());
+}
+
+TEST(ServedLogPath, OneNamedBoardKeepsTheNameOthersAddTheirPort) {
+    EXPECT_EQ(served_log_path("lab.csv", "sim", true), "lab.csv");
+    EXPECT_EQ(served_log_path("lab.csv", "1-2.4", false), "lab-1-2.4.csv");
+    EXPECT_EQ(served_log_path("/data/run.2/lab.XLS", "3-1", false), "/data/run.2/lab-3-1.XLS");
+    EXPECT_EQ(served_log_path("logs/lab", "3-1", false), "logs/lab-3-1");
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -15,6 +15,7 @@
 #include "cli/commands/watch_command.h"
 #include "cli/serve/prometheus/listen_address.h"
 #include "cli/serve/serve_command.h"
+#include "cli/serve/serving.h"
 #include "logging/log_format.h"
 
 namespace ombrax {
@@ -126,14 +127,16 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
 TEST(CliOptions, TheFirstUnknownWordIsNamed) {
     struct Case {
         std::vector<std::string> words;
-        const char* message;
+        std::string message;
     };
+    // A build without serve's libraries lists serve nowhere.
+    const std::string commands = kServeAvailable ? "list, read, watch, log, export, serve"
+                                                 : "list, read, watch, log, export";
     const Case cases[] = {
         {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"--board", "sim", "frob"},
-         "ombrax-cli: unknown command frob (commands: list, read, watch, log, export, serve) (see "
-         "'ombrax-cli "
-         "--help')\n"},
+         "ombrax-cli: unknown command frob (commands: " + commands +
+             ") (see 'ombrax-cli --help')\n"},
         {{"read", "--bogus=1", "--more"},
          "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"log", "a.xls", "b.xls"},
@@ -147,8 +150,12 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
         EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
         EXPECT_EQ(outcome.err, c.message);
     }
-    EXPECT_NE(parse({}).err.find("list, read, watch, log, export or serve"), std::string::npos)
+    EXPECT_NE(parse({}).err.find(kServeAvailable ? "list, read, watch, log, export or serve"
+                                                 : "list, read, watch, log or export"),
+              std::string::npos)
         << parse({}).err;
+    EXPECT_EQ(parse({"--help"}).out.find("\n  serve ") != std::string::npos, kServeAvailable)
+        << "the help lists serve where it is built";
 }
 
 TEST(CliOptions, EachCommandTakesTheOthersWordsForCountAndInterval) {

@@ -13,6 +13,7 @@
 #include "board/ezusb_loader.h"
 #include "board/intel_hex.h"
 #include "board/small_file.h"
+#include "common/number_text.h"
 
 namespace ombrax {
 
@@ -27,12 +28,6 @@ constexpr std::uint8_t kVendorToHost = 0xC0;
 constexpr int kBoardInterface = 0;
 // The controller's RAM is at most 16 KiB; a HEX file of it is far below this.
 constexpr std::uintmax_t kMaxFirmwareFileBytes = 4u << 20;
-
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
-    return text;
-}
 
 std::string where(const UsbDeviceInfo& device) {
     return "the board at port " + device.port_path() + " (" + device.ids() + ")";
@@ -234,7 +229,8 @@ std::optional<std::string> UsbBoard::send(const UsbDeviceInfo& target, const EzU
         if (sent.status == UsbStatus::ok && sent.transferred == bytes.size()) {
             continue;
         }
-        std::string step = "writing " + std::to_string(bytes.size()) + " bytes at " + hex4(address);
+        std::string step = "writing " + std::to_string(bytes.size()) + " bytes at " +
+                           hex_word_text(static_cast<std::uint16_t>(address));
         if (i == 0) {
             step = "halting the controller";
         } else if (i == last) {

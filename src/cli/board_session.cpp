@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/diagnostics.h"
 #include "cli/exit_status.h"
+#include "common/number_text.h"
 
 namespace ombrax {
 
@@ -40,11 +42,9 @@ Reading BoardSession::read() {
     const Reading reading = comms_.read_temperature();
     if ((reading.word & ~kSensorBits) != 0 && !wide_word_told_) {
         wide_word_told_ = true;
-        char word[8];
-        std::snprintf(word, sizeof word, "%04X", static_cast<unsigned>(reading.word));
-        diagnostics_ << "ombrax-cli: warning: the register word " << word
-                     << " has bits set above the sensor's 14; its temperature is shown as read\n"
-                     << std::flush;
+        tell(diagnostics_, "warning: the register word " + hex_word_text(reading.word, false) +
+                               " has bits set above the sensor's 14; its temperature is shown as "
+                               "read");
     }
     return reading;
 }
@@ -56,7 +56,7 @@ void BoardSession::board_failed(const std::string& message) {
 
 void BoardSession::explain_unless_said(long lines_before, const std::string& message) {
     if (diagnostics_.lines() == lines_before) {
-        diagnostics_ << "ombrax-cli: " << message << '\n' << std::flush;
+        tell(diagnostics_, message);
     }
 }
 

@@ -1,37 +1,31 @@
 #include "cli/entry_loop.h"
 
 #include <chrono>
+#include <string>
 
+#include "cli/diagnostics.h"
+#include "cli/option_kinds.h"
 #include "cli/slot_schedule.h"
 
 namespace ombrax {
-
-namespace {
-
-SlotSchedule::Duration nanoseconds(double seconds) {
-    return std::chrono::round<SlotSchedule::Duration>(std::chrono::duration<double>(seconds));
-}
-
-}  // namespace
 
 void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
                  std::string_view what, const std::function<bool()>& entry) {
     std::optional<SlotSchedule::Duration> duration;
     if (limits.duration_seconds) {
-        duration = nanoseconds(*limits.duration_seconds);
+        duration = nanoseconds_of(*limits.duration_seconds);
     }
-    const SlotSchedule schedule(nanoseconds(limits.delay_seconds), duration);
+    const SlotSchedule schedule(nanoseconds_of(limits.delay_seconds), duration);
     const RunClock::TimePoint start = clock.monotonic_now();
     // Skipped slots are told at once, and then at most once a second: a board slower than the
     // delay skips at every entry and must not flood the terminal.
     constexpr auto kTellingGap = std::chrono::seconds(1);
     std::int64_t untold = 0;
     std::optional<RunClock::TimePoint> last_told;
-    const auto tell = [&] {
+    const auto tell_skipped = [&] {
         if (untold > 0) {
-            err << "ombrax-cli: " << untold << ' ' << what
-                << " skipped: the machine slept or the board answered too slowly\n"
-                << std::flush;
+            tell(err, std::to_string(untold) + ' ' + std::string(what) +
+                          " skipped: the machine slept or the board answered too slowly");
         }
         untold = 0;
     };
@@ -46,12 +40,12 @@ void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
         const SlotSchedule::Next next = schedule.next_after(slot, now - start);
         untold += next.skipped;
         if (untold > 0 && (!last_told || now - *last_told >= kTellingGap)) {
-            tell();
+            tell_skipped();
             last_told = now;
         }
         slot = next.slot;
     }
-    tell();
+    tell_skipped();
 }
 
 }  // namespace ombrax

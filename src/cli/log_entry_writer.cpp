@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/diagnostics.h"
 #include "logging/csv_log_records.h"
 #include "logging/log_records.h"
 
@@ -22,7 +23,7 @@ LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, Run
 bool LogEntryWriter::begin() {
     const LogFileInspection found = log_file_content::inspect(path_);
     if (const std::string refusal = refusal_of(found); !refusal.empty()) {
-        err_ << "ombrax-cli: " << path_.string() << refusal << '\n' << std::flush;
+        tell(err_, path_.string() + refusal);
         return false;
     }
     std::string mark(csv_ ? csv_log_records::start_mark(found.length)
@@ -69,18 +70,16 @@ bool LogEntryWriter::write_entry(const std::function<Reading()>& read) {
                    : log_records::entry_line(now.time_of_day(), reading.temperature);
     });
     if (result == EntryResult::written_anew) {
-        err_ << "ombrax-cli: the log file " << path_.string()
-             << " had gone or been emptied; it was started again with its header\n"
-             << std::flush;
+        tell(err_, "the log file " + path_.string() +
+                       " had gone or been emptied; it was started again with its header");
     }
     return result != EntryResult::failed || write_failed();
 }
 
 bool LogEntryWriter::write_failed() {
     const std::error_code cause = file_.last_error();
-    err_ << "ombrax-cli: cannot write the log file " << path_.string() << ": "
-         << (cause ? cause.message() : "the write failed") << '\n'
-         << std::flush;
+    tell(err_, "cannot write the log file " + path_.string() + ": " +
+                   (cause ? cause.message() : std::string("the write failed")));
     return false;
 }
 

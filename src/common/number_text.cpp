@@ -240,4 +240,13 @@ double typed_value(std::string_view text, const NumberFormat& format) {
     return entered_number(text, format).value_or(number_value(text));
 }
 
+std::string hex_word_text(std::uint16_t word, bool with_prefix) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = with_prefix ? "0x" : "";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        text.push_back(kDigits[(word >> shift) & 0xF]);
+    }
+    return text;
+}
+
 }  // namespace ombrax

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,10 @@ std::optional<double> entered_number(std::string_view text, const NumberFormat& 
 // text that the format does not take ("1.000" there: the format has no group separators) keeps
 // its reading with "." as the point.
 double typed_value(std::string_view text, const NumberFormat& format);
+
+// A 16-bit word as "0x" and four upper-case hexadecimal digits ("0x0322"), the one form in which
+// the logs, the workbook, MQTT and the board's messages write a register word or an address;
+// without the prefix, "0322".
+std::string hex_word_text(std::uint16_t word, bool with_prefix = true);
 
 }  // namespace ombrax

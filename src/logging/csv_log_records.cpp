@@ -13,9 +13,7 @@ std::string_view start_mark(std::optional<std::uintmax_t> file_length) {
 }
 
 std::string register_text(std::uint16_t word) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
-    return text;
+    return hex_word_text(word);
 }
 
 std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,

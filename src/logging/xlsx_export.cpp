@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/number_text.h"
 #include "logging/log_reader.h"
 
 namespace ombrax {
@@ -153,9 +154,8 @@ class Export {
             }
             worksheet_write_number(sheet_, row, column++, entry.temperature, temperature_);
             if (csv_) {
-                char word[8];
-                std::snprintf(word, sizeof word, "0x%04X", static_cast<unsigned>(*entry.word));
-                worksheet_write_string(sheet_, row, column++, word, nullptr);
+                worksheet_write_string(sheet_, row, column++, hex_word_text(*entry.word).c_str(),
+                                       nullptr);
             }
             worksheet_write_number(sheet_, row, column, static_cast<double>(entry.run + 1),
                                    nullptr);

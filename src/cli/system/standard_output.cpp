@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "cli/diagnostics.h"
 #include "cli/exit_status.h"
 
 namespace ombrax {
@@ -25,9 +26,8 @@ int finish_standard_output(int status, bool was_closed, bool wrote, std::ostream
     if (!lost || status != kExitOk) {
         return status;
     }
-    err << "ombrax-cli: cannot write to standard output: "
-        << (cause != 0 ? std::generic_category().message(cause) : "the write failed") << '\n'
-        << std::flush;
+    tell(err, "cannot write to standard output: " +
+                  (cause != 0 ? std::generic_category().message(cause) : "the write failed"));
     return kExitFileNotWritable;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "board/board_fault.h"
+#include "cli/diagnostics.h"
 
 namespace ombrax {
 
@@ -92,7 +93,7 @@ void ServedBoard::read() {
         to_listeners(reading);
         if (told_up_ != true) {
             told_up_ = true;
-            tell("ombrax-cli: board " + setup_.name + " is up\n");
+            tell(program_line("board " + setup_.name + " is up"));
         }
     } catch (const BoardFailed&) {
         went_down();
@@ -114,14 +115,16 @@ void ServedBoard::went_down() {
     }
 }
 
-// "ombrax-cli: board 1-2.4 is down (timeout): usb board: request 223 timed out ...".
-void ServedBoard::tell_down(BoardFault fault, std::string said) {
-    constexpr std::string_view kOwnPrefix = "ombrax-cli: ";
-    if (said.starts_with(kOwnPrefix)) {
-        said.erase(0, kOwnPrefix.size());
+// "ombrax-cli: board 1-2.4 is down (timeout): usb board: request 223 timed out ...", the board's
+// own line after the colon (without the program's name when it has it).
+void ServedBoard::tell_down(BoardFault fault, const std::string& said) {
+    std::string line =
+        program_line("board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")");
+    if (!said.empty()) {
+        line.pop_back();  // its end: the board's line follows with its own
+        line += ": " + std::string(without_program_name(said));
     }
-    tell("ombrax-cli: board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")" +
-         (said.empty() ? "\n" : ": " + said));
+    tell(line);
 }
 
 void ServedBoard::to_listeners(const Reading& reading) {

@@ -70,7 +70,7 @@ class ServedBoard {
     bool start();
     void read();
     void went_down();
-    void tell_down(BoardFault fault, std::string said);
+    void tell_down(BoardFault fault, const std::string& said);
     void to_listeners(const Reading& reading);
     void to_listeners(BoardFault fault);
     void to_listeners(const BoardIdentity& identity);

@@ -5,6 +5,7 @@
 
 #include "board/temperature_conversion.h"
 #include "common/local_time.h"
+#include "common/number_text.h"
 
 namespace ombrax::mqtt_messages {
 
@@ -75,11 +76,9 @@ std::string json_string(std::string_view text) {
 }
 
 std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq) {
-    char word[8];
-    std::snprintf(word, sizeof word, "0x%04X", static_cast<unsigned>(reading.word));
     return "{\"time\":\"" + iso8601_utc_text(local_time_at(reading.taken)) +
            "Z\",\"temperature_c\":" + number_text(exact_temperature_from_register(reading.word)) +
-           ",\"register\":\"" + word + "\",\"board\":" + json_string(board) +
+           ",\"register\":\"" + hex_word_text(reading.word) + "\",\"board\":" + json_string(board) +
            ",\"seq\":" + std::to_string(seq) + "}";
 }
 

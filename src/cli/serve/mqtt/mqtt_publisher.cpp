@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/diagnostics.h"
 #include "cli/serve/mqtt/mqtt_messages.h"
 
 namespace ombrax {
@@ -100,9 +101,10 @@ bool MqttPublisher::start(std::string& error) {
     if (code != MOSQ_ERR_SUCCESS) {
         // Tried again by the client's thread, as after any loss of the broker.
         away_told_ = true;
-        lines_.write("ombrax-cli: cannot reach the MQTT broker " + broker() + " (" +
-                     (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
-                     "); readings are dropped and counted until it answers\n");
+        lines_.write(program_line(
+            "cannot reach the MQTT broker " + broker() + " (" +
+            (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
+            "); readings are dropped and counted until it answers"));
     }
     code = mosquitto_loop_start(client_);
     if (code != MOSQ_ERR_SUCCESS) {
@@ -126,8 +128,8 @@ void MqttPublisher::await_broker(std::chrono::milliseconds longest) {
         const std::lock_guard lock(error_mutex_);
         cause = last_error_.empty() ? "no answer" : last_error_;
     }
-    lines_.write("ombrax-cli: the MQTT broker " + broker() + " does not answer (" + cause +
-                 "); readings are dropped and counted until it does\n");
+    lines_.write(program_line("the MQTT broker " + broker() + " does not answer (" + cause +
+                              "); readings are dropped and counted until it does"));
 }
 
 void MqttPublisher::publish_retained(const std::string& topic, const std::string& payload) {
@@ -213,16 +215,16 @@ void MqttPublisher::on_log(mosquitto* /*client*/, void* self, int level, const c
 void MqttPublisher::connected(int code) {
     if (code == kBadUserNameOrPassword || code == kNotAuthorized) {
         refused_ = true;
-        lines_.write("ombrax-cli: the MQTT broker " + broker() +
-                     " refused the connection: " + mosquitto_connack_string(code) + "\n");
+        lines_.write(program_line("the MQTT broker " + broker() +
+                                  " refused the connection: " + mosquitto_connack_string(code)));
         mosquitto_disconnect(client_);  // no more attempts
         return;
     }
     if (code != 0) {
         if (!away_told_) {
             away_told_ = true;
-            lines_.write("ombrax-cli: the MQTT broker " + broker() + " refused the connection: " +
-                         mosquitto_connack_string(code) + "; trying again\n");
+            lines_.write(program_line("the MQTT broker " + broker() + " refused the connection: " +
+                                      mosquitto_connack_string(code) + "; trying again"));
         }
         return;
     }
@@ -238,9 +240,9 @@ void MqttPublisher::connected(int code) {
         settings_.connected(true);
     }
     if (away_told_) {  // a broker that went away, or did not answer at first
-        lines_.write("ombrax-cli: the MQTT broker " + broker() + " is back; " +
-                     std::to_string(dropped_ - dropped_at_disconnect_) +
-                     " readings were dropped while it was away\n");
+        lines_.write(program_line("the MQTT broker " + broker() + " is back; " +
+                                  std::to_string(dropped_ - dropped_at_disconnect_) +
+                                  " readings were dropped while it was away"));
     }
     away_told_ = false;
 }
@@ -257,9 +259,10 @@ void MqttPublisher::disconnected(int code) {
         return;
     }
     away_told_ = true;
-    lines_.write("ombrax-cli: the MQTT broker " + broker() + " is away (" +
-                 (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
-                 "); readings are dropped and counted until it answers again\n");
+    lines_.write(
+        program_line("the MQTT broker " + broker() + " is away (" +
+                     (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
+                     "); readings are dropped and counted until it answers again"));
 }
 
 }  // namespace ombrax

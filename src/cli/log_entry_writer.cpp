@@ -4,21 +4,17 @@
 #include <utility>
 
 #include "cli/diagnostics.h"
-#include "logging/csv_log_records.h"
-#include "logging/log_records.h"
 
 namespace ombrax {
 
 LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock,
                                LogFileSlot& file, std::ostream& err)
     : path_(std::move(path)),
-      format_(format),
+      format_(description_of(format)),
       clock_(clock),
       stamps_(clock),
       file_(file),
-      err_(err),
-      csv_(format == LogFormat::csv),
-      header_(csv_ ? csv_log_records::kHeaderLine : log_records::kHeaderLine) {}
+      err_(err) {}
 
 bool LogEntryWriter::begin() {
     const LogFileInspection found = log_file_content::inspect(path_);
@@ -26,10 +22,11 @@ bool LogEntryWriter::begin() {
         tell(err_, path_.string() + refusal);
         return false;
     }
-    std::string mark(csv_ ? csv_log_records::start_mark(found.length)
-                          : log_records::start_mark(found.length));
-    if (csv_ && !found.ends_with_line_end) {
-        mark = "\r\n";  // the last row ended, so that the first entry is a row of its own
+    std::string mark(format_.start_mark(found.length));
+    if (!found.ends_with_line_end && !mark.starts_with('\r')) {
+        // The last line ended first, so that the run's first record is a line of its own (a
+        // restart record begins by ending it).
+        mark.insert(0, "\r\n");
     }
     if (!mark.empty() && !append_record(file_, path_, mark)) {
         return write_failed();
@@ -48,26 +45,22 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
         case LogFileContent::text:
             break;
     }
-    if (found.length == 0 || found.format == format_) {
+    if (found.length == 0 || found.format == format_.format) {
         return {};
     }
-    if (found.format == LogFormat::csv) {
-        return " is a CSV log: add to it with --format csv, or choose a new name";
-    }
-    if (found.format == LogFormat::xls) {
-        return " is a tab-separated log of the window program: add to it with --format xls, "
-               "or choose a new name";
+    if (found.format) {
+        const LogFormatDescription& other = description_of(*found.format);
+        return " is " + std::string(other.described) + ": add to it with --format " +
+               std::string(other.name) + ", or choose a new name";
     }
     return " holds other text, not a log of this program; choose a new name";
 }
 
 bool LogEntryWriter::write_entry(const std::function<Reading()>& read) {
-    const LocalTime now = csv_ ? stamps_.take() : clock_.local_now();
-    const EntryResult result = append_entry(file_, path_, header_, [&] {
+    const LocalTime now = format_.distinct_stamps ? stamps_.take() : clock_.local_now();
+    const EntryResult result = append_entry(file_, path_, format_.header, [&] {
         const Reading reading = read();
-        return csv_
-                   ? csv_log_records::entry_line(now, reading.temperature, reading.word, run_start_)
-                   : log_records::entry_line(now.time_of_day(), reading.temperature);
+        return format_.entry_line({now, reading.temperature, reading.word, run_start_});
     });
     if (result == EntryResult::written_anew) {
         tell(err_, "the log file " + path_.string() +

@@ -39,13 +39,11 @@ class LogEntryWriter {
     bool write_failed();
 
     std::filesystem::path path_;
-    LogFormat format_;
+    const LogFormatDescription& format_;
     RunClock& clock_;
     DistinctStamps stamps_;
     LogFileSlot& file_;
     std::ostream& err_;
-    bool csv_;
-    std::string_view header_;
     LocalTime run_start_;
 };
 

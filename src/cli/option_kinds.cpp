@@ -1,7 +1,5 @@
 #include "cli/option_kinds.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace ombrax {
@@ -71,12 +69,6 @@ CLI::Option* add_interval(CLI::App& command, const std::string& name, double& va
             ""));
 }
 
-bool ends_in(std::string name, std::string_view ending) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.ends_with(ending);
-}
-
 LogFormat log_format_of(const std::string& file, const std::string& asked) {
     if (file.empty()) {
         throw CLI::ValidationError("FILE", "the log file's name is empty");
@@ -85,17 +77,26 @@ LogFormat log_format_of(const std::string& file, const std::string& asked) {
         throw CLI::ValidationError(
             "FILE", "a log goes to a file; for readings on standard output use 'ombrax-cli watch'");
     }
-    if (!asked.empty()) {
-        return asked == "csv" ? LogFormat::csv : LogFormat::xls;
+    if (const LogFormatDescription* named = log_format_named(asked)) {
+        return named->format;
     }
-    if (ends_in(file, ".csv")) {
-        return LogFormat::csv;
+    if (const LogFormatDescription* ending = log_format_of_name(file)) {
+        return ending->format;
     }
-    if (ends_in(file, ".xls")) {
-        return LogFormat::xls;
+    std::string choices;
+    for (const LogFormatDescription& format : log_formats()) {
+        choices += (choices.empty() ? "--format " : " or --format ") + std::string(format.name);
     }
-    throw CLI::ValidationError("--format", "cannot tell the format from the name " + file +
-                                               ": give --format xls or --format csv");
+    throw CLI::ValidationError(
+        "--format", "cannot tell the format from the name " + file + ": give " + choices);
+}
+
+CLI::Validator one_of_the_log_formats() {
+    std::vector<std::string> names;
+    for (const LogFormatDescription& format : log_formats()) {
+        names.emplace_back(format.name);
+    }
+    return one_of(std::move(names));
 }
 
 std::chrono::nanoseconds nanoseconds_of(double seconds) {

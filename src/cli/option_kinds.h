@@ -37,12 +37,13 @@ CLI::Option* add_seconds(CLI::App& command, const std::string& name, double& val
 CLI::Option* add_interval(CLI::App& command, const std::string& name, double& value,
                           const std::string& help);
 
-// A log file's name, and the format of the log: as asked (`asked`, "xls" or "csv"), or else from
-// the name's ending. Names that cannot be a log are refused here, before the board is touched.
+// A log file's name, and the format of the log: as asked (`asked`, a format's name; empty: none
+// asked), or else from the name's ending. Names that cannot be a log are refused here, before
+// the board is touched.
 LogFormat log_format_of(const std::string& file, const std::string& asked);
 
-// True when `name` ends in `ending`, in any case.
-bool ends_in(std::string name, std::string_view ending);
+// The names --format takes ("xls", "csv").
+CLI::Validator one_of_the_log_formats();
 
 // Seconds as the schedules count them.
 std::chrono::nanoseconds nanoseconds_of(double seconds);

@@ -73,17 +73,6 @@ LogFileContent classify(std::string_view bytes) {
     return scanner.content();
 }
 
-std::optional<LogFormat> format_of(std::string_view start) {
-    if (start.starts_with(log_records::kHeaderLine) ||
-        start.starts_with(log_records::kRestartMarker)) {
-        return LogFormat::xls;
-    }
-    if (start.starts_with(csv_log_records::kHeaderLine)) {
-        return LogFormat::csv;
-    }
-    return std::nullopt;
-}
-
 LogFileInspection inspect(const std::filesystem::path& path) {
     LogFileInspection inspection;
     std::error_code error;
@@ -105,7 +94,7 @@ LogFileInspection inspect(const std::filesystem::path& path) {
         last = chunk[got - 1];
     }
     inspection.content = scanner.content();
-    inspection.format = format_of(scanner.start());
+    inspection.format = log_format_of_start(scanner.start());
     inspection.ends_with_line_end = last == '\n';
     return inspection;
 }

@@ -49,9 +49,6 @@ class Scanner {
 // The judgement on the whole of `bytes`.
 LogFileContent classify(std::string_view bytes);
 
-// The log format that a file beginning with `start` was written in, if any.
-std::optional<LogFormat> format_of(std::string_view start);
-
 // The file at `path` read through once. A missing file, a folder or one that cannot be read is
 // `text` of length 0 (the log goes on as for any file it may append to; a file it cannot write
 // is reported when the first record is written).

@@ -118,7 +118,7 @@ bool LogReader::begin() {
     if (!read_line(first)) {
         return fail("the log is empty");
     }
-    format_ = log_file_content::format_of(first + "\r\n");
+    format_ = log_format_of_start(first + "\r\n");
     if (!format_ && first.starts_with("\r\t\t\tRestart")) {
         format_ = LogFormat::xls;  // a log that begins with a restart record
         in_.seekg(0);

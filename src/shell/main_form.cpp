@@ -93,7 +93,7 @@ void MainForm::build_logging_and_graph() {
     if (logging_ != nullptr) {
         return;
     }
-    ombrax::build_logging_and_graph(*this, timers_, controls_);
+    build_logging_and_graph_controls(*this, timers_, controls_);
     const MainFormControls& c = controls_;
     // Logging to file: the file dialog and the two messages go through the window's seams.
     logging_ = std::make_unique<DataLogging>(
@@ -135,7 +135,7 @@ void MainForm::load() {
         failure_.board_failed(std::string(UsbComms::kFirmwareFailure));
     }
     status_light.set_back_color(design_colors::kGreen);
-    // The moving average's length is 25 from its construction on.
+    // Nothing sets average_length here: 25 is the moving average's own from its construction.
     cmdPower_click();
     controls_.Main_Form_Tab->set_current_index(TabSwitching::kMainTab);
 }

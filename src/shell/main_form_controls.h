@@ -103,6 +103,6 @@ struct MainFormControls {
 MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers);
 
 // Builds the controls of panel "Log to File" and of tab "Visual Display".
-void build_logging_and_graph(QWidget& form, TimerGroup& timers, MainFormControls& c);
+void build_logging_and_graph_controls(QWidget& form, TimerGroup& timers, MainFormControls& c);
 
 }  // namespace ombrax

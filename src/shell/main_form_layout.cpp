@@ -326,7 +326,7 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     return c;
 }
 
-void build_logging_and_graph(QWidget& form, TimerGroup& timers, MainFormControls& c) {
+void build_logging_and_graph_controls(QWidget& form, TimerGroup& timers, MainFormControls& c) {
     build_log_to_file(c.SSPanel22, form, timers, c);
     // The Tab key goes through the panel where it stands on its tab, not where it was built.
     QWidget::setTabOrder(c.SSRibbon5, c.Text1);

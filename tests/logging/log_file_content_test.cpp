@@ -60,13 +60,13 @@ TEST(LogFileContent, EveryByteCountsWhereverItStands) {
 }
 
 TEST(LogFileContent, AProgramsLogIsToldByItsFirstRecord) {
-    EXPECT_EQ(log_file_content::format_of(log_records::kHeaderLine), LogFormat::xls);
-    EXPECT_EQ(log_file_content::format_of(std::string(log_records::kRestartMarker) + "10:00"),
+    EXPECT_EQ(log_format_of_start(log_records::kHeaderLine), LogFormat::xls);
+    EXPECT_EQ(log_format_of_start(std::string(log_records::kRestartMarker) + "10:00"),
               LogFormat::xls);
-    EXPECT_EQ(log_file_content::format_of(csv_log_records::kHeaderLine), LogFormat::csv);
-    EXPECT_EQ(log_file_content::format_of("time,temperature_c,register\r\n"), std::nullopt)
+    EXPECT_EQ(log_format_of_start(csv_log_records::kHeaderLine), LogFormat::csv);
+    EXPECT_EQ(log_format_of_start("time,temperature_c,register\r\n"), std::nullopt)
         << "an earlier CSV log has other columns";
-    EXPECT_EQ(log_file_content::format_of("hello world"), std::nullopt);
+    EXPECT_EQ(log_format_of_start("hello world"), std::nullopt);
 }
 
 TEST(LogFileContent, AFileIsInspectedWhole) {

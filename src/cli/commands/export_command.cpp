@@ -5,6 +5,7 @@
 #include "cli/diagnostics.h"
 #include "cli/exit_status.h"
 #include "cli/option_kinds.h"
+#include "common/file_names.h"
 #include "logging/xlsx_export.h"
 
 namespace ombrax {
@@ -29,7 +30,7 @@ CLI::App& ExportCommand::add_to(CLI::App& app) {
 }
 
 void ExportCommand::check(const GlobalOptions& /*global*/) {
-    if (!ends_in(options_.workbook, ".xlsx")) {
+    if (!ends_in_any_case(options_.workbook, ".xlsx")) {
         throw CLI::ValidationError("OUT.xlsx", "the workbook's name must end in .xlsx");
     }
 }

@@ -27,7 +27,7 @@ CLI::App& LogCommand::add_to(CLI::App& app) {
         ->add_option("--format", format_,
                      "xls (the window program's tab-separated log) or csv; default: from the "
                      "file's name (.xls or .csv)")
-        ->check(one_of({"xls", "csv"}))
+        ->check(one_of_the_log_formats())
         ->type_name("xls|csv");
     return *command_;
 }

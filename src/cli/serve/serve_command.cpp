@@ -65,7 +65,7 @@ CLI::App& ServeCommand::add_to(CLI::App& app) {
         ->check(quiet(CLI::ExistingFile))
         ->type_name("FILE");
     serve.add_option("--format", log_format_, "The log's format, as for 'log'")
-        ->check(one_of({"xls", "csv"}))
+        ->check(one_of_the_log_formats())
         ->type_name("xls|csv");
     if (!kServeAvailable) {
         serve.group("");  // a build without serve's libraries lists it nowhere; given, it says so

@@ -22,7 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The samples of a scrape by series ("ombrax_board_up{board=\"sim\"}"), without the comments.
 // The board's series as its one listener.
 std::vector<std::unique_ptr<BoardListener>> series_of(BoardMetrics& metrics,
                                                       const std::string& board) {
@@ -31,6 +30,7 @@ std::vector<std::unique_ptr<BoardListener>> series_of(BoardMetrics& metrics,
     return listeners;
 }
 
+// The samples of a scrape by series ("ombrax_board_up{board=\"sim\"}"), without the comments.
 std::map<std::string, std::string> samples_of(const BoardMetrics& metrics) {
     std::map<std::string, std::string> samples;
     std::istringstream text(metrics.text());

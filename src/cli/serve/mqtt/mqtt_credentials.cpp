@@ -16,7 +16,7 @@ std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, st
     }
     if ((status.st_mode & (S_IROTH | S_IWOTH)) != 0) {
         error = "the MQTT credentials " + path +
-                " can be read by anyone: allow its owner only (chmod 600 " + path + ")";
+                " can be read by anyone: allow its owner and group only (chmod o-rwx " + path + ")";
         return std::nullopt;
     }
     std::ifstream file(path);

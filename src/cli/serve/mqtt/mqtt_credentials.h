@@ -11,9 +11,9 @@ struct MqttCredentials {
 };
 
 // Reads "user:password" from the first line of `path` (the password may hold ":"). Refused, with
-// `error` one line, when the file cannot be read, holds no such line, or can be read by others
-// than its owner and group: a password is never taken from the command line, nor from a file
-// anyone may read.
+// `error` one line, when the file cannot be read, holds no such line, or can be read or written
+// by others than its owner and group (a group may share it with a service's account): a password
+// is never taken from the command line, nor from a file anyone may read.
 std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, std::string& error);
 
 }  // namespace ombrax

@@ -43,7 +43,7 @@ std::string reading_topic(std::string_view host, std::string_view board) {
 }
 
 std::string discovery_topic(std::string_view host, std::string_view board) {
-    return "homeassistant/sensor/" + discovery_id(host, board) + "/config";
+    return std::string(kDiscoveryPrefix) + "sensor/" + discovery_id(host, board) + "/config";
 }
 
 bool topic_level(std::string_view name) {
@@ -103,10 +103,9 @@ std::string discovery_json(std::string_view host, std::string_view board,
            ",\"device_class\":\"temperature\",\"state_class\":\"measurement\""
            ",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":4"
            ",\"availability_mode\":\"all\",\"availability\":[{\"topic\":" +
-           json_string(host_status_topic(host)) +
-           ",\"payload_available\":\"online\",\"payload_not_available\":\"offline\"},"
-           "{\"topic\":" +
-           json_string(board_status_topic(host, board)) +
+           json_string(host_status_topic(host)) + ",\"payload_available\":" + json_string(kOnline) +
+           ",\"payload_not_available\":" + json_string(kOffline) +
+           "},{\"topic\":" + json_string(board_status_topic(host, board)) +
            ",\"value_template\":\"{{ value_json.state }}\",\"payload_available\":\"up\""
            ",\"payload_not_available\":\"down\"}]"
            ",\"device\":{\"identifiers\":[" +

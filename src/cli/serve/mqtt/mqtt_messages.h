@@ -12,10 +12,10 @@
 namespace ombrax::mqtt_messages {
 
 // The topics of one machine ("host") and its boards, named by their port paths ("1-2.4", "sim"):
-//   ombrax/<host>/status                 "online" / "offline", retained
-//   ombrax/<host>/<board>/status         {"state":"up"} / {"state":"down","fault":"timeout"},
-//   retained ombrax/<host>/<board>/reading        one message per reading
-//   homeassistant/sensor/<id>/config     Home Assistant's discovery, retained
+//   ombrax/<host>/status              "online" / "offline", retained
+//   ombrax/<host>/<board>/status      {"state":"up"} / {"state":"down","fault":"timeout"}, retained
+//   ombrax/<host>/<board>/reading     one message per reading, not retained
+//   homeassistant/sensor/<id>/config  Home Assistant's discovery, retained
 std::string host_status_topic(std::string_view host);
 std::string board_status_topic(std::string_view host, std::string_view board);
 std::string reading_topic(std::string_view host, std::string_view board);
@@ -23,6 +23,8 @@ std::string discovery_topic(std::string_view host, std::string_view board);
 
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
+// Where Home Assistant's discovery configs live: every topic under it is one of them.
+inline constexpr std::string_view kDiscoveryPrefix = "homeassistant/";
 
 // True for a name that can stand as one topic level: not empty, no "/", "+", "#" or control
 // characters.

@@ -176,7 +176,7 @@ void MqttPublisher::finish() {
              std::string(mqtt_messages::kOffline), true);
         if (settings_.remove_discovery_at_exit) {
             for (const auto& [topic, payload] : retained_) {
-                if (topic.starts_with("homeassistant/")) {
+                if (topic.starts_with(mqtt_messages::kDiscoveryPrefix)) {
                     send(topic, "", true);
                 }
             }

@@ -1,0 +1,86 @@
+#include "logging/log_format.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/file_names.h"
+#include "logging/csv_log_records.h"
+#include "logging/log_records.h"
+
+namespace ombrax {
+
+namespace {
+
+const std::array<LogFormatDescription, 2> kFormats{{
+    {
+        LogFormat::xls,
+        "xls",
+        ".xls",
+        "a tab-separated log of the window program",
+        log_records::kHeaderLine,
+        false,
+        &log_records::start_mark,
+        [](const LogEntry& entry) {
+            return log_records::entry_line(entry.time.time_of_day(), entry.temperature);
+        },
+        [](std::string_view start) {
+            // A log that was begun again on a file emptied by hand starts with a restart.
+            return start.starts_with(log_records::kHeaderLine) ||
+                   start.starts_with(log_records::kRestartMarker);
+        },
+    },
+    {
+        LogFormat::csv,
+        "csv",
+        ".csv",
+        "a CSV log",
+        csv_log_records::kHeaderLine,
+        true,
+        &csv_log_records::start_mark,
+        [](const LogEntry& entry) {
+            return csv_log_records::entry_line(entry.time, entry.temperature, entry.word,
+                                               entry.run_start);
+        },
+        [](std::string_view start) { return start.starts_with(csv_log_records::kHeaderLine); },
+    },
+}};
+
+}  // namespace
+
+std::span<const LogFormatDescription> log_formats() {
+    return kFormats;
+}
+
+const LogFormatDescription& description_of(LogFormat format) {
+    return *std::find_if(kFormats.begin(), kFormats.end(),
+                         [format](const LogFormatDescription& d) { return d.format == format; });
+}
+
+const LogFormatDescription* log_format_named(std::string_view name) {
+    for (const LogFormatDescription& description : kFormats) {
+        if (description.name == name) {
+            return &description;
+        }
+    }
+    return nullptr;
+}
+
+const LogFormatDescription* log_format_of_name(std::string_view file_name) {
+    for (const LogFormatDescription& description : kFormats) {
+        if (ends_in_any_case(file_name, description.ending)) {
+            return &description;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<LogFormat> log_format_of_start(std::string_view start) {
+    for (const LogFormatDescription& description : kFormats) {
+        if (description.begins(start)) {
+            return description.format;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ombrax

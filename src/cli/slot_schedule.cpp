@@ -4,8 +4,8 @@
 
 namespace ombrax {
 
-SlotSchedule::SlotSchedule(Duration delay, std::optional<Duration> duration)
-    : delay_(std::max(delay, Duration::zero())), duration_(duration) {}
+SlotSchedule::SlotSchedule(Duration delay, std::optional<Duration> duration, CatchUp catch_up)
+    : delay_(std::max(delay, Duration::zero())), duration_(duration), catch_up_(catch_up) {}
 
 SlotSchedule::Duration SlotSchedule::slot_offset(std::int64_t slot) const {
     return delay_ * slot;
@@ -17,7 +17,8 @@ SlotSchedule::Next SlotSchedule::next_after(std::int64_t done, Duration elapsed)
         return {following, 0};
     }
     const std::int64_t latest_begun = elapsed / delay_;
-    const std::int64_t slot = std::max(following, latest_begun);
+    const std::int64_t slot =
+        std::max(following, catch_up_ == CatchUp::latest_begun ? latest_begun : latest_begun + 1);
     return {slot, slot - following};
 }
 

@@ -6,13 +6,23 @@
 
 namespace ombrax {
 
-// When the entries of a run are due on the monotonic clock: entry k at start + k x delay, so
-// that the times never drift. An entry that ends after the next slot has begun is followed at
-// once by the latest slot begun (one late entry, never a burst catching up); the slots passed
-// over are counted as skipped. A delay of 0 takes entries one after another.
+// When the entries of a run (a log's entries, serve's reads) are due on the monotonic clock: the
+// one grid of slots, entry k at start + k x delay, so that the times never drift. A delay of 0
+// takes entries one after another. An entry that ends after the next slot has begun has passed
+// over slots, counted as skipped; what follows it is the catch-up rule's.
 class SlotSchedule {
   public:
     using Duration = std::chrono::nanoseconds;
+
+    enum class CatchUp {
+        // The latest slot begun, at once: one late entry, never a burst catching up. A log takes
+        // it, so that a stall costs as few of its records as the board allows.
+        latest_begun,
+        // The next slot not begun yet: reads stay on the grid. serve takes it: its reads feed
+        // series sampled at their own times, where a late read followed at once by another
+        // adds bus time and nothing to see.
+        next_unbegun,
+    };
 
     struct Next {
         std::int64_t slot = 0;
@@ -20,7 +30,8 @@ class SlotSchedule {
     };
 
     // `duration`: entries begin only before start + duration; none: no end.
-    SlotSchedule(Duration delay, std::optional<Duration> duration);
+    SlotSchedule(Duration delay, std::optional<Duration> duration,
+                 CatchUp catch_up = CatchUp::latest_begun);
 
     // Where slot k begins, after the start.
     Duration slot_offset(std::int64_t slot) const;
@@ -34,6 +45,7 @@ class SlotSchedule {
   private:
     Duration delay_;
     std::optional<Duration> duration_;
+    CatchUp catch_up_;
 };
 
 }  // namespace ombrax

@@ -88,9 +88,9 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     const std::string config = "homeassistant/sensor/ombrax_lab_1-2/config";
     const std::string status = "ombrax/lab/1-2/status";
 
-    topics.identify({"1-2", "", "absent"});
+    topics.identify({"1-2", "", BoardIdentity::State::absent});
     EXPECT_TRUE(sink.taken().empty());
-    topics.identify({"1-2", "04b4:1004", "running"});
+    topics.identify({"1-2", "04b4:1004", BoardIdentity::State::running});
     std::vector<Message> sent = sink.taken();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].topic, config);
@@ -106,7 +106,7 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     EXPECT_NE(sent[2].payload.find("\"seq\":2}"), std::string::npos);
 
     topics.failed(BoardFault::disconnected);
-    topics.identify({"1-2", "", "absent"});
+    topics.identify({"1-2", "", BoardIdentity::State::absent});
     topics.failed(BoardFault::absent);
     EXPECT_EQ(sink.taken(),
               (std::vector<Message>{{status, R"({"state":"down","fault":"disconnected"})", true},
@@ -118,7 +118,7 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     topics.failed(BoardFault::absent);
     EXPECT_TRUE(sink.taken().empty());
 
-    topics.identify({"1-2", "04b4:1004", "running"});  // and back
+    topics.identify({"1-2", "04b4:1004", BoardIdentity::State::running});  // and back
     topics.read(reading_of(0x0330, 0ms));
     sent = sink.taken();
     ASSERT_EQ(sent.size(), 3u);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "board/board_fault.h"
 #include "board/reading.h"
@@ -9,10 +10,25 @@ namespace ombrax {
 
 // What a served board is, for the outputs that name it.
 struct BoardIdentity {
+    enum class State { running, absent, failing };
+
     std::string port;        // the port path; empty for the simulated board
     std::string device_ids;  // "04b4:1004"; empty when unknown
-    std::string state;       // "running", "absent" or "failing"
+    State state = State::absent;
 };
+
+// "running", "absent", "failing": the state as the metrics' label writes it.
+constexpr std::string_view state_name(BoardIdentity::State state) {
+    switch (state) {
+        case BoardIdentity::State::running:
+            return "running";
+        case BoardIdentity::State::failing:
+            return "failing";
+        case BoardIdentity::State::absent:
+            break;
+    }
+    return "absent";
+}
 
 // Where one served board's readings and changes of state go (the metrics, MQTT). Called by the
 // board's own thread only.

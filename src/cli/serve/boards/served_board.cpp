@@ -16,8 +16,9 @@ ServedBoard::ServedBoard(ServedBoardSetup setup,
       diagnostics_(captured_),
       board_(setup_.make_board(diagnostics_)),
       session_(*board_, diagnostics_, setup_.power_down, setup_.program_folder, setup_.firmware),
-      listeners_(std::move(listeners)) {
-    to_listeners(BoardIdentity{setup_.port, "", "absent"});
+      listeners_(std::move(listeners)),
+      schedule_(setup_.interval, std::nullopt, SlotSchedule::CatchUp::next_unbegun) {
+    to_listeners(BoardIdentity{setup_.port, "", BoardIdentity::State::absent});
     if (setup_.log_path && setup_.log_file) {
         log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, captured_);
     }
@@ -34,8 +35,8 @@ bool ServedBoard::begin() {
 
 RunClock::TimePoint ServedBoard::step() {
     const RunClock::TimePoint started = clock_.monotonic_now();
-    if (!next_) {
-        next_ = started;  // the grid of read slots
+    if (!grid_start_) {
+        grid_start_ = started;
     }
     if (!running_ && !start()) {
         return started + setup_.retry;
@@ -45,15 +46,9 @@ RunClock::TimePoint ServedBoard::step() {
     if (!running_) {
         return now + setup_.retry;
     }
-    if (setup_.interval <= std::chrono::nanoseconds::zero()) {
-        return now;
-    }
     // The next slot of the grid; slots that a slow read passed over are skipped.
-    *next_ += setup_.interval;
-    if (*next_ <= now) {
-        *next_ += (now - *next_) / setup_.interval * setup_.interval + setup_.interval;
-    }
-    return *next_;
+    slot_ = schedule_.next_after(slot_, now - *grid_start_).slot;
+    return std::max(now, *grid_start_ + schedule_.slot_offset(slot_));
 }
 
 void ServedBoard::run() {
@@ -69,7 +64,7 @@ bool ServedBoard::start() {
         return false;
     }
     running_ = true;
-    to_listeners(BoardIdentity{setup_.port, board_->device_ids(), "running"});
+    to_listeners(BoardIdentity{setup_.port, board_->device_ids(), BoardIdentity::State::running});
     tell(take_diagnostics());  // notes of the load, if any
     return true;
 }
@@ -91,8 +86,8 @@ void ServedBoard::read() {
             return;
         }
         to_listeners(reading);
-        if (told_up_ != true) {
-            told_up_ = true;
+        if (told_ != Told::up) {
+            told_ = Told::up;
             tell(program_line("board " + setup_.name + " is up"));
         }
     } catch (const BoardFailed&) {
@@ -108,9 +103,10 @@ void ServedBoard::went_down() {
     const bool gone = fault == BoardFault::absent || fault == BoardFault::disconnected;
     running_ = running_ && !gone;
     to_listeners(
-        BoardIdentity{setup_.port, gone ? "" : board_->device_ids(), gone ? "absent" : "failing"});
-    if (told_up_ != false) {
-        told_up_ = false;
+        BoardIdentity{setup_.port, gone ? "" : board_->device_ids(),
+                      gone ? BoardIdentity::State::absent : BoardIdentity::State::failing});
+    if (told_ != Told::down) {
+        told_ = Told::down;
         tell_down(fault, said);
     }
 }

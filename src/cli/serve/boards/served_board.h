@@ -17,6 +17,7 @@
 #include "cli/log_entry_writer.h"
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/boards/shared_lines.h"
+#include "cli/slot_schedule.h"
 #include "cli/system/run_clock.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
@@ -87,9 +88,12 @@ class ServedBoard {
     std::vector<std::unique_ptr<BoardListener>> listeners_;
     std::optional<LogEntryWriter> log_;
     bool running_ = false;                  // firmware loaded and the board open
-    std::optional<bool> told_up_;           // the state last told: up, down, or none yet
+    enum class Told { nothing, up, down };  // the state last told
+    Told told_ = Told::nothing;
     std::atomic<bool> log_failed_ = false;  // read by the thread that serves them all
-    std::optional<RunClock::TimePoint> next_;
+    SlotSchedule schedule_;
+    std::optional<RunClock::TimePoint> grid_start_;  // slot 0 of the reads' grid
+    std::int64_t slot_ = 0;                          // the slot of the read under way
 };
 
 }  // namespace ombrax

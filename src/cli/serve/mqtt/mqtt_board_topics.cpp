@@ -27,12 +27,12 @@ void MqttBoardTopics::failed(BoardFault fault) {
 }
 
 void MqttBoardTopics::identify(const BoardIdentity& identity) {
-    if (identity.state != "absent") {
+    if (identity.state != BoardIdentity::State::absent) {
         absent_since_.reset();
     } else if (!absent_since_) {
         absent_since_ = settings_.now();
     }
-    if (settings_.discovery && identity.state == "running" && !configured_) {
+    if (settings_.discovery && identity.state == BoardIdentity::State::running && !configured_) {
         sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board),
                                mqtt_messages::discovery_json(settings_.host, settings_.board,
                                                              identity, settings_.version));

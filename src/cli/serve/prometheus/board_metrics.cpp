@@ -116,7 +116,7 @@ void BoardSeries::identify(const BoardIdentity& identity) {
                             {"port", identity.port},
                             {"vendor_id", has_ids ? identity.device_ids.substr(0, colon) : ""},
                             {"product_id", has_ids ? identity.device_ids.substr(colon + 1) : ""},
-                            {"state", identity.state}});
+                            {"state", std::string(state_name(identity.state))}});
     if (info_ != nullptr && info_ != &info) {
         metrics_.info_.Remove(info_);
     }

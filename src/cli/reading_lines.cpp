@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/reading_record.h"
 #include "common/number_text.h"
 #include "logging/csv_log_records.h"
 #include "readout/register_texts.h"
@@ -12,7 +13,10 @@ namespace reading_lines {
 
 namespace {
 
-constexpr std::string_view kTsvHeader = "time\ttemperature_c\tregister\n";
+// The names of the record's fields, each quoted: "time".
+std::string quoted(std::string_view name) {
+    return '"' + std::string(name) + '"';
+}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -29,8 +33,12 @@ std::string reading_text(const Reading& reading) {
 
 std::string_view header(WatchFormat format) {
     switch (format) {
-        case WatchFormat::tsv:
-            return kTsvHeader;
+        case WatchFormat::tsv: {
+            static const std::string tsv_header = std::string(reading_record::kTime) + '\t' +
+                                                  std::string(reading_record::kTemperature) + '\t' +
+                                                  std::string(reading_record::kRegister) + '\n';
+            return tsv_header;
+        }
         case WatchFormat::csv:
             return csv_log_records::kHeaderLine;
         default:
@@ -44,12 +52,16 @@ std::string line(WatchFormat format, const LocalTime& time, const Reading& readi
         case WatchFormat::csv:
             return csv_log_records::entry_line(time, reading.temperature, reading.word, run_start);
         case WatchFormat::tsv:
-            return iso8601_text(time) + '\t' + plain_number_text(reading.temperature) + '\t' +
-                   csv_log_records::register_text(reading.word) + '\n';
+            return reading_record::local_time(time) + '\t' +
+                   reading_record::shown_temperature(reading) + '\t' +
+                   reading_record::register_word(reading) + '\n';
         case WatchFormat::jsonl:
-            return "{\"time\":\"" + iso8601_text(time) +
-                   "\",\"temperature_c\":" + plain_number_text(reading.temperature) +
-                   ",\"register\":\"" + csv_log_records::register_text(reading.word) + "\"}\n";
+            return '{' + quoted(reading_record::kTime) + ':' +
+                   quoted(reading_record::local_time(time)) + ',' +
+                   quoted(reading_record::kTemperature) + ':' +
+                   reading_record::shown_temperature(reading) + ',' +
+                   quoted(reading_record::kRegister) + ':' +
+                   quoted(reading_record::register_word(reading)) + "}\n";
         case WatchFormat::text:
             break;
     }

@@ -1,9 +1,8 @@
 #include "cli/serve/mqtt/mqtt_messages.h"
 
-#include <charconv>
 #include <cstdio>
 
-#include "board/temperature_conversion.h"
+#include "cli/reading_record.h"
 #include "common/local_time.h"
 #include "common/number_text.h"
 
@@ -20,12 +19,6 @@ std::string discovery_id(std::string_view host, std::string_view board) {
         c = kept ? c : '_';
     }
     return id;
-}
-
-std::string number_text(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string("null");
 }
 
 }  // namespace
@@ -76,10 +69,13 @@ std::string json_string(std::string_view text) {
 }
 
 std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq) {
-    return "{\"time\":\"" + iso8601_utc_text(local_time_at(reading.taken)) +
-           "Z\",\"temperature_c\":" + number_text(exact_temperature_from_register(reading.word)) +
-           ",\"register\":\"" + hex_word_text(reading.word) + "\",\"board\":" + json_string(board) +
-           ",\"seq\":" + std::to_string(seq) + "}";
+    const auto field = [](std::string_view name) { return json_string(name) + ':'; };
+    return '{' + field(reading_record::kTime) +
+           json_string(reading_record::utc_time(local_time_at(reading.taken))) + ',' +
+           field(reading_record::kTemperature) + reading_record::exact_temperature(reading) + ',' +
+           field(reading_record::kRegister) + json_string(reading_record::register_word(reading)) +
+           ',' + field(reading_record::kBoard) + json_string(board) + ',' +
+           field(reading_record::kSeq) + std::to_string(seq) + '}';
 }
 
 std::string board_status_json(std::optional<BoardFault> fault) {
@@ -99,7 +95,8 @@ std::string discovery_json(std::string_view host, std::string_view board,
     return "{\"name\":\"Temperature\",\"unique_id\":" + json_string(id) +
            ",\"object_id\":" + json_string(id) +
            ",\"state_topic\":" + json_string(reading_topic(host, board)) +
-           ",\"value_template\":\"{{ value_json.temperature_c }}\""
+           ",\"value_template\":\"{{ value_json." + std::string(reading_record::kTemperature) +
+           " }}\""
            ",\"device_class\":\"temperature\",\"state_class\":\"measurement\""
            ",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":4"
            ",\"availability_mode\":\"all\",\"availability\":[{\"topic\":" +

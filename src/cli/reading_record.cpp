@@ -1,0 +1,34 @@
+#include "cli/reading_record.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "board/temperature_conversion.h"
+#include "common/number_text.h"
+
+namespace ombrax::reading_record {
+
+std::string shown_temperature(const Reading& reading) {
+    return plain_number_text(reading.temperature);
+}
+
+std::string exact_temperature(const Reading& reading) {
+    char text[32];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, exact_temperature_from_register(reading.word));
+    return error == std::errc() ? std::string(text, end) : std::string("null");
+}
+
+std::string register_word(const Reading& reading) {
+    return hex_word_text(reading.word);
+}
+
+std::string local_time(const LocalTime& time) {
+    return iso8601_text(time);
+}
+
+std::string utc_time(const LocalTime& time) {
+    return iso8601_utc_text(time) + "Z";
+}
+
+}  // namespace ombrax::reading_record

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             executable_folder(argc > 0 ? argv[0] : ""),
             ids != nullptr ? ids : "",
             machine_name(),
-            make_system_run_clock,
+            make_system_run_control,
             make_host_usb_transport,
             make_board,
             make_log_file_slot,

@@ -60,9 +60,9 @@ void BoardSession::explain_unless_said(long lines_before, const std::string& mes
     }
 }
 
-int with_started_board(BoardSession& board, RunClock& clock, const std::function<int()>& work) {
+int with_started_board(BoardSession& board, RunControl& clock, const std::function<int()>& work) {
     {
-        const OnStopScope interruptible(clock, RunClock::OnStop::end_interrupted);
+        const OnStopScope interruptible(clock, RunControl::OnStop::end_interrupted);
         if (!board.start()) {
             return kExitBoardFailure;
         }

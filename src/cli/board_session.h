@@ -13,7 +13,7 @@
 #include "board/reading.h"
 #include "board/usb_comms.h"
 #include "cli/line_counting_stream.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
@@ -55,6 +55,6 @@ class BoardSession final : private BoardFailureHandler {
 // Loads the board (a stop then ends the program at once with the signal's status), then runs
 // `work`, whose exit status it returns. A failed load or read gives kExitBoardFailure: the session
 // has said why.
-int with_started_board(BoardSession& board, RunClock& clock, const std::function<int()>& work);
+int with_started_board(BoardSession& board, RunControl& clock, const std::function<int()>& work);
 
 }  // namespace ombrax

@@ -11,7 +11,7 @@
 #include "board/board_library.h"
 #include "board/usb_transport.h"
 #include "cli/global_options.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
 
 namespace CLI {
@@ -30,7 +30,7 @@ struct CliSystem {
     std::string machine_name;
     // The system's clocks. Made before the board is touched: from then on SIGINT and SIGTERM
     // (or Ctrl+C) ask for a stop.
-    std::function<std::unique_ptr<RunClock>()> make_clock;
+    std::function<std::unique_ptr<RunControl>()> make_clock;
     std::function<std::unique_ptr<UsbTransport>()> make_usb;
     // The board of the global options at `port`, its diagnostics on the stream given.
     std::function<std::unique_ptr<BoardLibrary>(const GlobalOptions& options,

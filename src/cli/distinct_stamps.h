@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "common/local_time.h"
 
 namespace ombrax {
@@ -12,7 +12,7 @@ namespace ombrax {
 // stamp, even as fast as the board answers or right after the process was stopped and continued.
 class DistinctStamps {
   public:
-    explicit DistinctStamps(RunClock& clock) : clock_(clock) {}
+    explicit DistinctStamps(RunControl& clock) : clock_(clock) {}
 
     LocalTime take() {
         LocalTime now = clock_.local_now();
@@ -27,7 +27,7 @@ class DistinctStamps {
     }
 
   private:
-    RunClock& clock_;
+    RunControl& clock_;
     std::optional<LocalTime> last_;
 };
 

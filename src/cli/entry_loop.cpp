@@ -9,19 +9,19 @@
 
 namespace ombrax {
 
-void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
+void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err,
                  std::string_view what, const std::function<bool()>& entry) {
     std::optional<SlotSchedule::Duration> duration;
     if (limits.duration_seconds) {
         duration = nanoseconds_of(*limits.duration_seconds);
     }
     const SlotSchedule schedule(nanoseconds_of(limits.delay_seconds), duration);
-    const RunClock::TimePoint start = clock.monotonic_now();
+    const RunControl::TimePoint start = clock.monotonic_now();
     // Skipped slots are told at once, and then at most once a second: a board slower than the
     // delay skips at every entry and must not flood the terminal.
     constexpr auto kTellingGap = std::chrono::seconds(1);
     std::int64_t untold = 0;
-    std::optional<RunClock::TimePoint> last_told;
+    std::optional<RunControl::TimePoint> last_told;
     const auto tell_skipped = [&] {
         if (untold > 0) {
             tell(err, std::to_string(untold) + ' ' + std::string(what) +
@@ -36,7 +36,7 @@ void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
             !schedule.within_duration(slot, clock.monotonic_now() - start) || !entry()) {
             break;
         }
-        const RunClock::TimePoint now = clock.monotonic_now();
+        const RunControl::TimePoint now = clock.monotonic_now();
         const SlotSchedule::Next next = schedule.next_after(slot, now - start);
         untold += next.skipped;
         if (untold > 0 && (!last_told || now - *last_told >= kTellingGap)) {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
@@ -20,7 +20,7 @@ struct EntryLimits {
 // Runs `entry` at start + k x delay on the monotonic clock until the count or the duration is
 // reached, a stop is asked for (after the entry under way), or `entry` returns false. Skipped
 // slots are counted on `err`, naming them by `what` ("readings", "entries").
-void run_entries(const EntryLimits& limits, RunClock& clock, std::ostream& err,
+void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err,
                  std::string_view what, const std::function<bool()>& entry);
 
 }  // namespace ombrax

@@ -7,7 +7,7 @@
 
 namespace ombrax {
 
-LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock,
+LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, RunControl& clock,
                                LogFileSlot& file, std::ostream& err)
     : path_(std::move(path)),
       format_(description_of(format)),

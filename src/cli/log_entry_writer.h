@@ -8,7 +8,7 @@
 
 #include "board/reading.h"
 #include "cli/distinct_stamps.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "common/local_time.h"
 #include "logging/log_file_content.h"
 #include "logging/log_file_slot.h"
@@ -21,8 +21,8 @@ namespace ombrax {
 // closed again. Failures are told on `err` as one line each.
 class LogEntryWriter {
   public:
-    LogEntryWriter(std::filesystem::path path, LogFormat format, RunClock& clock, LogFileSlot& file,
-                   std::ostream& err);
+    LogEntryWriter(std::filesystem::path path, LogFormat format, RunControl& clock,
+                   LogFileSlot& file, std::ostream& err);
 
     // Checks that the file can take this run's entries and marks the run's start in it. False
     // after one line saying why.
@@ -40,7 +40,7 @@ class LogEntryWriter {
 
     std::filesystem::path path_;
     const LogFormatDescription& format_;
-    RunClock& clock_;
+    RunControl& clock_;
     DistinctStamps stamps_;
     LogFileSlot& file_;
     std::ostream& err_;

@@ -21,7 +21,7 @@
 #include "logging/csv_log_records.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_records.h"
-#include "tests/cli/fake_run_clock.h"
+#include "tests/cli/fake_run_control.h"
 
 namespace ombrax {
 
@@ -103,7 +103,7 @@ class CliCommandsTest : public ::testing::Test {
         sim.diagnostics = &diagnostics;
         SimulatedBoard board(sim);
         BoardSession session(board, diagnostics, false, folder_.string(), OMBRAX_FIRMWARE_FILE);
-        FakeRunClock clock(start_of_day);
+        FakeRunControl clock(start_of_day);
         clock.on_wait = on_wait;
         std::ostringstream out_stream;
         if (broken_output) {
@@ -138,7 +138,7 @@ class CliCommandsTest : public ::testing::Test {
     std::filesystem::path log_path;
     std::unique_ptr<LogFileSlot> slot = make_log_file_slot();
     LogFileSlot* active_slot = slot.get();
-    std::function<void(FakeRunClock&)> on_wait;
+    std::function<void(FakeRunControl&)> on_wait;
     bool broken_output = false;  // standard output that takes nothing, as on a full disk
     std::string out;
     std::string err;
@@ -226,7 +226,7 @@ TEST_F(CliCommandsTest, ALogThatGoesDuringTheRunIsBegunAgainWithItsHeader) {
         options.format = format;
         // Rotated away before the second entry (logrotate without copytruncate), emptied
         // before the third (with it).
-        on_wait = [this](FakeRunClock& clock) {
+        on_wait = [this](FakeRunControl& clock) {
             if (clock.waits.size() == 2) {
                 std::filesystem::rename(log_path, folder_ / "rotated");
             } else if (clock.waits.size() == 3) {
@@ -261,7 +261,7 @@ TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
     EXPECT_EQ(stamps.size(), 3u);
 
     // The machine sleeps an hour after the first entry, and a duration ends within it.
-    on_wait = [](FakeRunClock& clock) {
+    on_wait = [](FakeRunControl& clock) {
         if (clock.waits.size() == 2) {
             clock.advance(3600s);
         }
@@ -274,14 +274,14 @@ TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
               "ombrax-cli: 3598 entries skipped: the machine slept or the board answered "
               "too slowly\n");
     // A board slower than the delay skips a slot at every entry: told at once, then summed.
-    on_wait = [](FakeRunClock& clock) {
+    on_wait = [](FakeRunControl& clock) {
         clock.now = std::max(clock.now, clock.waits.back()) + 1500us;
     };
     log_path = folder_ / "slow.xls";
     EXPECT_EQ(run(log_options(200, 0.001), "0x0322"), kExitOk);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 
-    on_wait = [](FakeRunClock& clock) {
+    on_wait = [](FakeRunControl& clock) {
         if (clock.waits.size() == 2) {
             clock.advance(3600s);
         }
@@ -411,7 +411,7 @@ TEST_F(CliCommandsTest, AWatchWhoseOutputCannotBeWrittenStopsWithStatus3) {
 }
 
 TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {
-    on_wait = [](FakeRunClock& clock) { clock.stop = clock.waits.size() == 3; };
+    on_wait = [](FakeRunControl& clock) { clock.stop = clock.waits.size() == 3; };
     EXPECT_EQ(run(log_options(std::nullopt), "0x0322"), kExitOk);
     EXPECT_EQ(file_bytes(log_path),
               std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:01\t 25.062\r\n");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/entry_loop.h"
-#include "tests/cli/fake_run_clock.h"
+#include "tests/cli/fake_run_control.h"
 
 namespace ombrax {
 
@@ -63,7 +63,7 @@ class EntryLoopTest : public ::testing::Test {
         });
     }
 
-    FakeRunClock clock;
+    FakeRunControl clock;
     std::ostringstream err;
     std::vector<double> began;
 };

@@ -7,7 +7,7 @@
 namespace ombrax {
 
 int run_on_board(const GlobalOptions& global, CliSystem& system, const BoardWork& work) {
-    const std::unique_ptr<RunClock> clock = system.make_clock();
+    const std::unique_ptr<RunControl> clock = system.make_clock();
     LineCountingStream diagnostics(system.err);
     const std::unique_ptr<BoardLibrary> board =
         system.make_board(global, global.port(), diagnostics);

@@ -45,13 +45,13 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
 int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
     const std::unique_ptr<LogFileSlot> file = system.make_log_file();
     return run_on_board(global, system,
-                        [&](BoardSession& board, RunClock& clock, std::ostream& err) {
+                        [&](BoardSession& board, RunControl& clock, std::ostream& err) {
                             return log_entries(options_, board, clock, *file, err);
                         });
 }
 
-int log_entries(const LogOptions& options, BoardSession& board, RunClock& clock, LogFileSlot& file,
-                std::ostream& err) {
+int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
+                LogFileSlot& file, std::ostream& err) {
     return with_started_board(board, clock, [&] {
         LogEntryWriter writer(options.file, options.format, clock, file, err);
         if (!writer.begin()) {
@@ -60,7 +60,7 @@ int log_entries(const LogOptions& options, BoardSession& board, RunClock& clock,
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
             failed = !writer.write_entry([&] {
-                const OnStopScope interruptible(clock, RunClock::OnStop::end_ok);
+                const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
                 return board.read();
             });
             return !failed;

@@ -8,7 +8,7 @@
 
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 
@@ -45,7 +45,7 @@ class LogCommand final : public CliCommand {
 
 // Loads the board and appends entries to the log at the delay until a limit, a stop or a failed
 // write; `err` gets the causes of failures and the skipped entries.
-int log_entries(const LogOptions& options, BoardSession& board, RunClock& clock, LogFileSlot& file,
-                std::ostream& err);
+int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
+                LogFileSlot& file, std::ostream& err);
 
 }  // namespace ombrax

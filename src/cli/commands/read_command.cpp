@@ -13,14 +13,14 @@ CLI::App& ReadCommand::add_to(CLI::App& app) {
 }
 
 int ReadCommand::run(const GlobalOptions& global, CliSystem& system) {
-    return run_on_board(global, system, [&](BoardSession& board, RunClock& clock, std::ostream&) {
+    return run_on_board(global, system, [&](BoardSession& board, RunControl& clock, std::ostream&) {
         return read_once(board, clock, system.out);
     });
 }
 
-int read_once(BoardSession& board, RunClock& clock, std::ostream& out) {
+int read_once(BoardSession& board, RunControl& clock, std::ostream& out) {
     return with_started_board(board, clock, [&] {
-        const OnStopScope interruptible(clock, RunClock::OnStop::end_interrupted);
+        const OnStopScope interruptible(clock, RunControl::OnStop::end_interrupted);
         out << reading_lines::reading_text(board.read()) << '\n';
         return kExitOk;  // written out, and checked, when the program ends
     });

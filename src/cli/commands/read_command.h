@@ -4,7 +4,7 @@
 
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
@@ -17,6 +17,6 @@ class ReadCommand final : public CliCommand {
 };
 
 // Loads the board and prints one reading on `out`.
-int read_once(BoardSession& board, RunClock& clock, std::ostream& out);
+int read_once(BoardSession& board, RunControl& clock, std::ostream& out);
 
 }  // namespace ombrax

@@ -45,12 +45,12 @@ void WatchCommand::check(const GlobalOptions& /*global*/) {
 
 int WatchCommand::run(const GlobalOptions& global, CliSystem& system) {
     return run_on_board(global, system,
-                        [&](BoardSession& board, RunClock& clock, std::ostream& err) {
+                        [&](BoardSession& board, RunControl& clock, std::ostream& err) {
                             return watch_readings(options_, board, clock, system.out, err);
                         });
 }
 
-int watch_readings(const WatchOptions& options, BoardSession& board, RunClock& clock,
+int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
                    std::ostream& out, std::ostream& err) {
     return with_started_board(board, clock, [&] {
         const LocalTime start = clock.local_now();
@@ -65,7 +65,7 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunClock& c
                 }
                 const LocalTime now = whole_seconds ? clock.local_now() : stamps.take();
                 const Reading reading = [&] {
-                    const OnStopScope interruptible(clock, RunClock::OnStop::end_ok);
+                    const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
                     return board.read();
                 }();
                 out << reading_lines::line(options.format, now, reading, start) << std::flush;

@@ -9,7 +9,7 @@
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/reading_lines.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
@@ -43,7 +43,7 @@ class WatchCommand final : public CliCommand {
 
 // Loads the board and prints its readings on `out` until a limit or a stop; `err` gets the
 // causes of failures and the skipped readings.
-int watch_readings(const WatchOptions& options, BoardSession& board, RunClock& clock,
+int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
                    std::ostream& out, std::ostream& err);
 
 }  // namespace ombrax

@@ -14,7 +14,7 @@
 #include "cli/serve/boards/served_board.h"
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/serve/boards/stop_latch.h"
-#include "cli/serve/boards/worker_clock.h"
+#include "cli/serve/boards/worker_run_control.h"
 #include "cli/serve/mqtt/mqtt_board_topics.h"
 #include "cli/serve/mqtt/mqtt_credentials.h"
 #include "cli/serve/mqtt/mqtt_publisher.h"
@@ -123,7 +123,7 @@ class ServedFleet {
     std::string mqtt_host_;
     SharedLines& lines_;
     StopLatch stop_;
-    WorkerClock clock_;
+    WorkerRunControl clock_;
     std::list<ServedBoard> boards_;  // stable addresses for their threads
     std::vector<std::thread> threads_;
 };

@@ -9,7 +9,7 @@
 #include "board/board_library.h"
 #include "cli/global_options.h"
 #include "cli/serve/serve_command.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
 
 namespace ombrax {
@@ -17,7 +17,7 @@ namespace ombrax {
 // What `serve` takes from the world outside.
 struct ServeSystem {
     // The system's clocks; their wait ends when the user asks the program to stop.
-    RunClock& clock;
+    RunControl& clock;
     // Makes the board at a port path ("" for the simulated board), writing its diagnostics to
     // the stream given.
     std::function<std::unique_ptr<BoardLibrary>(const std::string& port, std::ostream& diagnostics)>

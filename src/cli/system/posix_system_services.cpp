@@ -15,16 +15,16 @@ namespace ombrax {
 namespace {
 
 // The write end of the pipe that the signal handler writes to, and what a stop does now (a
-// RunClock::OnStop); the handler may only touch these.
+// RunControl::OnStop); the handler may only touch these.
 volatile std::sig_atomic_t stop_pipe_write_end = -1;
-volatile std::sig_atomic_t on_stop = static_cast<int>(RunClock::OnStop::ask);
+volatile std::sig_atomic_t on_stop = static_cast<int>(RunControl::OnStop::ask);
 
 int end_status(int action, int signal_number) {
-    return action == static_cast<int>(RunClock::OnStop::end_ok) ? 0 : 128 + signal_number;
+    return action == static_cast<int>(RunControl::OnStop::end_ok) ? 0 : 128 + signal_number;
 }
 
 extern "C" void request_stop(int signal_number) {
-    if (const int action = on_stop; action != static_cast<int>(RunClock::OnStop::ask)) {
+    if (const int action = on_stop; action != static_cast<int>(RunControl::OnStop::ask)) {
         ::_exit(end_status(action, signal_number));
     }
     const int saved = errno;
@@ -35,9 +35,9 @@ extern "C" void request_stop(int signal_number) {
 
 // A stop asked for by SIGINT or SIGTERM makes the read end of a pipe readable (the self-pipe
 // trick), so that poll() ends a wait at once and no signal is lost between two waits.
-class PosixRunClock final : public RunClock {
+class PosixRunControl final : public RunControl {
   public:
-    PosixRunClock() {
+    PosixRunControl() {
         int ends[2] = {-1, -1};
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
             read_end_ = ends[0];
@@ -51,7 +51,7 @@ class PosixRunClock final : public RunClock {
             sigaction(SIGTERM, &action, nullptr);
         }
     }
-    ~PosixRunClock() override {
+    ~PosixRunControl() override {
         if (read_end_ >= 0) {
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
@@ -61,8 +61,8 @@ class PosixRunClock final : public RunClock {
             ::close(write_end_);
         }
     }
-    PosixRunClock(const PosixRunClock&) = delete;
-    PosixRunClock& operator=(const PosixRunClock&) = delete;
+    PosixRunControl(const PosixRunControl&) = delete;
+    PosixRunControl& operator=(const PosixRunControl&) = delete;
 
     // CLOCK_BOOTTIME goes on while the machine sleeps, so that the entries a suspend passed over
     // are counted as skipped (the monotonic clock would stand still through it).
@@ -112,8 +112,8 @@ class PosixRunClock final : public RunClock {
 
 }  // namespace
 
-std::unique_ptr<RunClock> make_system_run_clock() {
-    return std::make_unique<PosixRunClock>();
+std::unique_ptr<RunControl> make_system_run_control() {
+    return std::make_unique<PosixRunControl>();
 }
 
 bool standard_output_was_closed() {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
@@ -12,7 +12,7 @@ namespace ombrax {
 
 // The clocks of this machine. Creating it makes SIGINT and SIGTERM (or the console's Ctrl+C)
 // request a stop instead of ending the process; waits then end at once.
-std::unique_ptr<RunClock> make_system_run_clock();
+std::unique_ptr<RunControl> make_system_run_control();
 
 // True when the program was started with its standard output closed. The null device then
 // takes its place, so that the next file opened (the log) does not receive what was meant for

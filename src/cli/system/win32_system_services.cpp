@@ -19,16 +19,16 @@ namespace {
 // returns: an entry is one append, so the log keeps whole lines either way.
 std::atomic<HANDLE> stop_event{nullptr};
 
-// What a stop does now (a RunClock::OnStop).
-std::atomic<int> on_stop{static_cast<int>(RunClock::OnStop::ask)};
+// What a stop does now (a RunControl::OnStop).
+std::atomic<int> on_stop{static_cast<int>(RunControl::OnStop::ask)};
 
 BOOL WINAPI request_stop(DWORD kind) {
     if (kind != CTRL_C_EVENT && kind != CTRL_BREAK_EVENT) {
         return FALSE;
     }
-    if (const int action = on_stop.load(); action != static_cast<int>(RunClock::OnStop::ask)) {
+    if (const int action = on_stop.load(); action != static_cast<int>(RunControl::OnStop::ask)) {
         // STATUS_CONTROL_C_EXIT, as the console's default handling ends a program.
-        ExitProcess(action == static_cast<int>(RunClock::OnStop::end_ok) ? 0 : 0xC000013A);
+        ExitProcess(action == static_cast<int>(RunControl::OnStop::end_ok) ? 0 : 0xC000013A);
     }
     if (HANDLE event = stop_event.load(); event != nullptr) {
         SetEvent(event);
@@ -38,23 +38,23 @@ BOOL WINAPI request_stop(DWORD kind) {
 
 // A stop asked for from the console sets a manual-reset event, so that a wait ends at once and
 // no request is lost between two waits.
-class Win32RunClock final : public RunClock {
+class Win32RunControl final : public RunControl {
   public:
-    Win32RunClock() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    Win32RunControl() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         if (event_ != nullptr) {
             stop_event.store(event_);
             SetConsoleCtrlHandler(request_stop, TRUE);
         }
     }
-    ~Win32RunClock() override {
+    ~Win32RunControl() override {
         if (event_ != nullptr) {
             SetConsoleCtrlHandler(request_stop, FALSE);
             stop_event.store(nullptr);
             CloseHandle(event_);
         }
     }
-    Win32RunClock(const Win32RunClock&) = delete;
-    Win32RunClock& operator=(const Win32RunClock&) = delete;
+    Win32RunControl(const Win32RunControl&) = delete;
+    Win32RunControl& operator=(const Win32RunControl&) = delete;
 
     TimePoint monotonic_now() const override { return std::chrono::steady_clock::now(); }
 
@@ -88,8 +88,8 @@ class Win32RunClock final : public RunClock {
 
 }  // namespace
 
-std::unique_ptr<RunClock> make_system_run_clock() {
-    return std::make_unique<Win32RunClock>();
+std::unique_ptr<RunControl> make_system_run_control() {
+    return std::make_unique<Win32RunControl>();
 }
 
 bool standard_output_was_closed() {

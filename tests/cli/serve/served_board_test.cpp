@@ -13,7 +13,7 @@
 #include "cli/serve/prometheus/board_metrics.h"
 #include "cli/serve/serving.h"
 #include "logging/posix_log_file_slot.h"
-#include "tests/cli/fake_run_clock.h"
+#include "tests/cli/fake_run_control.h"
 #include "tests/support/fake_usb_transport.h"
 
 namespace ombrax {
@@ -70,7 +70,7 @@ class ServedBoardTest : public ::testing::Test {
         std::filesystem::create_directories(folder);
         return folder;
     }();
-    FakeRunClock clock_;
+    FakeRunControl clock_;
     std::ostringstream told_;
     SharedLines lines_{told_};
     BoardMetrics metrics_{"9.9.9"};
@@ -125,7 +125,7 @@ TEST_F(ServedBoardTest, ReadsKeepToTheirGridAndSkipSlotsASlowReadPassedOver) {
     ServedBoardSetup setup = sim_setup("0x0322");
     setup.interval = 100ms;
     ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
-    const RunClock::TimePoint start = clock_.now;
+    const RunControl::TimePoint start = clock_.now;
     EXPECT_EQ(board.step(), start + 100ms);
     clock_.now = start + 100ms;
     clock_.on_wait = nullptr;

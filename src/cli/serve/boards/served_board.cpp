@@ -8,7 +8,7 @@
 namespace ombrax {
 
 ServedBoard::ServedBoard(ServedBoardSetup setup,
-                         std::vector<std::unique_ptr<BoardListener>> listeners, RunClock& clock,
+                         std::vector<std::unique_ptr<BoardListener>> listeners, RunControl& clock,
                          SharedLines& lines)
     : setup_(std::move(setup)),
       clock_(clock),
@@ -33,8 +33,8 @@ bool ServedBoard::begin() {
     return true;
 }
 
-RunClock::TimePoint ServedBoard::step() {
-    const RunClock::TimePoint started = clock_.monotonic_now();
+RunControl::TimePoint ServedBoard::step() {
+    const RunControl::TimePoint started = clock_.monotonic_now();
     if (!grid_start_) {
         grid_start_ = started;
     }
@@ -42,7 +42,7 @@ RunClock::TimePoint ServedBoard::step() {
         return started + setup_.retry;
     }
     read();
-    const RunClock::TimePoint now = clock_.monotonic_now();
+    const RunControl::TimePoint now = clock_.monotonic_now();
     if (!running_) {
         return now + setup_.retry;
     }
@@ -52,7 +52,7 @@ RunClock::TimePoint ServedBoard::step() {
 }
 
 void ServedBoard::run() {
-    RunClock::TimePoint due = clock_.monotonic_now();
+    RunControl::TimePoint due = clock_.monotonic_now();
     while (!log_failed_ && clock_.wait_until(due)) {
         due = step();
     }

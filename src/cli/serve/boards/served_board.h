@@ -18,7 +18,7 @@
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/slot_schedule.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 
@@ -51,14 +51,14 @@ class ServedBoard {
   public:
     // Each reading and change of state goes to every listener.
     ServedBoard(ServedBoardSetup setup, std::vector<std::unique_ptr<BoardListener>> listeners,
-                RunClock& clock, SharedLines& lines);
+                RunControl& clock, SharedLines& lines);
 
     // Checks the log and marks the run's start in it. False after one line saying why.
     bool begin();
 
     // One attempt: loads the board when it is not running, then reads it. Returns when the
     // next attempt is due.
-    RunClock::TimePoint step();
+    RunControl::TimePoint step();
 
     // Steps until the clock's wait is stopped or the log cannot be written.
     void run();
@@ -79,7 +79,7 @@ class ServedBoard {
     std::string take_diagnostics();
 
     ServedBoardSetup setup_;
-    RunClock& clock_;
+    RunControl& clock_;
     SharedLines& lines_;
     std::ostringstream captured_;
     LineCountingStream diagnostics_;
@@ -92,8 +92,8 @@ class ServedBoard {
     Told told_ = Told::nothing;
     std::atomic<bool> log_failed_ = false;  // read by the thread that serves them all
     SlotSchedule schedule_;
-    std::optional<RunClock::TimePoint> grid_start_;  // slot 0 of the reads' grid
-    std::int64_t slot_ = 0;                          // the slot of the read under way
+    std::optional<RunControl::TimePoint> grid_start_;  // slot 0 of the reads' grid
+    std::int64_t slot_ = 0;                            // the slot of the read under way
 };
 
 }  // namespace ombrax

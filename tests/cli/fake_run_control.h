@@ -4,16 +4,16 @@
 #include <functional>
 #include <vector>
 
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
 // Time that moves only when the run waits or a test moves it. The wall clock starts at
 // `start_of_day` seconds after local midnight on 2026-12-14, UTC+01:00, and follows the
 // monotonic one.
-class FakeRunClock final : public RunClock {
+class FakeRunControl final : public RunControl {
   public:
-    explicit FakeRunClock(double start_of_day = 10 * 3600.0) : start_of_day_(start_of_day) {}
+    explicit FakeRunControl(double start_of_day = 10 * 3600.0) : start_of_day_(start_of_day) {}
 
     TimePoint monotonic_now() const override { return now; }
 
@@ -51,7 +51,7 @@ class FakeRunClock final : public RunClock {
     TimePoint now{};
     bool stop = false;
     std::vector<TimePoint> waits;
-    std::function<void(FakeRunClock&)> on_wait;
+    std::function<void(FakeRunControl&)> on_wait;
 
   private:
     double start_of_day_;

@@ -6,14 +6,16 @@
 
 namespace ombrax {
 
-// The clocks of a run: the monotonic one that schedules entries, the wall clock that stamps
-// them, and the wait between entries, which ends early when the user asks the program to stop.
-// Seam: tests drive time themselves.
-class RunClock {
+// How a run goes on and ends: its clocks (the monotonic one that schedules entries, the wall
+// clock that stamps them), the wait between entries, which ends early when the user asks the
+// program to stop, and what such a stop does meanwhile, which may end the process at once (see
+// set_on_stop). The system's own is made by make_system_run_control, which takes over SIGINT and
+// SIGTERM (or the console's Ctrl+C) for it. Seam: tests drive time and stops themselves.
+class RunControl {
   public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    virtual ~RunClock() = default;
+    virtual ~RunControl() = default;
     virtual TimePoint monotonic_now() const = 0;
     virtual LocalTime local_now() const = 0;
     // Waits until `deadline` (returns at once for a past one). False when a stop was asked for,
@@ -33,15 +35,15 @@ class RunClock {
 // Sets what a stop does for as long as it lives.
 class OnStopScope {
   public:
-    OnStopScope(RunClock& clock, RunClock::OnStop action) : clock_(clock) {
+    OnStopScope(RunControl& clock, RunControl::OnStop action) : clock_(clock) {
         clock_.set_on_stop(action);
     }
-    ~OnStopScope() { clock_.set_on_stop(RunClock::OnStop::ask); }
+    ~OnStopScope() { clock_.set_on_stop(RunControl::OnStop::ask); }
     OnStopScope(const OnStopScope&) = delete;
     OnStopScope& operator=(const OnStopScope&) = delete;
 
   private:
-    RunClock& clock_;
+    RunControl& clock_;
 };
 
 // The waiting of a system's run clock, on its own `now()`: `wait_at_most(milliseconds)` waits that
@@ -49,7 +51,7 @@ class OnStopScope {
 // deadline is never cut short, and lasts a minute at most, so that a changed clock cannot
 // stretch it. False when a stop was asked for.
 template <typename Now, typename StopRequested, typename WaitAtMost>
-bool wait_in_steps(RunClock::TimePoint deadline, Now now, StopRequested stop_requested,
+bool wait_in_steps(RunControl::TimePoint deadline, Now now, StopRequested stop_requested,
                    WaitAtMost wait_at_most) {
     constexpr long long kLongestWaitMs = 60'000;
     for (;;) {
@@ -57,7 +59,7 @@ bool wait_in_steps(RunClock::TimePoint deadline, Now now, StopRequested stop_req
             return false;
         }
         const auto left = deadline - now();
-        if (left <= RunClock::TimePoint::duration::zero()) {
+        if (left <= RunControl::TimePoint::duration::zero()) {
             return true;
         }
         const auto millis = std::chrono::ceil<std::chrono::milliseconds>(left).count();

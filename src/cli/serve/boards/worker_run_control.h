@@ -1,16 +1,16 @@
 #pragma once
 
 #include "cli/serve/boards/stop_latch.h"
-#include "cli/system/run_clock.h"
+#include "cli/system/run_control.h"
 
 namespace ombrax {
 
 // The system's clocks for one of several threads: the times are the system clock's, the waits
 // end when the shared latch is stopped. The system clock's own waits stay with the main thread,
 // which turns a signal into a stop of the latch.
-class WorkerClock final : public RunClock {
+class WorkerRunControl final : public RunControl {
   public:
-    WorkerClock(const RunClock& system, StopLatch& stop) : system_(system), stop_(stop) {}
+    WorkerRunControl(const RunControl& system, StopLatch& stop) : system_(system), stop_(stop) {}
 
     TimePoint monotonic_now() const override { return system_.monotonic_now(); }
     LocalTime local_now() const override { return system_.local_now(); }
@@ -30,7 +30,7 @@ class WorkerClock final : public RunClock {
     bool stop_requested() const override { return stop_.stopped(); }
 
   private:
-    const RunClock& system_;
+    const RunControl& system_;
     StopLatch& stop_;
 };
 

@@ -1,20 +1,15 @@
-// ombrax-cli: the table of its commands and the system's own parts at its seams.
+// ombrax-cli: its table of commands (cli_command_table.cpp) on the system's own parts at its seams.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/cli_command_table.h"
 #include "board/board_ids.h"
 #include "board/host_usb_transport.h"
 #include "board/simulated_board.h"
 #include "board/usb_board.h"
 #include "cli/command_line.h"
-#include "cli/commands/export_command.h"
-#include "cli/commands/list_command.h"
-#include "cli/commands/log_command.h"
-#include "cli/commands/read_command.h"
-#include "cli/commands/watch_command.h"
-#include "cli/serve/serve_command.h"
 #include "cli/system/standard_output.h"
 #include "cli/system/system_services.h"
 #include "logging/log_file_slot.h"
@@ -22,18 +17,6 @@
 using namespace ombrax;
 
 namespace {
-
-// The commands, in the order --help lists them.
-CliCommands commands() {
-    CliCommands table;
-    table.push_back(std::make_unique<ListCommand>());
-    table.push_back(std::make_unique<ReadCommand>());
-    table.push_back(std::make_unique<WatchCommand>());
-    table.push_back(std::make_unique<LogCommand>());
-    table.push_back(std::make_unique<ExportCommand>());
-    table.push_back(std::make_unique<ServeCommand>());
-    return table;
-}
 
 std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std::string& port,
                                          std::ostream& diagnostics) {
@@ -56,7 +39,7 @@ std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std
 int main(int argc, char** argv) {
     const bool output_was_closed = standard_output_was_closed();
     use_utf8_console();
-    const CliCommands table = commands();
+    const CliCommands table = cli_command_table();
     const ParsedCommandLine parsed = parse_command_line(table, argc, argv, std::cout, std::cerr);
     int status = parsed.exit_status;
     bool prints = status == kExitOk;  // help and the version

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/export_command.h"
-#include "cli/commands/list_command.h"
+#include "app/cli_command_table.h"
 #include "cli/commands/log_command.h"
-#include "cli/commands/read_command.h"
 #include "cli/commands/watch_command.h"
 #include "cli/serve/prometheus/listen_address.h"
 #include "cli/serve/serve_command.h"
@@ -21,18 +19,6 @@
 namespace ombrax {
 
 namespace {
-
-// The program's commands, as its table lists them.
-CliCommands commands() {
-    CliCommands table;
-    table.push_back(std::make_unique<ListCommand>());
-    table.push_back(std::make_unique<ReadCommand>());
-    table.push_back(std::make_unique<WatchCommand>());
-    table.push_back(std::make_unique<LogCommand>());
-    table.push_back(std::make_unique<ExportCommand>());
-    table.push_back(std::make_unique<ServeCommand>());
-    return table;
-}
 
 struct Outcome {
     CliCommands commands;
@@ -57,7 +43,7 @@ Outcome parse(std::vector<std::string> words) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    Outcome outcome{commands(), {}, {}, {}};
+    Outcome outcome{cli_command_table(), {}, {}, {}};
     outcome.parsed =
         parse_command_line(outcome.commands, static_cast<int>(argv.size()), argv.data(), out, err);
     outcome.out = out.str();

@@ -50,8 +50,8 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
     }
     if (found.format) {
         const LogFormatDescription& other = description_of(*found.format);
-        return " is " + std::string(other.described) + ": add to it with --format " +
-               std::string(other.name) + ", or choose a new name";
+        return " is " + other.described() + ": add to it with --format " + std::string(other.name) +
+               ", or choose a new name";
     }
     return " holds other text, not a log of this program; choose a new name";
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/local_time.h"
+#include "logging/log_format.h"
 
 namespace ombrax {
 
@@ -34,6 +37,9 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
 
 // The register word as its column shows it: "0x" and four upper-case hex digits.
 std::string register_text(std::uint16_t word);
+
+// The entries read back; the runs are told by the run column (no dates are needed).
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);
 
 }  // namespace csv_log_records
 

@@ -16,7 +16,8 @@ const std::array<LogFormatDescription, 2> kFormats{{
         LogFormat::xls,
         "xls",
         ".xls",
-        "a tab-separated log of the window program",
+        "a tab-separated log",
+        " of the window program",
         log_records::kHeaderLine,
         false,
         &log_records::start_mark,
@@ -28,12 +29,14 @@ const std::array<LogFormatDescription, 2> kFormats{{
             return start.starts_with(log_records::kHeaderLine) ||
                    start.starts_with(log_records::kRestartMarker);
         },
+        &log_records::entry_parser,
     },
     {
         LogFormat::csv,
         "csv",
         ".csv",
         "a CSV log",
+        "",
         csv_log_records::kHeaderLine,
         true,
         &csv_log_records::start_mark,
@@ -42,6 +45,7 @@ const std::array<LogFormatDescription, 2> kFormats{{
                                                entry.run_start);
         },
         [](std::string_view start) { return start.starts_with(csv_log_records::kHeaderLine); },
+        &csv_log_records::entry_parser,
     },
 }};
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/local_time.h"
 
@@ -22,15 +25,46 @@ struct LogEntry {
     LocalTime run_start;  // when the run of entries began
 };
 
-// What a log format is, said once; every part of the program that names, writes or recognises a
-// log takes it from here (reading one back: LogReader). Adding a format is a file of its records,
-// its description, and one line of log_formats().
+// One entry of a log as read back. Times are milliseconds since 1970-01-01 of a civil date and
+// time, without a zone: a tab-separated log's local time of day on the date the run was given,
+// a CSV log's UTC time.
+struct ReadEntry {
+    std::int64_t time_ms = 0;
+    std::optional<std::int64_t> local_time_ms;  // a CSV log's local time, without its offset
+    double temperature = 0.0;
+    std::optional<std::uint16_t> word;  // a CSV log's register word
+    std::size_t run = 0;                // 0 for the first run of the file
+    std::size_t line = 0;               // counted from 1
+};
+
+// A format's reading back of its lines after the first (LogReader reads the lines and tells the
+// format by the first).
+class LogEntryParser {
+  public:
+    virtual ~LogEntryParser() = default;
+    // The entries of line `number` (without its line end) appended to `entries`; false, with
+    // `error` naming the line, for a line that is no entry of the format.
+    virtual bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
+                       std::string& error) = 0;
+    // At the end: false, with `error`, when what was read does not add up.
+    virtual bool finish(std::string& error) {
+        (void)error;
+        return true;
+    }
+    virtual std::size_t runs() const = 0;
+};
+
+// What a log format is, said once; every part of the program that names, writes, recognises or
+// reads back a log takes it from here. Adding a format is a file of its records and its reading
+// back, a value of LogFormat, and its line of log_formats().
 struct LogFormatDescription {
     LogFormat format;
-    std::string_view name;       // as --format takes it: "xls"
-    std::string_view ending;     // of a file's name, in any case: ".xls"
-    std::string_view described;  // in messages: "a tab-separated log of the window program"
-    std::string_view header;     // the first line of a new file
+    std::string_view name;    // as --format takes it: "xls"
+    std::string_view ending;  // of a file's name, in any case: ".xls"
+    // In messages: "a tab-separated log" and whose it is (" of the window program").
+    std::string_view kind;
+    std::string_view whose;
+    std::string_view header;  // the first line of a new file
     // Whether each entry's stamp must differ from the last one's (its times count milliseconds,
     // and a reader tells entries apart by them).
     bool distinct_stamps = false;
@@ -40,6 +74,11 @@ struct LogFormatDescription {
     std::string (*entry_line)(const LogEntry& entry);
     // True when a file that begins with `start` is a log of this format.
     bool (*begins)(std::string_view start);
+    // The reader of its entries, for a log read back with the dates of its runs (a tab log's
+    // rows hold times of day only).
+    std::unique_ptr<LogEntryParser> (*make_parser)(const std::vector<std::string>& run_dates);
+
+    std::string described() const { return std::string(kind) + std::string(whose); }
 };
 
 // Every format, in the order the help names them.

@@ -1,6 +1,9 @@
 #include "logging/log_records.h"
 
+#include <utility>
+
 #include "common/number_text.h"
+#include "logging/log_fields.h"
 
 namespace ombrax {
 
@@ -14,6 +17,93 @@ void append_two_digits(std::string& text, int value) {
     text.push_back(static_cast<char>('0' + value / 10));
     text.push_back(static_cast<char>('0' + value % 10));
 }
+
+// The restart record between its lone CR and its line end.
+constexpr std::string_view kRestartRow = kRestartMarker.substr(1, kRestartMarker.size() - 3);
+
+class TabEntryParser final : public LogEntryParser {
+  public:
+    explicit TabEntryParser(std::vector<std::string> run_dates)
+        : run_dates_(std::move(run_dates)) {}
+
+    bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
+               std::string& error) override {
+        // A restart record begins with a lone CR, so that it also ends a row left unended.
+        for (std::string_view segment : log_fields::fields_of(line, '\r')) {
+            if (segment.empty()) {
+                continue;
+            }
+            if (segment == kRestartRow) {
+                run_open_ = false;
+                continue;
+            }
+            const std::vector<std::string_view> fields = log_fields::fields_of(segment, '\t');
+            const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
+            if (fields.size() != 2 || !time ||
+                fields[1].find_first_of("0123456789") == std::string_view::npos) {
+                error = "line " + std::to_string(number) +
+                        " is not an entry of a log: " + std::string(segment.substr(0, 40));
+                return false;
+            }
+            if (!run_open_) {
+                if (!begin_run(number, error)) {
+                    return false;
+                }
+                run_open_ = true;
+            }
+            if (last_time_of_day_ms_ && *time < *last_time_of_day_ms_) {
+                day_ms_ += log_fields::kDayMs;  // past midnight
+            }
+            last_time_of_day_ms_ = *time;
+            ReadEntry entry;
+            entry.time_ms = day_ms_ + *time;
+            entry.temperature = number_value(fields[1]);
+            entry.run = runs_ - 1;
+            entry.line = number;
+            entries.push_back(entry);
+        }
+        return true;
+    }
+
+    bool finish(std::string& error) override {
+        if (run_dates_.size() > runs_) {
+            error = std::to_string(run_dates_.size()) + " dates given for " +
+                    std::to_string(runs_) + " runs with entries";
+            return false;
+        }
+        return true;
+    }
+
+    std::size_t runs() const override { return runs_; }
+
+  private:
+    // A run with entries, from line `number`: the next date given.
+    bool begin_run(std::size_t number, std::string& error) {
+        if (runs_ >= run_dates_.size()) {
+            error = "the run with entries from line " + std::to_string(number) +
+                    " has no date: give --date once for each run with entries, in order "
+                    "(this is run " +
+                    std::to_string(runs_ + 1) + ")";
+            return false;
+        }
+        const std::optional<std::int64_t> day = log_fields::date_ms(run_dates_[runs_]);
+        if (!day) {
+            error = "--date " + run_dates_[runs_] + " is not a date of the form YYYY-MM-DD";
+            return false;
+        }
+        day_ms_ = *day;
+        last_time_of_day_ms_.reset();
+        ++runs_;
+        return true;
+    }
+
+    std::vector<std::string> run_dates_;
+    std::size_t runs_ = 0;
+    // The day of the run's entries and the last time of day seen.
+    std::int64_t day_ms_ = 0;
+    std::optional<std::int64_t> last_time_of_day_ms_;
+    bool run_open_ = false;
+};
 
 }  // namespace
 
@@ -38,6 +128,10 @@ std::string entry_line(const TimeOfDay& time, float temperature) {
     line += padded_number_text(temperature);
     line += "\r\n";
     return line;
+}
+
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates) {
+    return std::make_unique<TabEntryParser>(run_dates);
 }
 
 }  // namespace log_records

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
+#include "logging/log_format.h"
 
 namespace ombrax {
 
@@ -31,6 +34,11 @@ std::string time_of_day_text(const TimeOfDay& time);
 
 // The time of day, TAB, the padded temperature text (" 25.062", " 0", "-.5"), CR LF.
 std::string entry_line(const TimeOfDay& time, float temperature);
+
+// The entries read back: the rows hold only a time of day, so each run with entries takes its
+// date from `run_dates`, one "YYYY-MM-DD" a run, in order; an entry earlier than the one before
+// it falls on the next day.
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);
 
 }  // namespace log_records
 

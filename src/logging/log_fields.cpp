@@ -1,0 +1,82 @@
+#include "logging/log_fields.h"
+
+#include "common/local_time.h"
+
+namespace ombrax::log_fields {
+
+namespace {
+
+bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> date_ms(std::string_view text) {
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (text.size() != 10 || !digits(text, 0, 4, year) || text[4] != '-' ||
+        !digits(text, 5, 2, month) || text[7] != '-' || !digits(text, 8, 2, day) || month < 1 ||
+        month > 12 || day < 1 ||
+        day > kDaysInMonth[month - 1] + (month == 2 && leap_year(year) ? 1 : 0)) {
+        return std::nullopt;
+    }
+    return days_from_civil(year, month, day) * kDayMs;
+}
+
+std::optional<std::int64_t> time_of_day_ms(std::string_view text) {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (text.size() != 8 || !digits(text, 0, 2, hours) || text[2] != ':' ||
+        !digits(text, 3, 2, minutes) || text[5] != ':' || !digits(text, 6, 2, seconds) ||
+        hours > 23 || minutes > 59 || seconds > 60) {
+        return std::nullopt;
+    }
+    return (hours * 3600LL + minutes * 60LL + seconds) * 1000;
+}
+
+std::optional<std::int64_t> iso_ms(std::string_view text) {
+    int milliseconds = 0;
+    if (text.size() < 23 || text[10] != 'T' || text[19] != '.' ||
+        !digits(text, 20, 3, milliseconds)) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> day = date_ms(text.substr(0, 10));
+    const std::optional<std::int64_t> time = time_of_day_ms(text.substr(11, 8));
+    if (!day || !time) {
+        return std::nullopt;
+    }
+    return *day + *time + milliseconds;
+}
+
+std::vector<std::string_view> fields_of(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = line.find(separator, start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return fields;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace ombrax::log_fields

@@ -14,7 +14,6 @@ set(OMBRAX_WINDOWS_QT_PLUGINS
     styles=Qt6::QWindowsVistaStylePlugin)
 
 # The MinGW runtime that Qt's DLLs link (the programs themselves link it statically).
-get_filename_component(ombrax_mingw_compiler_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
     OUTPUT_VARIABLE ombrax_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(ombrax_gcc_runtime_dir ${ombrax_libgcc} DIRECTORY)
@@ -29,33 +28,42 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND OMBRAX_WINDOWS_RUNTIME_DLLS ${ombrax_dll_${dll}})
 endforeach()
 
+# The DLLs beside the programs, in the build and installed alike: the MinGW runtime, Qt's
+# libraries for the window programs, libusb where the USB board is built.
+set(OMBRAX_WINDOWS_DLLS ${OMBRAX_WINDOWS_RUNTIME_DLLS})
+if(OMBRAX_BUILD_GUI)
+    foreach(library IN LISTS OMBRAX_WINDOWS_QT_LIBRARIES)
+        list(APPEND OMBRAX_WINDOWS_DLLS $<TARGET_FILE:${library}>)
+    endforeach()
+endif()
+if(OMBRAX_LIBUSB_DLL)
+    list(APPEND OMBRAX_WINDOWS_DLLS ${OMBRAX_LIBUSB_DLL})
+endif()
+
+# ombrax_windows_plugin(<entry of OMBRAX_WINDOWS_QT_PLUGINS> <folder var> <plugin var>)
+function(ombrax_windows_plugin entry folder_var plugin_var)
+    string(REPLACE "=" ";" parts ${entry})
+    list(GET parts 0 folder)
+    list(GET parts 1 plugin)
+    set(${folder_var} ${folder} PARENT_SCOPE)
+    set(${plugin_var} ${plugin} PARENT_SCOPE)
+endfunction()
+
 function(ombrax_windows_runtime)
     set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-    set(commands "")
-    set(files ${OMBRAX_WINDOWS_RUNTIME_DLLS})
+    set(files ${OMBRAX_WINDOWS_DLLS})
+    if(OMBRAX_BUILD_GUI AND TARGET Qt6::Test)
+        list(APPEND files $<TARGET_FILE:Qt6::Test>)  # for the tests only
+    endif()
+    set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${bin})
     if(OMBRAX_BUILD_GUI)
-        foreach(library IN LISTS OMBRAX_WINDOWS_QT_LIBRARIES)
-            list(APPEND files $<TARGET_FILE:${library}>)
+        foreach(entry IN LISTS OMBRAX_WINDOWS_QT_PLUGINS)
+            ombrax_windows_plugin(${entry} folder plugin)
+            list(APPEND commands
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/${folder}
+                COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin}>
+                        ${bin}/${folder})
         endforeach()
-        if(TARGET Qt6::Test)
-            list(APPEND files $<TARGET_FILE:Qt6::Test>)
-        endif()
     endif()
-    if(OMBRAX_LIBUSB_DLL)
-        list(APPEND files ${OMBRAX_LIBUSB_DLL})
-    endif()
-    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${bin})
-    foreach(entry IN LISTS OMBRAX_WINDOWS_QT_PLUGINS)
-        if(NOT OMBRAX_BUILD_GUI)
-            break()
-        endif()
-        string(REPLACE "=" ";" parts ${entry})
-        list(GET parts 0 folder)
-        list(GET parts 1 plugin)
-        list(APPEND commands
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${bin}/${folder}
-            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${plugin}>
-                    ${bin}/${folder})
-    endforeach()
     add_custom_target(ombrax_windows_dlls ALL ${commands} VERBATIM)
 endfunction()

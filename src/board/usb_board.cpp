@@ -1,6 +1,5 @@
 #include "board/usb_board.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>

@@ -1,6 +1,5 @@
 #include "cli/board_session.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "cli/diagnostics.h"

@@ -170,9 +170,6 @@ ParsedCommandLine parse_command_line(const CliCommands& commands, int argc, cons
     for (const auto& command : commands) {
         CLI::App& subcommand = command->add_to(app);
         subcommand.fallthrough();  // the global options may follow the command as well
-        if (subcommand.get_options().size() > 1) {  // more than --help
-            subcommand.get_formatter()->column_width(kHelpColumn);
-        }
         for (const auto& [word, own] : command->own_words()) {
             own_words[subcommand.get_name()][word] = own;
         }

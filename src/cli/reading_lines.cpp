@@ -13,11 +13,6 @@ namespace reading_lines {
 
 namespace {
 
-// The names of the record's fields, each quoted: "time".
-std::string quoted(std::string_view name) {
-    return '"' + std::string(name) + '"';
-}
-
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
@@ -56,12 +51,12 @@ std::string line(WatchFormat format, const LocalTime& time, const Reading& readi
                    reading_record::shown_temperature(reading) + '\t' +
                    reading_record::register_word(reading) + '\n';
         case WatchFormat::jsonl:
-            return '{' + quoted(reading_record::kTime) + ':' +
-                   quoted(reading_record::local_time(time)) + ',' +
-                   quoted(reading_record::kTemperature) + ':' +
+            return '{' + reading_record::json_string(reading_record::kTime) + ':' +
+                   reading_record::json_string(reading_record::local_time(time)) + ',' +
+                   reading_record::json_string(reading_record::kTemperature) + ':' +
                    reading_record::shown_temperature(reading) + ',' +
-                   quoted(reading_record::kRegister) + ':' +
-                   quoted(reading_record::register_word(reading)) + "}\n";
+                   reading_record::json_string(reading_record::kRegister) + ':' +
+                   reading_record::json_string(reading_record::register_word(reading)) + "}\n";
         case WatchFormat::text:
             break;
     }

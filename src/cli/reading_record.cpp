@@ -1,6 +1,7 @@
 #include "cli/reading_record.h"
 
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 #include "board/temperature_conversion.h"
@@ -21,6 +22,23 @@ std::string exact_temperature(const Reading& reading) {
 
 std::string register_word(const Reading& reading) {
     return hex_word_text(reading.word);
+}
+
+std::string json_string(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
 }
 
 std::string local_time(const LocalTime& time) {

@@ -38,6 +38,9 @@ std::string exact_temperature(const Reading& reading);
 // "0x0322".
 std::string register_word(const Reading& reading);
 
+// `text` as a JSON string, quotes included, for the record's names and values in JSON.
+std::string json_string(std::string_view text);
+
 // "2026-12-14T10:00:00.250+01:00", and in UTC "2026-12-14T09:00:00.250Z".
 std::string local_time(const LocalTime& time);
 std::string utc_time(const LocalTime& time);

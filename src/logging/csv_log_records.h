@@ -35,9 +35,6 @@ std::string_view start_mark(std::optional<std::uintmax_t> file_length);
 std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
                        const LocalTime& run_start);
 
-// The register word as its column shows it: "0x" and four upper-case hex digits.
-std::string register_text(std::uint16_t word);
-
 // The entries read back; the runs are told by the run column (no dates are needed).
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);
 

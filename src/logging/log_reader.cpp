@@ -47,13 +47,8 @@ bool LogReader::begin() {
 }
 
 bool LogReader::parse(const std::string& line) {
-    std::vector<ReadEntry> entries;
     std::string error;
-    if (!parser_->parse(line, line_, entries, error)) {
-        return fail(error);
-    }
-    pending_.insert(pending_.end(), entries.begin(), entries.end());
-    return true;
+    return parser_->parse(line, line_, pending_, error) || fail(error);
 }
 
 bool LogReader::next(ReadEntry& entry) {
@@ -61,7 +56,9 @@ bool LogReader::next(ReadEntry& entry) {
         return false;
     }
     std::string line;
-    while (pending_.empty()) {
+    while (next_pending_ == pending_.size()) {
+        pending_.clear();
+        next_pending_ = 0;
         if (finished_) {
             return false;
         }
@@ -76,8 +73,7 @@ bool LogReader::next(ReadEntry& entry) {
             return false;
         }
     }
-    entry = pending_.front();
-    pending_.pop_front();
+    entry = pending_[next_pending_++];
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -41,7 +40,9 @@ class LogReader {
     std::size_t line_ = 0;
     bool begun_ = false;
     bool finished_ = false;
-    std::deque<ReadEntry> pending_;  // entries of a line read, not handed out yet
+    // The entries of the last line read, and the first of them not handed out yet.
+    std::vector<ReadEntry> pending_;
+    std::size_t next_pending_ = 0;
 };
 
 }  // namespace ombrax

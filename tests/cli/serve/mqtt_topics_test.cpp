@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/reading_record.h"
 #include "cli/serve/mqtt/mqtt_board_topics.h"
 #include "cli/serve/mqtt/mqtt_credentials.h"
 #include "cli/serve/mqtt/mqtt_messages.h"
@@ -70,7 +71,7 @@ TEST(MqttMessages, TopicsNamesAndEscapes) {
         EXPECT_FALSE(mqtt_messages::topic_level(bad)) << bad;
     }
     EXPECT_TRUE(mqtt_messages::topic_level("lab-1.example"));
-    EXPECT_EQ(mqtt_messages::json_string("a\"b\\c\n"), R"("a\"b\\c\u000a")");
+    EXPECT_EQ(reading_record::json_string("a\"b\\c\n"), R"("a\"b\\c\u000a")");
     EXPECT_EQ(mqtt_messages::board_status_json(BoardFault::short_answer),
               R"({"state":"down","fault":"short_answer"})");
 }

@@ -114,13 +114,13 @@ void ServedBoard::went_down() {
 // "ombrax-cli: board 1-2.4 is down (timeout): usb board: request 223 timed out ...", the board's
 // own line after the colon (without the program's name when it has it).
 void ServedBoard::tell_down(BoardFault fault, const std::string& said) {
-    std::string line =
-        program_line("board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")");
+    std::string down = "board " + setup_.name + " is down (" + std::string(fault_name(fault)) + ")";
     if (!said.empty()) {
-        line.pop_back();  // its end: the board's line follows with its own
-        line += ": " + std::string(without_program_name(said));
+        // take_diagnostics ends what was said with a line end, which program_line gives again.
+        const std::string_view line = without_program_name(said);
+        down += ": " + std::string(line.substr(0, line.size() - 1));
     }
-    tell(line);
+    tell(program_line(down));
 }
 
 void ServedBoard::to_listeners(const Reading& reading) {

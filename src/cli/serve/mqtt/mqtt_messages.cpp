@@ -1,12 +1,12 @@
 #include "cli/serve/mqtt/mqtt_messages.h"
 
-#include <cstdio>
-
 #include "cli/reading_record.h"
 #include "common/local_time.h"
 #include "common/number_text.h"
 
 namespace ombrax::mqtt_messages {
+
+using reading_record::json_string;
 
 namespace {
 
@@ -49,23 +49,6 @@ bool topic_level(std::string_view name) {
         }
     }
     return true;
-}
-
-std::string json_string(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
 }
 
 std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq) {

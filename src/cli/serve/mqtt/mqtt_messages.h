@@ -41,7 +41,4 @@ std::string board_status_json(std::optional<BoardFault> fault);
 std::string discovery_json(std::string_view host, std::string_view board,
                            const BoardIdentity& identity, std::string_view version);
 
-// `text` as a JSON string, quotes included.
-std::string json_string(std::string_view text);
-
 }  // namespace ombrax::mqtt_messages

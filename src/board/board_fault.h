@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace ombrax {
@@ -17,6 +18,13 @@ enum class BoardFault {
     firmware,      // the firmware file is bad, or the board did not start it
     scripted,      // a simulated board's script made the request fail
     other,
+};
+
+// Every fault, for outputs that list each cause from the start (a counter at 0 per cause).
+inline constexpr std::array kBoardFaults{
+    BoardFault::timeout, BoardFault::stall,    BoardFault::disconnected, BoardFault::short_answer,
+    BoardFault::io,      BoardFault::busy,     BoardFault::access,       BoardFault::absent,
+    BoardFault::firmware, BoardFault::scripted, BoardFault::other,
 };
 
 // A short name for the fault in snake case ("short_answer"), fit for a metric's label.

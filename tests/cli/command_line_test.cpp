@@ -11,7 +11,7 @@
 #include "app/cli_command_table.h"
 #include "cli/commands/log_command.h"
 #include "cli/commands/watch_command.h"
-#include "cli/serve/prometheus/listen_address.h"
+#include "cli/serve/http/listen_address.h"
 #include "cli/serve/serve_command.h"
 #include "cli/serve/serving.h"
 #include "logging/log_format.h"

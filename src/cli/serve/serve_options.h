@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/serve/prometheus/listen_address.h"
+#include "cli/serve/http/listen_address.h"
 #include "logging/log_format.h"
 
 namespace ombrax {

@@ -19,7 +19,7 @@
 #include "cli/serve/mqtt/mqtt_credentials.h"
 #include "cli/serve/mqtt/mqtt_publisher.h"
 #include "cli/serve/prometheus/board_metrics.h"
-#include "cli/serve/prometheus/listen_address.h"
+#include "cli/serve/http/listen_address.h"
 #include "cli/serve/prometheus/metrics_endpoint.h"
 
 namespace ombrax {
@@ -30,8 +30,6 @@ constexpr std::string_view kSimulatedBoardName = "sim";
 // How often the bus is looked at for boards plugged in, and the main thread checks that every
 // log can still be written.
 constexpr auto kLookAround = std::chrono::seconds(1);
-// A board that is not running is looked for again after this at least: loading it lists the bus.
-constexpr auto kShortestRetry = std::chrono::seconds(1);
 // How long the boards wait for the broker's first answer at start.
 constexpr auto kBrokerWait = std::chrono::seconds(3);
 
@@ -67,7 +65,7 @@ class ServedFleet {
         setup.program_folder = system_.program_folder;
         setup.firmware = global_.firmware;
         setup.interval = nanoseconds_of(options_.interval);
-        setup.retry = std::max<std::chrono::nanoseconds>(setup.interval, kShortestRetry);
+        setup.retry = retry_interval(setup.interval);
         if (!options_.log_file.empty()) {
             setup.log_path = served_log_path(options_.log_file, name, one_named_board);
             setup.log_format = options_.log_format;
@@ -99,9 +97,12 @@ class ServedFleet {
                            [&](const ServedBoard& board) { return board.name() == name; });
     }
 
-    bool log_failed() const {
-        return std::any_of(boards_.begin(), boards_.end(),
-                           [](const ServedBoard& board) { return board.log_failed(); });
+    std::uint64_t unwritten_entries() const {
+        std::uint64_t unwritten = 0;
+        for (const ServedBoard& board : boards_) {
+            unwritten += board.unwritten_entries();
+        }
+        return unwritten;
     }
 
     // Each board ends after the entry under way.
@@ -194,7 +195,7 @@ int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSys
     if (options.listen) {
         metrics = std::make_unique<BoardMetrics>(OMBRAX_VERSION);
         try {
-            endpoint.emplace(*options.listen, metrics->collectable());
+            endpoint.emplace(*options.listen, [&metrics] { return metrics->text(); });
         } catch (const ListenFailed& failure) {
             tell(err, failure.what());
             return kExitFileNotWritable;
@@ -225,7 +226,7 @@ int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSys
             logs_ok && (fleet.serves(port) || fleet.add(port, port, global.ports.size() == 1));
     }
     const auto refused = [&] { return mqtt && mqtt->refused(); };
-    while (logs_ok && !fleet.log_failed() && !refused()) {
+    while (logs_ok && !refused()) {
         if (looks_around) {
             for (const std::string& port : system.find_boards()) {
                 if (!fleet.serves(port) && !fleet.add(port, port, false)) {
@@ -244,7 +245,9 @@ int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSys
     if (refused()) {
         return kExitBoardFailure;
     }
-    return logs_ok && !fleet.log_failed() ? kExitOk : kExitFileNotWritable;
+    // Every board was served throughout; an entry that a log could not take still makes the run
+    // one whose log is incomplete, as for `log`.
+    return logs_ok && fleet.unwritten_entries() == 0 ? kExitOk : kExitFileNotWritable;
 }
 
 // This build has serve.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "board/usb_board.h"
 #include "cli/serve/prometheus/board_metrics.h"
 #include "cli/serve/serving.h"
+#include "board/board_fault.h"
 #include "logging/posix_log_file_slot.h"
 #include "tests/cli/fake_run_control.h"
 #include "tests/support/fake_usb_transport.h"
@@ -83,18 +85,28 @@ TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAg
     const std::string temperature = "ombrax_temperature_celsius{board=\"sim\"}";
     const std::string up = "ombrax_board_up{board=\"sim\"}";
     const std::string errors = "ombrax_read_errors_total{board=\"sim\",reason=\"scripted\"}";
-    const std::string running =
-        "ombrax_board_info{board=\"sim\",port=\"\",product_id=\"\",state=\"running\","
-        "vendor_id=\"\"}";
+    const auto state = [](const char* name) {
+        return "ombrax_board_state{board=\"sim\",state=\"" + std::string(name) + "\"}";
+    };
+    // Every cause of every board from its start, so that the first error is an increase.
+    auto samples = samples_of(metrics_);
+    for (const BoardFault fault : kBoardFaults) {
+        EXPECT_EQ(samples["ombrax_read_errors_total{board=\"sim\",reason=\"" +
+                          std::string(fault_name(fault)) + "\"}"],
+                  "0");
+    }
 
     EXPECT_EQ(board.step(), clock_.now + 1s);
-    auto samples = samples_of(metrics_);
+    samples = samples_of(metrics_);
     EXPECT_EQ(samples[temperature], "25.0625");  // exact, not the display's 25.062
     EXPECT_EQ(samples[up], "1");
     EXPECT_EQ(samples["ombrax_reads_total{board=\"sim\"}"], "1");
-    EXPECT_EQ(samples[running], "1");
+    EXPECT_EQ(samples[state("running")], "1");
+    EXPECT_EQ(samples[state("failing")], "0");
+    EXPECT_EQ(samples["ombrax_board_info{board=\"sim\",port=\"\",product_id=\"\",vendor_id=\"\"}"],
+              "1");
     EXPECT_EQ(samples["ombrax_build_info{version=\"9.9.9\"}"], "1");
-    EXPECT_FALSE(samples.contains(errors));
+    EXPECT_EQ(samples[errors], "0");
 
     for (int failed = 1; failed <= 2; ++failed) {
         clock_.now = board.step() - 1s;  // the next slot is one interval on
@@ -103,10 +115,8 @@ TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAg
         EXPECT_EQ(samples[up], "0");
         EXPECT_EQ(samples[errors], std::to_string(failed));
         EXPECT_EQ(samples["ombrax_reads_total{board=\"sim\"}"], "1");
-        EXPECT_TRUE(samples.contains(
-            "ombrax_board_info{board=\"sim\",port=\"\",product_id=\"\",state=\"failing\","
-            "vendor_id=\"\"}"));
-        EXPECT_FALSE(samples.contains(running));  // one info series at a time
+        EXPECT_EQ(samples[state("failing")], "1");
+        EXPECT_EQ(samples[state("running")], "0");
     }
 
     board.step();
@@ -114,6 +124,8 @@ TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAg
     EXPECT_EQ(samples[temperature], "-0.03125");
     EXPECT_EQ(samples[up], "1");
     EXPECT_EQ(samples[errors], "2");
+    EXPECT_EQ(samples[state("running")], "1");  // the state follows the recovery
+    EXPECT_EQ(samples[state("failing")], "0");
     EXPECT_EQ(told_.str(),
               "ombrax-cli: board sim is up\n"
               "ombrax-cli: board sim is down (scripted): Communication failure - Check USB "
@@ -149,11 +161,10 @@ TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
     };
     ServedBoard board(std::move(setup), series_of(metrics_, "1-2"), clock_, lines_);
     const std::string up = "ombrax_board_up{board=\"1-2\"}";
-    const auto info = [](const char* ids, const char* state) {
-        const std::string id(ids);
-        return "ombrax_board_info{board=\"1-2\",port=\"1-2\",product_id=\"" +
-               (id.empty() ? id : id.substr(5)) + "\",state=\"" + state + "\",vendor_id=\"" +
-               (id.empty() ? id : id.substr(0, 4)) + "\"}";
+    const std::string info =
+        "ombrax_board_info{board=\"1-2\",port=\"1-2\",product_id=\"1004\",vendor_id=\"04b4\"}";
+    const auto state = [](const char* name) {
+        return "ombrax_board_state{board=\"1-2\",state=\"" + std::string(name) + "\"}";
     };
     const auto errors = [](const char* reason) {
         return "ombrax_read_errors_total{board=\"1-2\",reason=\"" + std::string(reason) + "\"}";
@@ -162,7 +173,8 @@ TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
     board.step();
     auto samples = samples_of(metrics_);
     EXPECT_EQ(samples[up], "1");
-    EXPECT_EQ(samples[info("04b4:1004", "running")], "1");
+    EXPECT_EQ(samples[info], "1");
+    EXPECT_EQ(samples[state("running")], "1");
 
     // Timed out: still there, read again at the next slot; then unplugged.
     usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
@@ -180,7 +192,8 @@ TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
     EXPECT_EQ(samples[errors("timeout")], "1");
     EXPECT_EQ(samples[errors("disconnected")], "1");
     EXPECT_EQ(samples[errors("absent")], "1");
-    EXPECT_EQ(samples[info("", "absent")], "1");
+    EXPECT_EQ(samples[state("absent")], "1");
+    EXPECT_EQ(samples[info], "1");  // the ids it was last seen with: no churn of series
     EXPECT_FALSE(samples.contains("ombrax_temperature_celsius{board=\"1-2\"}"));
 
     usb.answer = nullptr;
@@ -190,8 +203,9 @@ TEST_F(ServedBoardTest, AnUnpluggedBoardIsAbsentAndTakenUpAgainWhenItIsBack) {
     EXPECT_EQ(samples[up], "1");
     EXPECT_EQ(samples["ombrax_temperature_celsius{board=\"1-2\"}"], "25.0625");
     EXPECT_EQ(samples["ombrax_reads_total{board=\"1-2\"}"], "2");
-    EXPECT_EQ(samples[info("04b4:1004", "running")], "1");
-    EXPECT_FALSE(samples.contains(info("", "absent")));
+    EXPECT_EQ(samples[info], "1");
+    EXPECT_EQ(samples[state("running")], "1");
+    EXPECT_EQ(samples[state("absent")], "0");
     EXPECT_NE(told_.str().find("ombrax-cli: board 1-2 is down (timeout): usb board: request 223 "
                                "timed out"),
               std::string::npos)
@@ -216,7 +230,126 @@ TEST_F(ServedBoardTest, EveryReadingIsALogEntryAndAFailedReadNone) {
               "2026-12-14T09:00:00.000\r\n"
               "2026-12-14T09:00:02.000,2026-12-14T10:00:02.000+01:00,25.5,0x0330,"
               "2026-12-14T09:00:00.000\r\n");
-    EXPECT_FALSE(board.log_failed());
+    EXPECT_EQ(board.unwritten_entries(), 0U);
+}
+
+// The real slot, whose writes fail while `full` is set, as on a full disk.
+class FillableSlot final : public LogFileSlot {
+  public:
+    std::optional<std::uintmax_t> file_length(const std::filesystem::path& path) const override {
+        return real_->file_length(path);
+    }
+    std::optional<std::uintmax_t> open_file_length() const override {
+        return real_->open_file_length();
+    }
+    bool open_for_append(const std::filesystem::path& path) override {
+        return real_->open_for_append(path);
+    }
+    bool write_record(std::string_view record) override {
+        return !full && real_->write_record(record);
+    }
+    bool close() override { return real_->close(); }
+    bool is_open() const override { return real_->is_open(); }
+    std::error_code last_error() const override {
+        return full ? std::make_error_code(std::errc::no_space_on_device) : real_->last_error();
+    }
+
+    bool full = false;
+
+  private:
+    std::unique_ptr<LogFileSlot> real_ = make_log_file_slot();
+};
+
+TEST_F(ServedBoardTest, AFullDiskCostsLogEntriesButNotTheBoardsSeries) {
+    ServedBoardSetup setup = sim_setup("0x0322");
+    setup.log_path = folder_ / "lab.csv";
+    setup.log_format = LogFormat::csv;
+    auto slot = std::make_unique<FillableSlot>();
+    FillableSlot& disk = *slot;
+    setup.log_file = std::move(slot);
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    ASSERT_TRUE(board.begin());
+    const std::string writable = "ombrax_log_writable{board=\"sim\"}";
+    const std::string unwritten = "ombrax_log_unwritten_entries_total{board=\"sim\"}";
+    EXPECT_EQ(samples_of(metrics_)[writable], "1");
+    EXPECT_EQ(samples_of(metrics_)[unwritten], "0");
+
+    clock_.now = board.step();
+    disk.full = true;
+    for (int read = 0; read < 3; ++read) {
+        clock_.now = board.step();
+    }
+    auto samples = samples_of(metrics_);
+    EXPECT_EQ(samples["ombrax_reads_total{board=\"sim\"}"], "4");  // still read and served
+    EXPECT_EQ(samples["ombrax_board_up{board=\"sim\"}"], "1");
+    EXPECT_EQ(samples[writable], "0");
+    EXPECT_EQ(samples[unwritten], "3");
+    disk.full = false;
+    clock_.now = board.step();
+    EXPECT_EQ(samples_of(metrics_)[writable], "1");
+    EXPECT_EQ(board.unwritten_entries(), 3U);
+
+    const std::string path = (folder_ / "lab.csv").string();
+    EXPECT_EQ(told_.str(), "ombrax-cli: board sim is up\n"
+                           "ombrax-cli: cannot write the log file " + path +
+                               ": No space left on device; the board is still served, and its "
+                               "entries are counted until the log can be written again\n"
+                               "ombrax-cli: the log file " + path +
+                               " is written again; 3 entries were not written\n");
+    // The rows' times show the gap: 10:00:00, then 10:00:04.
+    std::ifstream log(folder_ / "lab.csv", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(bytes.find("10:00:00.000+01:00"), std::string::npos);
+    EXPECT_NE(bytes.find("10:00:04.000+01:00"), std::string::npos);
+    EXPECT_EQ(bytes.find("10:00:02.000+01:00"), std::string::npos);
+}
+
+// A board failing every other read for a minute at 50 ms: the first changes told, then one line
+// with the count, not 1,200 lines; the minute after, one line again.
+TEST_F(ServedBoardTest, AFlappingBoardIsToldOnceAMinuteWithItsCount) {
+    std::string script;
+    for (int i = 0; i < 1300; ++i) {
+        script += "0x0322 fail ";
+    }
+    ServedBoardSetup setup = sim_setup(script);
+    setup.interval = 50ms;
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    ASSERT_TRUE(board.begin());
+    const RunControl::TimePoint start = clock_.now;
+    while (clock_.now - start < 121s) {
+        clock_.now = board.step();
+    }
+    const std::string told = told_.str();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 5) << told;
+    EXPECT_TRUE(told.starts_with("ombrax-cli: board sim is up\n"
+                                 "ombrax-cli: board sim is down (scripted): Communication failure "
+                                 "- Check USB connections\n"
+                                 "ombrax-cli: board sim is up\n"
+                                 "ombrax-cli: board sim changed state 1197 times since the last "
+                                 "line; it is"))
+        << told;
+    EXPECT_NE(told.find("board sim changed state 1200 times since the last line"),
+              std::string::npos)
+        << told;
+}
+
+TEST_F(ServedBoardTest, SlotsAStallPassedOverAreToldAsALogTellsThem) {
+    ServedBoardSetup setup = sim_setup("0x0322");
+    setup.interval = 100ms;
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    clock_.now = board.step();
+    clock_.advance(2s);  // stopped (SIGSTOP, a suspend) while waiting for the next slot
+    clock_.now = board.step();
+    EXPECT_NE(told_.str().find("ombrax-cli: board sim: 20 reads skipped: the machine slept or "
+                               "the board answered too slowly\n"),
+              std::string::npos)
+        << told_.str();
+}
+
+TEST(RetryInterval, AnAbsentBoardIsLookedForEveryIntervalButNotMoreOftenThanOnceASecond) {
+    EXPECT_EQ(retry_interval(50ms), 1s);
+    EXPECT_EQ(retry_interval(0ms), 1s);
+    EXPECT_EQ(retry_interval(5s), 5s);
 }
 
 TEST(ServedLogPath, OneNamedBoardKeepsTheNameOthersAddTheirPort) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ struct BoardIdentity {
     std::string device_ids;  // "04b4:1004"; empty when unknown
     State state = State::absent;
 };
+
+inline constexpr std::array kBoardStates{BoardIdentity::State::running,
+                                         BoardIdentity::State::absent,
+                                         BoardIdentity::State::failing};
 
 // "running", "absent", "failing": the state as the metrics' label writes it.
 constexpr std::string_view state_name(BoardIdentity::State state) {
@@ -38,6 +43,8 @@ class BoardListener {
     virtual void read(const Reading& reading) = 0;
     virtual void failed(BoardFault fault) = 0;
     virtual void identify(const BoardIdentity& identity) = 0;
+    // With a log: whether the latest entry (or the run's start mark) could be written.
+    virtual void logged(bool /*written*/) {}
 };
 
 }  // namespace ombrax

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "cli/log_entry_writer.h"
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/boards/shared_lines.h"
+#include "cli/serve/boards/throttled_telling.h"
 #include "cli/slot_schedule.h"
 #include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
@@ -43,10 +45,17 @@ struct ServedBoardSetup {
     std::unique_ptr<LogFileSlot> log_file;
 };
 
+// Between attempts to take up a board that is not running: the interval, but never more often
+// than once a second, since each attempt lists the bus.
+std::chrono::nanoseconds retry_interval(std::chrono::nanoseconds interval);
+
 // One board of `serve` on its own schedule: loads its firmware, reads it every interval and
 // keeps its series up to date. A failed read marks it down and the next read is tried at the
 // next slot; a board that left the bus is loaded again when it is back at its port. State
-// changes are told on `lines`, one line each; faults that repeat are counted, not told.
+// changes are told on `lines`: a few a minute as they come, past that one line a minute with
+// their count, so that a flapping board does not flood them; slots a stall passed over are told as a
+// log tells them. A log that cannot be written does not stop the board: its entries are counted
+// as not written, told once when it begins and once when the log takes entries again.
 class ServedBoard {
   public:
     // Each reading and change of state goes to every listener.
@@ -60,18 +69,22 @@ class ServedBoard {
     // next attempt is due.
     RunControl::TimePoint step();
 
-    // Steps until the clock's wait is stopped or the log cannot be written.
+    // Steps until the clock's wait is stopped; then tells what is still untold.
     void run();
 
-    // True once an entry could not be written to the log (the line saying why is told).
-    bool log_failed() const { return log_failed_; }
+    // Entries of the log not written (a full disk, say); read by the thread that serves them all.
+    std::uint64_t unwritten_entries() const { return unwritten_total_; }
     const std::string& name() const { return setup_.name; }
 
   private:
     bool start();
     void read();
     void went_down();
-    void tell_down(BoardFault fault, const std::string& said);
+    void logged(bool written);
+    void change_state(BoardIdentity::State state, const std::string& device_ids,
+                      const std::string& told);
+    void tell_untold(RunControl::TimePoint now, bool all);
+    std::string down_text(BoardFault fault, const std::string& said) const;
     void to_listeners(const Reading& reading);
     void to_listeners(BoardFault fault);
     void to_listeners(const BoardIdentity& identity);
@@ -82,15 +95,23 @@ class ServedBoard {
     RunControl& clock_;
     SharedLines& lines_;
     std::ostringstream captured_;
+    std::ostringstream log_said_;  // the log writer's lines, told as the log's state allows
     LineCountingStream diagnostics_;
     std::unique_ptr<BoardLibrary> board_;
     BoardSession session_;
     std::vector<std::unique_ptr<BoardListener>> listeners_;
     std::optional<LogEntryWriter> log_;
-    bool running_ = false;                  // firmware loaded and the board open
-    enum class Told { nothing, up, down };  // the state last told
-    Told told_ = Told::nothing;
-    std::atomic<bool> log_failed_ = false;  // read by the thread that serves them all
+    bool running_ = false;  // firmware loaded and the board open
+    BoardIdentity::State state_ = BoardIdentity::State::absent;
+    std::string device_ids_;
+    bool up_ = false;           // its last read succeeded
+    bool ever_changed_ = false;  // up or down told at least once
+    std::string state_text_;    // "is up", "is down (timeout): ...": the state to tell
+    ThrottledTelling state_changes_;
+    ThrottledTelling skipped_;
+    bool log_writable_ = true;
+    std::uint64_t unwritten_ = 0;  // since the log last took an entry
+    std::atomic<std::uint64_t> unwritten_total_ = 0;
     SlotSchedule schedule_;
     std::optional<RunControl::TimePoint> grid_start_;  // slot 0 of the reads' grid
     std::int64_t slot_ = 0;                            // the slot of the read under way

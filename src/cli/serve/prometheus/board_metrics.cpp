@@ -41,8 +41,18 @@ BoardMetrics::BoardMetrics(std::string_view version)
                             "Unix epoch.",
                             *registry_)),
       info_(registered(prometheus::BuildGauge(), "ombrax_board_info",
-                       "The board's port, USB ids and state (running, absent, failing).",
-                       *registry_)) {
+                       "The board's port and USB ids (empty until it was first seen).",
+                       *registry_)),
+      state_(registered(prometheus::BuildGauge(), "ombrax_board_state",
+                        "1 for the board's state (running, absent, failing), 0 for the others.",
+                        *registry_)),
+      log_writable_(registered(prometheus::BuildGauge(), "ombrax_log_writable",
+                               "With --log: 1 while the board's log takes its entries, 0 while "
+                               "they cannot be written (a full disk, say).",
+                               *registry_)),
+      log_unwritten_(registered(prometheus::BuildCounter(), "ombrax_log_unwritten_entries_total",
+                                "With --log: the board's entries its log could not take.",
+                                *registry_)) {
     registered(prometheus::BuildGauge(), "ombrax_build_info",
                "The version of ombrax-cli that serves these metrics.", *registry_)
         .Add({{"version", std::string(version)}})
@@ -71,10 +81,6 @@ std::function<void(bool)> BoardMetrics::mqtt_connected() {
     return [&connected](bool is) { connected.Set(is ? 1 : 0); };
 }
 
-std::shared_ptr<prometheus::Collectable> BoardMetrics::collectable() const {
-    return registry_;
-}
-
 std::string BoardMetrics::text() const {
     return prometheus::TextSerializer().Serialize(registry_->Collect());
 }
@@ -84,7 +90,15 @@ BoardSeries::BoardSeries(BoardMetrics& metrics, std::string name)
       name_(std::move(name)),
       up_(metrics.up_.Add({{"board", name_}})),
       reads_(metrics.reads_.Add({{"board", name_}})),
-      last_read_(metrics.last_read_.Add({{"board", name_}})) {}
+      last_read_(metrics.last_read_.Add({{"board", name_}})) {
+    for (const BoardFault fault : kBoardFaults) {
+        metrics.read_errors_.Add({{"board", name_}, {"reason", std::string(fault_name(fault))}});
+    }
+    for (std::size_t i = 0; i < kBoardStates.size(); ++i) {
+        states_[i] =
+            &metrics.state_.Add({{"board", name_}, {"state", std::string(state_name(kBoardStates[i]))}});
+    }
+}
 
 BoardSeries::~BoardSeries() = default;
 
@@ -109,19 +123,40 @@ void BoardSeries::failed(BoardFault fault) {
 }
 
 void BoardSeries::identify(const BoardIdentity& identity) {
+    for (std::size_t i = 0; i < kBoardStates.size(); ++i) {
+        states_[i]->Set(kBoardStates[i] == identity.state ? 1 : 0);
+    }
+    // A board gone from the bus keeps the ids it was last seen with: the info series changes
+    // only when another board is at the port.
+    if (info_ != nullptr && identity.device_ids.empty()) {
+        return;
+    }
     const std::size_t colon = identity.device_ids.find(':');
     const bool has_ids = colon != std::string::npos;
-    prometheus::Gauge& info =
-        metrics_.info_.Add({{"board", name_},
-                            {"port", identity.port},
-                            {"vendor_id", has_ids ? identity.device_ids.substr(0, colon) : ""},
-                            {"product_id", has_ids ? identity.device_ids.substr(colon + 1) : ""},
-                            {"state", std::string(state_name(identity.state))}});
-    if (info_ != nullptr && info_ != &info) {
+    const std::string vendor = has_ids ? identity.device_ids.substr(0, colon) : "";
+    const std::string product = has_ids ? identity.device_ids.substr(colon + 1) : "";
+    const std::string labels = identity.port + '\n' + vendor + '\n' + product;
+    if (info_ != nullptr && labels == info_labels_) {
+        return;
+    }
+    if (info_ != nullptr) {
         metrics_.info_.Remove(info_);
     }
-    info_ = &info;
+    info_ = &metrics_.info_.Add(
+        {{"board", name_}, {"port", identity.port}, {"vendor_id", vendor}, {"product_id", product}});
     info_->Set(1);
+    info_labels_ = labels;
+}
+
+void BoardSeries::logged(bool written) {
+    if (log_writable_ == nullptr) {
+        log_writable_ = &metrics_.log_writable_.Add({{"board", name_}});
+        log_unwritten_ = &metrics_.log_unwritten_.Add({{"board", name_}});
+    }
+    log_writable_->Set(written ? 1 : 0);
+    if (!written) {
+        log_unwritten_->Increment();
+    }
 }
 
 }  // namespace ombrax

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,7 +9,6 @@
 #include "cli/serve/boards/board_listener.h"
 
 namespace prometheus {
-class Collectable;
 class Counter;
 class Gauge;
 class Registry;
@@ -37,8 +37,6 @@ class BoardMetrics {
     std::function<void()> mqtt_dropped();
     std::function<void(bool)> mqtt_connected();
 
-    // What the endpoint exposes.
-    std::shared_ptr<prometheus::Collectable> collectable() const;
     // The exposition text, as a scrape of /metrics receives it.
     std::string text() const;
 
@@ -52,10 +50,15 @@ class BoardMetrics {
     prometheus::Family<prometheus::Counter>& read_errors_;
     prometheus::Family<prometheus::Gauge>& last_read_;
     prometheus::Family<prometheus::Gauge>& info_;
+    prometheus::Family<prometheus::Gauge>& state_;
+    prometheus::Family<prometheus::Gauge>& log_writable_;
+    prometheus::Family<prometheus::Counter>& log_unwritten_;
 };
 
 // One board's series. The temperature is there only while the board answers, so that a board
-// that stops answering reads as stale at once; the counters and the info stay.
+// that stops answering reads as stale at once; the counters and the info stay. Every series that
+// can change is there from the board's start: each cause's error counter at 0 (so that the first
+// error is an increase), each state with 1 for the board's and 0 for the others.
 class BoardSeries final : public BoardListener {
   public:
     BoardSeries(BoardMetrics& metrics, std::string name);
@@ -66,6 +69,7 @@ class BoardSeries final : public BoardListener {
     void read(const Reading& reading) override;
     void failed(BoardFault fault) override;
     void identify(const BoardIdentity& identity) override;
+    void logged(bool written) override;
 
   private:
     BoardMetrics& metrics_;
@@ -75,6 +79,10 @@ class BoardSeries final : public BoardListener {
     prometheus::Counter& reads_;
     prometheus::Gauge& last_read_;
     prometheus::Gauge* info_ = nullptr;
+    std::array<prometheus::Gauge*, kBoardStates.size()> states_{};
+    std::string info_labels_;  // port and ids of the info series out
+    prometheus::Gauge* log_writable_ = nullptr;  // with a log only
+    prometheus::Counter* log_unwritten_ = nullptr;
 };
 
 }  // namespace ombrax

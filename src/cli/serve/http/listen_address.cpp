@@ -1,4 +1,4 @@
-#include "cli/serve/prometheus/listen_address.h"
+#include "cli/serve/http/listen_address.h"
 
 #include <charconv>
 

@@ -15,6 +15,13 @@
 
 namespace ombrax {
 
+namespace {
+
+// MQTT's keep-alive is a 16-bit count of seconds.
+constexpr double kLongestMqttKeepalive = 65535;
+
+}  // namespace
+
 CLI::App& ServeCommand::add_to(CLI::App& app) {
     command_ = app.add_subcommand(
         "serve", "Serve every board's readings to Prometheus (/metrics) and over MQTT");
@@ -49,12 +56,24 @@ CLI::App& ServeCommand::add_to(CLI::App& app) {
         ->type_name("0|1");
     add_seconds(serve, "--mqtt-keepalive", options_.mqtt_keepalive,
                 "Keep-alive of the connection; the broker sends the last will (\"offline\") "
-                "after 1.5 times it without an answer (default: 30 s, at least 5 s)",
-                kMaxDelaySeconds);
+                "after 1.5 times it without an answer (default: 30 s; 5 s to 65535 s)",
+                kLongestMqttKeepalive);
+    serve
+        .add_option("--mqtt-client-id", options_.mqtt_client_id,
+                    "The client id at the broker (default: a random one; two clients with one "
+                    "id take the connection from each other)")
+        ->type_name("ID");
+    serve.add_option("--mqtt-version", mqtt_version_, "The MQTT version (default: 3.1.1)")
+        ->check(quiet(CLI::IsMember({"3.1.1", "5"})))
+        ->type_name("3.1.1|5");
     serve.add_flag("--mqtt-discovery", options_.mqtt_discovery,
                    "Announce each board to Home Assistant (retained discovery configs)");
     serve.add_flag("--mqtt-discovery-cleanup", options_.mqtt_discovery_cleanup,
                    "Remove the discovery configs at a clean exit");
+    serve
+        .add_option("--mqtt-discovery-prefix", options_.mqtt_discovery_prefix,
+                    "Home Assistant's discovery prefix (default: homeassistant)")
+        ->type_name("PREFIX");
     serve
         .add_option("--mqtt-credentials", options_.mqtt_credentials,
                     "A file holding user:password on one line, that others cannot read")
@@ -81,8 +100,9 @@ void ServeCommand::check(const GlobalOptions& /*global*/) {
         }
     } else {
         for (const char* name :
-             {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive", "--mqtt-discovery",
-              "--mqtt-discovery-cleanup", "--mqtt-credentials", "--mqtt-cafile"}) {
+             {"--mqtt-host-id", "--mqtt-qos", "--mqtt-keepalive", "--mqtt-client-id",
+              "--mqtt-version", "--mqtt-discovery", "--mqtt-discovery-cleanup",
+              "--mqtt-discovery-prefix", "--mqtt-credentials", "--mqtt-cafile"}) {
             if (command_->count(name) > 0) {
                 throw CLI::ValidationError(name, "is an MQTT setting: give --mqtt HOST");
             }
@@ -136,6 +156,22 @@ void ServeCommand::check_mqtt_options() {
     options_.mqtt_host = host;
     if (options_.mqtt_keepalive < 5) {
         throw CLI::ValidationError("--mqtt-keepalive", "must be 5 s or more");
+    }
+    options_.mqtt5 = mqtt_version_ == "5";
+    if (command_->count("--mqtt-client-id") > 0 &&
+        (options_.mqtt_client_id.empty() || options_.mqtt_client_id.size() > 65535)) {
+        throw CLI::ValidationError("--mqtt-client-id", "must be 1 to 65535 bytes long");
+    }
+    const std::string& prefix = options_.mqtt_discovery_prefix;
+    if (command_->count("--mqtt-discovery-prefix") > 0 && !options_.mqtt_discovery) {
+        throw CLI::ValidationError("--mqtt-discovery-prefix", "needs --mqtt-discovery");
+    }
+    if (prefix.empty() || prefix.front() == '/' || prefix.back() == '/' ||
+        prefix.find_first_of("+#") != std::string::npos ||
+        std::any_of(prefix.begin(), prefix.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        throw CLI::ValidationError("--mqtt-discovery-prefix",
+                                   "must be topic levels: no + or #, no / at either end");
     }
     if (!options_.mqtt_host_id.empty() && !mqtt_messages::topic_level(options_.mqtt_host_id)) {
         throw CLI::ValidationError("--mqtt-host-id",

@@ -33,6 +33,7 @@ class ServeCommand final : public CliCommand {
     std::string listen_;
     std::string mqtt_;
     std::string log_format_;
+    std::string mqtt_version_;
 };
 
 }  // namespace ombrax

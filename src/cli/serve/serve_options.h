@@ -20,7 +20,10 @@ struct ServeOptions {
     int mqtt_port = 0;         // 0: MQTT's own (1883, or 8883 with TLS)
     std::string mqtt_host_id;  // empty: the machine's name
     int mqtt_qos = 0;
-    double mqtt_keepalive = 30;  // seconds
+    double mqtt_keepalive = 30;  // seconds, 5 to 65535
+    std::string mqtt_client_id;  // empty: a random one
+    bool mqtt5 = false;
+    std::string mqtt_discovery_prefix = "homeassistant";
     bool mqtt_discovery = false;
     bool mqtt_discovery_cleanup = false;
     std::string mqtt_credentials;  // a file holding user:password

@@ -80,6 +80,7 @@ class ServedFleet {
             topics.host = mqtt_host_;
             topics.board = name;
             topics.discovery = options_.mqtt_discovery;
+            topics.discovery_prefix = options_.mqtt_discovery_prefix;
             topics.version = OMBRAX_VERSION;
             listeners.push_back(std::make_unique<MqttBoardTopics>(std::move(topics), *mqtt_));
         }
@@ -161,6 +162,9 @@ bool start_mqtt(const ServeOptions& options, const std::string& host_id, BoardMe
     settings.keepalive_seconds = static_cast<int>(options.mqtt_keepalive);
     settings.cafile = options.mqtt_cafile;
     settings.remove_discovery_at_exit = options.mqtt_discovery_cleanup;
+    settings.client_id = options.mqtt_client_id;
+    settings.mqtt5 = options.mqtt5;
+    settings.discovery_prefix = options.mqtt_discovery_prefix;
     std::string error;
     if (!options.mqtt_credentials.empty()) {
         const std::optional<MqttCredentials> credentials =

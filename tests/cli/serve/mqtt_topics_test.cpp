@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -65,15 +66,46 @@ TEST(MqttMessages, TopicsNamesAndEscapes) {
     EXPECT_EQ(mqtt_messages::reading_topic("lab1", "1-2.4"), "ombrax/lab1/1-2.4/reading");
     EXPECT_EQ(mqtt_messages::board_status_topic("lab1", "sim"), "ombrax/lab1/sim/status");
     EXPECT_EQ(mqtt_messages::host_status_topic("lab1"), "ombrax/lab1/status");
-    EXPECT_EQ(mqtt_messages::discovery_topic("lab.one", "1-2.4"),
+    EXPECT_EQ(mqtt_messages::discovery_topic("homeassistant", "lab.one", "1-2.4"),
+              "homeassistant/sensor/ombrax_lab_2eone_1-2_2e4/config");
+    EXPECT_EQ(mqtt_messages::discovery_topic("ha/lab", "lab1", "sim"),
+              "ha/lab/sensor/ombrax_lab1_sim/config");
+    EXPECT_EQ(mqtt_messages::former_discovery_topic("homeassistant", "lab.one", "1-2.4"),
               "homeassistant/sensor/ombrax_lab_one_1-2_4/config");
     for (const char* bad : {"", "a/b", "a+b", "a#", "tab\there"}) {
         EXPECT_FALSE(mqtt_messages::topic_level(bad)) << bad;
     }
     EXPECT_TRUE(mqtt_messages::topic_level("lab-1.example"));
     EXPECT_EQ(reading_record::json_string("a\"b\\c\n"), R"("a\"b\\c\u000a")");
+    EXPECT_TRUE(mqtt_messages::board_status_topic_of("ombrax/lab/sim/status", "lab"));
+    for (const char* other : {"ombrax/lab/status", "ombrax/lab/sim/reading", "ombrax/lab2/sim/status",
+                              "ombrax/lab/a/b/status"}) {
+        EXPECT_FALSE(mqtt_messages::board_status_topic_of(other, "lab")) << other;
+    }
     EXPECT_EQ(mqtt_messages::board_status_json(BoardFault::short_answer),
               R"({"state":"down","fault":"short_answer"})");
+}
+
+// Host ids that 1.0.1 gave one id, and ids of other bytes: each its own now, plain ones as before.
+TEST(MqttMessages, DistinctHostIdsGiveDistinctHomeAssistantIds) {
+    const std::vector<std::string> hosts = {"lab.1", "lab 1", "lab_1", "lab-1", "läb", "lüb",
+                                            "LAB1", "lab1", "lab_2e1", "lab.2e1"};
+    std::set<std::string> ids;
+    for (const std::string& host : hosts) {
+        const std::string id = mqtt_messages::discovery_id(host, "1-2.4");
+        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
+                  std::string::npos)
+            << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), hosts.size());
+    EXPECT_EQ(mqtt_messages::discovery_id("lab1", "sim"), "ombrax_lab1_sim");
+    const std::string config =
+        mqtt_messages::discovery_json("Lab.1", "sim", {"", "", BoardIdentity::State::running}, "9");
+    EXPECT_NE(config.find(R"("unique_id":"ombrax_Lab_2e1_sim","default_entity_id":"sensor.ombrax_lab_2e1_sim")"),
+              std::string::npos)
+        << config;
+    EXPECT_EQ(config.find("object_id"), std::string::npos);  // gone from Home Assistant
 }
 
 TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
@@ -93,7 +125,7 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     EXPECT_TRUE(sink.taken().empty());
     topics.identify({"1-2", "04b4:1004", BoardIdentity::State::running});
     std::vector<Message> sent = sink.taken();
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 1u);  // a plain host and board: the config where 1.0.1 had it
     EXPECT_EQ(sent[0].topic, config);
     EXPECT_NE(sent[0].payload.find(R"x("model":"Ombrix evaluation board (04b4:1004)")x"),
               std::string::npos);
@@ -101,9 +133,9 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     topics.read(reading_of(0x0322, 0ms));
     topics.read(reading_of(0x0322, 1000ms));
     sent = sink.taken();
-    ASSERT_EQ(sent.size(), 3u);  // the status once
-    EXPECT_NE(sent[0].payload.find("\"seq\":1}"), std::string::npos);
-    EXPECT_EQ(sent[1], (Message{status, R"({"state":"up"})", true}));
+    ASSERT_EQ(sent.size(), 3u);  // the status once, before the first reading
+    EXPECT_EQ(sent[0], (Message{status, R"({"state":"up"})", true}));
+    EXPECT_NE(sent[1].payload.find("\"seq\":1}"), std::string::npos);
     EXPECT_NE(sent[2].payload.find("\"seq\":2}"), std::string::npos);
 
     topics.failed(BoardFault::disconnected);
@@ -112,6 +144,13 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     EXPECT_EQ(sink.taken(),
               (std::vector<Message>{{status, R"({"state":"down","fault":"disconnected"})", true},
                                     {status, R"({"state":"down","fault":"absent"})", true}}));
+    now += 59min;  // back within the hour: its config is still out, not announced again
+    topics.identify({"1-2", "04b4:1004", BoardIdentity::State::running});
+    EXPECT_TRUE(sink.taken().empty());
+    topics.failed(BoardFault::disconnected);
+    topics.identify({"1-2", "", BoardIdentity::State::absent});
+    topics.failed(BoardFault::absent);
+    sink.taken();
 
     now += 1h;  // gone for good: its config goes
     topics.failed(BoardFault::absent);
@@ -124,8 +163,23 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     sent = sink.taken();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].topic, config);
-    EXPECT_NE(sent[1].payload.find("\"seq\":3}"), std::string::npos);
-    EXPECT_EQ(sent[2], (Message{status, R"({"state":"up"})", true}));
+    EXPECT_EQ(sent[1], (Message{status, R"({"state":"up"})", true}));
+    EXPECT_NE(sent[2].payload.find("\"seq\":3}"), std::string::npos);
+}
+
+TEST(MqttBoardTopics, ABoardUnderANewIdRemovesItsFormerConfig) {
+    RecordingSink sink;
+    MqttBoardTopics::Settings settings;
+    settings.host = "lab.1";
+    settings.board = "1-2.4";
+    settings.discovery = true;
+    settings.discovery_prefix = "ha";
+    MqttBoardTopics topics(settings, sink);
+    topics.identify({"1-2.4", "04b4:1004", BoardIdentity::State::running});
+    const std::vector<Message> sent = sink.taken();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (Message{"ha/sensor/ombrax_lab_1_1-2_4/config", "", true}));
+    EXPECT_EQ(sent[1].topic, "ha/sensor/ombrax_lab_2e1_1-2_2e4/config");
 }
 
 TEST(MqttCredentials, OnlyAFileOthersCannotReadWithUserColonPassword) {
@@ -140,6 +194,7 @@ TEST(MqttCredentials, OnlyAFileOthersCannotReadWithUserColonPassword) {
     };
     for (const Case& c : {Case{"lab:secret\n", 0600, "lab", "secret", ""},
                           Case{"lab:pa:ss\r\nmore\n", 0640, "lab", "pa:ss", ""},
+                          Case{"\xEF\xBB\xBFlab:secret\r\n", 0600, "lab", "secret", ""},  // Notepad's
                           Case{"lab:secret\n", 0644, nullptr, nullptr, "can be read by anyone"},
                           Case{"lab:secret\n", 0602, nullptr, nullptr, "can be read by anyone"},
                           Case{"nocolon\n", 0600, nullptr, nullptr, "must hold user:password"},

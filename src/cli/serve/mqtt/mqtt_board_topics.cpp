@@ -9,19 +9,24 @@ namespace ombrax {
 MqttBoardTopics::MqttBoardTopics(Settings settings, MqttSink& sink)
     : settings_(std::move(settings)), sink_(sink) {}
 
+std::string MqttBoardTopics::config_topic() const {
+    return mqtt_messages::discovery_topic(settings_.discovery_prefix, settings_.host,
+                                          settings_.board);
+}
+
 void MqttBoardTopics::read(const Reading& reading) {
+    set_status(std::nullopt);  // "up" before the reading, as a subscriber expects
     // Counted whether or not it can be sent, so that a gap in the numbers shows what was lost.
     ++seq_;
     sink_.publish_reading(mqtt_messages::reading_topic(settings_.host, settings_.board),
                           mqtt_messages::reading_json(reading, settings_.board, seq_));
-    set_status(std::nullopt);
 }
 
 void MqttBoardTopics::failed(BoardFault fault) {
     set_status(fault);
     if (configured_ && absent_since_ &&
         settings_.now() - *absent_since_ >= settings_.forgotten_after) {
-        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board), "");
+        sink_.publish_retained(config_topic(), "");
         configured_ = false;
     }
 }
@@ -33,7 +38,12 @@ void MqttBoardTopics::identify(const BoardIdentity& identity) {
         absent_since_ = settings_.now();
     }
     if (settings_.discovery && identity.state == BoardIdentity::State::running && !configured_) {
-        sink_.publish_retained(mqtt_messages::discovery_topic(settings_.host, settings_.board),
+        const std::string former = mqtt_messages::former_discovery_topic(
+            settings_.discovery_prefix, settings_.host, settings_.board);
+        if (former != config_topic()) {
+            sink_.publish_retained(former, "");  // 1.0.1's config of this board, if any
+        }
+        sink_.publish_retained(config_topic(),
                                mqtt_messages::discovery_json(settings_.host, settings_.board,
                                                              identity, settings_.version));
         configured_ = true;

@@ -20,6 +20,7 @@ class MqttBoardTopics final : public BoardListener {
         std::string host;   // the machine's topic level
         std::string board;  // the board's: its port path, or "sim"
         bool discovery = false;
+        std::string discovery_prefix = "homeassistant";
         std::string version;
         // A board gone from the bus for this long is taken as unplugged for good: its discovery
         // config is removed (and given again if it comes back).
@@ -35,6 +36,7 @@ class MqttBoardTopics final : public BoardListener {
 
   private:
     void set_status(std::optional<BoardFault> fault);
+    std::string config_topic() const;
 
     Settings settings_;
     MqttSink& sink_;

@@ -29,6 +29,9 @@ std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, st
         error = "cannot read the MQTT credentials " + path + ": it is empty";
         return std::nullopt;
     }
+    if (line.starts_with("\xEF\xBB\xBF")) {
+        line.erase(0, 3);  // the byte-order mark that Windows' editors put first
+    }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

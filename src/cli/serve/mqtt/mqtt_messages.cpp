@@ -10,18 +10,41 @@ using reading_record::json_string;
 
 namespace {
 
-// Home Assistant's ids take letters, digits, "_" and "-" only.
-std::string discovery_id(std::string_view host, std::string_view board) {
-    std::string id = "ombrax_" + std::string(host) + "_" + std::string(board);
-    for (char& c : id) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '_' || c == '-';
-        c = kept ? c : '_';
+bool id_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+std::string escaped(std::string_view name) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::string id;
+    for (const char c : name) {
+        if (id_character(c)) {
+            id += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            id += '_';
+            id += kHex[byte >> 4];
+            id += kHex[byte & 0x0F];
+        }
     }
     return id;
 }
 
+// Home Assistant's entity ids: lower-case letters, digits and "_".
+std::string entity_slug(std::string_view id) {
+    std::string slug(id);
+    for (char& c : slug) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        c = ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) ? c : '_';
+    }
+    return slug;
+}
+
 }  // namespace
+
+std::string discovery_id(std::string_view host, std::string_view board) {
+    return "ombrax_" + escaped(host) + "_" + escaped(board);
+}
 
 std::string host_status_topic(std::string_view host) {
     return "ombrax/" + std::string(host) + "/status";
@@ -35,8 +58,28 @@ std::string reading_topic(std::string_view host, std::string_view board) {
     return "ombrax/" + std::string(host) + "/" + std::string(board) + "/reading";
 }
 
-std::string discovery_topic(std::string_view host, std::string_view board) {
-    return std::string(kDiscoveryPrefix) + "sensor/" + discovery_id(host, board) + "/config";
+std::string discovery_topic(std::string_view prefix, std::string_view host,
+                            std::string_view board) {
+    return std::string(prefix) + "/sensor/" + discovery_id(host, board) + "/config";
+}
+
+std::string former_discovery_topic(std::string_view prefix, std::string_view host,
+                                   std::string_view board) {
+    std::string id = "ombrax_" + std::string(host) + "_" + std::string(board);
+    for (char& c : id) {
+        c = id_character(c) || c == '_' ? c : '_';
+    }
+    return std::string(prefix) + "/sensor/" + id + "/config";
+}
+
+bool board_status_topic_of(std::string_view topic, std::string_view host) {
+    const std::string machine = "ombrax/" + std::string(host) + "/";
+    constexpr std::string_view kStatus = "/status";
+    if (topic.size() <= machine.size() + kStatus.size() || !topic.starts_with(machine) ||
+        !topic.ends_with(kStatus)) {
+        return false;
+    }
+    return topic_level(topic.substr(machine.size(), topic.size() - machine.size() - kStatus.size()));
 }
 
 bool topic_level(std::string_view name) {
@@ -76,7 +119,7 @@ std::string discovery_json(std::string_view host, std::string_view board,
         model += " (" + identity.device_ids + ")";
     }
     return "{\"name\":\"Temperature\",\"unique_id\":" + json_string(id) +
-           ",\"object_id\":" + json_string(id) +
+           ",\"default_entity_id\":" + json_string("sensor." + entity_slug(id)) +
            ",\"state_topic\":" + json_string(reading_topic(host, board)) +
            ",\"value_template\":\"{{ value_json." + std::string(reading_record::kTemperature) +
            " }}\""

@@ -15,16 +15,26 @@ namespace ombrax::mqtt_messages {
 //   ombrax/<host>/status              "online" / "offline", retained
 //   ombrax/<host>/<board>/status      {"state":"up"} / {"state":"down","fault":"timeout"}, retained
 //   ombrax/<host>/<board>/reading     one message per reading, not retained
-//   homeassistant/sensor/<id>/config  Home Assistant's discovery, retained
+//   <prefix>/sensor/<id>/config       Home Assistant's discovery, retained (prefix: homeassistant)
 std::string host_status_topic(std::string_view host);
 std::string board_status_topic(std::string_view host, std::string_view board);
 std::string reading_topic(std::string_view host, std::string_view board);
-std::string discovery_topic(std::string_view host, std::string_view board);
+std::string discovery_topic(std::string_view prefix, std::string_view host,
+                            std::string_view board);
+// Where 1.0.1 put a board's discovery config, whose id two host ids could share; a config
+// there is removed when the board is announced under its own id.
+std::string former_discovery_topic(std::string_view prefix, std::string_view host,
+                                   std::string_view board);
+
+// Home Assistant's id of one board's sensor, the same for the same host id and board only:
+// "ombrax_" host "_" board, with letters, digits and "-" kept and every other byte written as
+// "_" and two hex digits ("lab.1" -> "lab_2e1", "lab_1" -> "lab_5f1").
+std::string discovery_id(std::string_view host, std::string_view board);
 
 inline constexpr std::string_view kOnline = "online";
 inline constexpr std::string_view kOffline = "offline";
-// Where Home Assistant's discovery configs live: every topic under it is one of them.
-inline constexpr std::string_view kDiscoveryPrefix = "homeassistant/";
+// Home Assistant's own discovery prefix, unless one is given.
+inline constexpr std::string_view kDefaultDiscoveryPrefix = "homeassistant";
 
 // True for a name that can stand as one topic level: not empty, no "/", "+", "#" or control
 // characters.
@@ -36,6 +46,10 @@ std::string reading_json(const Reading& reading, std::string_view board, std::ui
 
 // {"state":"up"}, or {"state":"down","fault":"timeout"}.
 std::string board_status_json(std::optional<BoardFault> fault);
+// What a board's status says once serve has ended cleanly.
+inline constexpr std::string_view kBoardStopped = R"({"state":"down","fault":"stopped"})";
+// True for a board's status topic (ombrax/<host>/<board>/status).
+bool board_status_topic_of(std::string_view topic, std::string_view host);
 
 // Home Assistant's discovery config of one board's temperature sensor.
 std::string discovery_json(std::string_view host, std::string_view board,

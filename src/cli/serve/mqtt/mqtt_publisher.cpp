@@ -1,10 +1,11 @@
 #include "cli/serve/mqtt/mqtt_publisher.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,14 +21,19 @@ namespace {
 constexpr int kMostInFlight = 1000;
 // Between attempts to reach a broker that is away: 1 s, doubling to 4 s, so that serve is back
 // within 5 s of the broker.
-constexpr unsigned kFirstRetrySeconds = 1;
-constexpr unsigned kLongestRetrySeconds = 4;
+constexpr auto kFirstRetry = std::chrono::milliseconds(1000);
+constexpr auto kLongestRetry = std::chrono::milliseconds(4000);
+// How long the network thread waits for the socket at a time: a finish is seen within it.
+constexpr int kLoopWaitMs = 100;
 constexpr int kStatusQos = 1;
 constexpr auto kLongestFinish = std::chrono::seconds(2);
 
-// MQTT 3.1.1's CONNACK codes for credentials the broker does not take.
+// The CONNACK codes of credentials the broker does not take: MQTT 3.1.1's, and MQTT 5's reason
+// codes.
 constexpr int kBadUserNameOrPassword = 4;
 constexpr int kNotAuthorized = 5;
+constexpr int kBadUserNameOrPassword5 = 0x86;
+constexpr int kNotAuthorized5 = 0x87;
 
 // libmosquitto's process-wide set-up, once for the client's life.
 class MosquittoLibrary {
@@ -36,17 +42,26 @@ class MosquittoLibrary {
     ~MosquittoLibrary() { mosquitto_lib_cleanup(); }
 };
 
+std::string cause_of(int code) {
+    return code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code);
+}
+
 }  // namespace
 
 MqttPublisher::MqttPublisher(MqttSettings settings, SharedLines& lines)
     : settings_(std::move(settings)), lines_(lines) {}
 
 MqttPublisher::~MqttPublisher() {
-    if (client_ != nullptr) {
-        if (looping_) {
-            mosquitto_disconnect(client_);
-            mosquitto_loop_stop(client_, true);
+    if (network_.joinable()) {
+        {
+            const std::lock_guard lock(stop_mutex_);
+            stopping_ = true;
         }
+        stop_wake_.notify_all();
+        mosquitto_disconnect(client_);
+        network_.join();
+    }
+    if (client_ != nullptr) {
         mosquitto_destroy(client_);
     }
 }
@@ -59,19 +74,28 @@ std::string MqttPublisher::broker() const {
 
 bool MqttPublisher::start(std::string& error) {
     static const MosquittoLibrary library;
-    client_ = mosquitto_new(nullptr, true, this);  // a random client id: serves never collide
+    client_ = mosquitto_new(settings_.client_id.empty() ? nullptr : settings_.client_id.c_str(),
+                            true, this);
     if (client_ == nullptr) {
         error = "cannot make an MQTT client: " + std::string(std::strerror(errno));
         return false;
     }
-    mosquitto_connect_callback_set(client_, &MqttPublisher::on_connect);
+    int code = MOSQ_ERR_SUCCESS;
+    if (settings_.mqtt5) {
+        code = mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        mosquitto_connect_v5_callback_set(client_, &MqttPublisher::on_connect_v5);
+    } else {
+        mosquitto_connect_callback_set(client_, &MqttPublisher::on_connect);
+    }
     mosquitto_disconnect_callback_set(client_, &MqttPublisher::on_disconnect);
     mosquitto_publish_callback_set(client_, &MqttPublisher::on_publish);
     mosquitto_log_callback_set(client_, &MqttPublisher::on_log);
     const std::string status = mqtt_messages::host_status_topic(settings_.host_id);
-    int code = mosquitto_will_set(client_, status.c_str(),
+    if (code == MOSQ_ERR_SUCCESS) {
+        code = mosquitto_will_set(client_, status.c_str(),
                                   static_cast<int>(mqtt_messages::kOffline.size()),
                                   mqtt_messages::kOffline.data(), kStatusQos, true);
+    }
     if (code == MOSQ_ERR_SUCCESS && !settings_.username.empty()) {
         code = mosquitto_username_pw_set(client_, settings_.username.c_str(),
                                          settings_.password.c_str());
@@ -85,8 +109,7 @@ bool MqttPublisher::start(std::string& error) {
         }
     }
     if (code == MOSQ_ERR_SUCCESS) {
-        code =
-            mosquitto_reconnect_delay_set(client_, kFirstRetrySeconds, kLongestRetrySeconds, true);
+        code = mosquitto_threaded_set(client_, true);  // published from the boards' threads
     }
     if (code != MOSQ_ERR_SUCCESS) {
         error = std::string("cannot set the MQTT client up: ") + mosquitto_strerror(code);
@@ -96,23 +119,58 @@ bool MqttPublisher::start(std::string& error) {
         const std::lock_guard lock(retained_mutex_);
         retained_[status] = mqtt_messages::kOnline;
     }
-    code = mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
-                                   settings_.keepalive_seconds);
-    if (code != MOSQ_ERR_SUCCESS) {
-        // Tried again by the client's thread, as after any loss of the broker.
-        away_told_ = true;
-        lines_.write(program_line(
-            "cannot reach the MQTT broker " + broker() + " (" +
-            (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
-            "); readings are dropped and counted until it answers"));
-    }
-    code = mosquitto_loop_start(client_);
-    if (code != MOSQ_ERR_SUCCESS) {
-        error = std::string("cannot start the MQTT client: ") + mosquitto_strerror(code);
-        return false;
-    }
-    looping_ = true;
+    network_ = std::thread([this] { network_loop(); });
     return true;
+}
+
+// Connects, and again after every loss, until finish() or a refusal of the credentials. Our own
+// loop rather than libmosquitto's: its thread gives up for good when the very first attempt
+// finds no broker.
+void MqttPublisher::network_loop() {
+    bool first = true;
+    std::chrono::milliseconds delay = kFirstRetry;
+    while (!finishing_ || socket_open_) {
+        {
+            const std::lock_guard lock(stop_mutex_);
+            if (stopping_) {
+                break;
+            }
+        }
+        if (!socket_open_) {
+            const int code = first ? mosquitto_connect_async(client_, settings_.host.c_str(),
+                                                             settings_.port,
+                                                             settings_.keepalive_seconds)
+                                   : mosquitto_reconnect_async(client_);
+            first = first && code == MOSQ_ERR_INVAL;  // not set up yet: the whole connect again
+            if (code != MOSQ_ERR_SUCCESS) {
+                tell_unreachable(false, code);
+                if (!wait_before_retry(delay)) {
+                    break;
+                }
+                delay = std::min(delay * 2, kLongestRetry);
+                continue;
+            }
+            socket_open_ = true;
+        }
+        const int code = mosquitto_loop(client_, kLoopWaitMs, 1);
+        if (connected_) {
+            delay = kFirstRetry;
+        }
+        if (code != MOSQ_ERR_SUCCESS) {
+            socket_open_ = false;
+            if (refused_ || finishing_ || !wait_before_retry(delay)) {
+                break;
+            }
+            delay = std::min(delay * 2, kLongestRetry);
+        }
+    }
+    socket_open_ = false;
+}
+
+// False when a stop came while waiting.
+bool MqttPublisher::wait_before_retry(std::chrono::milliseconds delay) {
+    std::unique_lock lock(stop_mutex_);
+    return !stop_wake_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
 void MqttPublisher::await_broker(std::chrono::milliseconds longest) {
@@ -134,39 +192,51 @@ void MqttPublisher::await_broker(std::chrono::milliseconds longest) {
 
 void MqttPublisher::publish_retained(const std::string& topic, const std::string& payload) {
     const std::lock_guard lock(retained_mutex_);
-    if (payload.empty()) {
-        retained_.erase(topic);
-    } else {
-        retained_[topic] = payload;
-    }
+    // An empty payload is kept too: a removal must reach a broker that is away now.
+    retained_[topic] = payload;
     if (connected_) {
         send(topic, payload, true);
     }
 }
 
 void MqttPublisher::publish_reading(const std::string& topic, const std::string& payload) {
-    if (!connected_ || in_flight_ >= kMostInFlight || !send(topic, payload, false)) {
-        ++dropped_;
-        if (settings_.dropped) {
-            settings_.dropped();
-        }
+    if (!connected_ || in_flight_ >= kMostInFlight || !send(topic, payload, false, true)) {
+        count_dropped(1);
     }
 }
 
-bool MqttPublisher::send(const std::string& topic, const std::string& payload, bool retained) {
+void MqttPublisher::count_dropped(std::uint64_t readings) {
+    if (readings == 0) {
+        return;
+    }
+    dropped_ += readings;
+    if (settings_.dropped) {
+        settings_.dropped(readings);
+    }
+}
+
+bool MqttPublisher::send(const std::string& topic, const std::string& payload, bool retained,
+                         bool reading) {
     ++in_flight_;
-    const int code =
-        mosquitto_publish(client_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                          payload.data(), retained ? kStatusQos : settings_.qos, retained);
+    const int qos = retained ? kStatusQos : settings_.qos;
+    int message_id = 0;
+    // A QoS 0 reading's id is noted before it is handed over: its on_publish may come first.
+    const std::lock_guard lock(readings_mutex_);
+    const int code = mosquitto_publish(client_, &message_id, topic.c_str(),
+                                       static_cast<int>(payload.size()), payload.data(), qos,
+                                       retained);
     if (code != MOSQ_ERR_SUCCESS) {
         --in_flight_;
         return false;
+    }
+    if (reading && qos == 0) {
+        readings_in_flight_.insert(message_id);
     }
     return true;
 }
 
 void MqttPublisher::finish() {
-    if (client_ == nullptr || !looping_) {
+    if (!network_.joinable()) {
         return;
     }
     finishing_ = true;
@@ -174,11 +244,12 @@ void MqttPublisher::finish() {
         const std::lock_guard lock(retained_mutex_);
         send(mqtt_messages::host_status_topic(settings_.host_id),
              std::string(mqtt_messages::kOffline), true);
-        if (settings_.remove_discovery_at_exit) {
-            for (const auto& [topic, payload] : retained_) {
-                if (topic.starts_with(mqtt_messages::kDiscoveryPrefix)) {
-                    send(topic, "", true);
-                }
+        for (const auto& [topic, payload] : retained_) {
+            if (mqtt_messages::board_status_topic_of(topic, settings_.host_id)) {
+                send(topic, std::string(mqtt_messages::kBoardStopped), true);
+            } else if (settings_.remove_discovery_at_exit &&
+                       topic.starts_with(settings_.discovery_prefix + "/") && !payload.empty()) {
+                send(topic, "", true);
             }
         }
     }
@@ -186,13 +257,25 @@ void MqttPublisher::finish() {
     while (connected_ && in_flight_ > 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const bool was_connected = connected_;
     mosquitto_disconnect(client_);
-    mosquitto_loop_stop(client_, !was_connected);
-    looping_ = false;
+    // The network thread sends the DISCONNECT and ends with the connection.
+    while (socket_open_ && std::chrono::steady_clock::now() < deadline + kLongestFinish) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    {
+        const std::lock_guard lock(stop_mutex_);
+        stopping_ = true;
+    }
+    stop_wake_.notify_all();
+    network_.join();
 }
 
 void MqttPublisher::on_connect(mosquitto* /*client*/, void* self, int code) {
+    static_cast<MqttPublisher*>(self)->connected(code);
+}
+
+void MqttPublisher::on_connect_v5(mosquitto* /*client*/, void* self, int code, int /*flags*/,
+                                  const mqtt5__property* /*properties*/) {
     static_cast<MqttPublisher*>(self)->connected(code);
 }
 
@@ -200,8 +283,11 @@ void MqttPublisher::on_disconnect(mosquitto* /*client*/, void* self, int code) {
     static_cast<MqttPublisher*>(self)->disconnected(code);
 }
 
-void MqttPublisher::on_publish(mosquitto* /*client*/, void* self, int /*message_id*/) {
-    --static_cast<MqttPublisher*>(self)->in_flight_;
+void MqttPublisher::on_publish(mosquitto* /*client*/, void* self, int message_id) {
+    auto* publisher = static_cast<MqttPublisher*>(self);
+    --publisher->in_flight_;
+    const std::lock_guard lock(publisher->readings_mutex_);
+    publisher->readings_in_flight_.erase(message_id);
 }
 
 void MqttPublisher::on_log(mosquitto* /*client*/, void* self, int level, const char* text) {
@@ -212,25 +298,31 @@ void MqttPublisher::on_log(mosquitto* /*client*/, void* self, int level, const c
     }
 }
 
+std::string MqttPublisher::refusal_text(int code) const {
+    return settings_.mqtt5 ? mosquitto_reason_string(code) : mosquitto_connack_string(code);
+}
+
 void MqttPublisher::connected(int code) {
-    if (code == kBadUserNameOrPassword || code == kNotAuthorized) {
+    const bool credentials_refused =
+        settings_.mqtt5 ? (code == kBadUserNameOrPassword5 || code == kNotAuthorized5)
+                        : (code == kBadUserNameOrPassword || code == kNotAuthorized);
+    if (credentials_refused) {
         refused_ = true;
         lines_.write(program_line("the MQTT broker " + broker() +
-                                  " refused the connection: " + mosquitto_connack_string(code)));
+                                  " refused the connection: " + refusal_text(code)));
         mosquitto_disconnect(client_);  // no more attempts
         return;
     }
     if (code != 0) {
-        if (!away_told_) {
-            away_told_ = true;
+        // Told once, as refused; the disconnection that follows is no news.
+        if (!away_told_.exchange(true)) {
             lines_.write(program_line("the MQTT broker " + broker() + " refused the connection: " +
-                                      mosquitto_connack_string(code) + "; trying again"));
+                                      refusal_text(code) + "; trying again"));
         }
         return;
     }
     {
         const std::lock_guard lock(retained_mutex_);
-        in_flight_ = 0;  // what was in flight before went with the old connection
         connected_ = true;
         for (const auto& [topic, payload] : retained_) {
             send(topic, payload, true);
@@ -240,9 +332,11 @@ void MqttPublisher::connected(int code) {
         settings_.connected(true);
     }
     if (away_told_) {  // a broker that went away, or did not answer at first
+        const std::uint64_t dropped = dropped_ - dropped_at_disconnect_;
         lines_.write(program_line("the MQTT broker " + broker() + " is back; " +
-                                  std::to_string(dropped_ - dropped_at_disconnect_) +
-                                  " readings were dropped while it was away"));
+                                  std::to_string(dropped) +
+                                  (dropped == 1 ? " reading was" : " readings were") +
+                                  " dropped while it was away"));
     }
     away_told_ = false;
 }
@@ -255,14 +349,32 @@ void MqttPublisher::disconnected(int code) {
             settings_.connected(false);
         }
     }
-    if (finishing_ || refused_ || away_told_) {
+    // QoS 0 readings the client still held went with the connection; QoS 1 ones are sent
+    // again by the client.
+    std::uint64_t lost = 0;
+    {
+        const std::lock_guard lock(readings_mutex_);
+        lost = readings_in_flight_.size();
+        readings_in_flight_.clear();
+    }
+    in_flight_ -= static_cast<int>(lost);
+    count_dropped(lost);
+    if (finishing_ || refused_) {
         return;
     }
-    away_told_ = true;
-    lines_.write(
-        program_line("the MQTT broker " + broker() + " is away (" +
-                     (code == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(code)) +
-                     "); readings are dropped and counted until it answers again"));
+    tell_unreachable(was_connected, code);
+}
+
+// Once per outage: "is away" after a connection, "cannot reach" before any.
+void MqttPublisher::tell_unreachable(bool was_connected, int code) {
+    if (away_told_.exchange(true)) {
+        return;
+    }
+    lines_.write(program_line(
+        was_connected ? "the MQTT broker " + broker() + " is away (" + cause_of(code) +
+                            "); readings are dropped and counted until it answers again"
+                      : "cannot reach the MQTT broker " + broker() + " (" + cause_of(code) +
+                            "); readings are dropped and counted until it answers"));
 }
 
 }  // namespace ombrax

@@ -2,17 +2,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/serve/mqtt/mqtt_sink.h"
 
 struct mosquitto;
+struct mqtt5__property;
 
 namespace ombrax {
 
@@ -22,21 +26,25 @@ struct MqttSettings {
     int port = 1883;
     std::string host_id;  // the machine's topic level
     int qos = 0;
-    int keepalive_seconds = 30;
+    int keepalive_seconds = 30;  // 5 to 65535
+    std::string client_id;       // empty: a random one, so that two serves never collide
+    bool mqtt5 = false;          // MQTT 5 rather than 3.1.1
+    std::string discovery_prefix = "homeassistant";
     std::string username;  // empty: none
     std::string password;
     std::string cafile;  // empty: plain MQTT; else TLS, the broker checked against it
     bool remove_discovery_at_exit = false;
-    // Told of every reading dropped, and of the connection coming and going (the metrics).
-    std::function<void()> dropped;
+    // Told of readings dropped, and of the connection coming and going (the metrics).
+    std::function<void(std::uint64_t)> dropped;
     std::function<void(bool)> connected;
 };
 
-// The broker's client (libmosquitto, its own network thread). It connects in the background and
-// again by itself with a growing delay whenever the broker goes away; meanwhile readings are
-// dropped and counted, never queued without bound, and the retained state is sent again once
-// the broker is back. "offline" is the client's last will on ombrax/<host>/status, and what a
-// clean finish() leaves there.
+// The broker's client (libmosquitto, driven by a network thread of ours). It connects in the
+// background, also when the broker is not up yet at the start, and again by itself with a
+// growing delay whenever the broker goes away; meanwhile readings are dropped and counted
+// (those handed to the client and lost with the connection too), never queued without bound,
+// and the retained state is sent again once the broker is back. "offline" is the client's last
+// will on ombrax/<host>/status, and what a clean finish() leaves there.
 class MqttPublisher final : public MqttSink {
   public:
     MqttPublisher(MqttSettings settings, SharedLines& lines);
@@ -60,25 +68,37 @@ class MqttPublisher final : public MqttSink {
     bool refused() const { return refused_; }
     std::uint64_t dropped() const { return dropped_; }
 
-    // "offline" on the machine's status (and the discovery configs removed, when asked for),
-    // sent before the client disconnects; waits two seconds at most.
+    // "offline" on the machine's status, each board's status "stopped" (and the discovery
+    // configs removed, when asked for), sent before the client disconnects; waits two seconds
+    // at most for the broker to take them.
     void finish();
 
   private:
+    void network_loop();
+    bool wait_before_retry(std::chrono::milliseconds delay);
+    void count_dropped(std::uint64_t readings);
+    void tell_unreachable(bool was_connected, int code);
     static void on_connect(mosquitto* client, void* self, int code);
     static void on_disconnect(mosquitto* client, void* self, int code);
     static void on_publish(mosquitto* client, void* self, int message_id);
+    static void on_connect_v5(mosquitto* client, void* self, int code, int flags,
+                              const mqtt5__property* properties);
     static void on_log(mosquitto* client, void* self, int level, const char* text);
 
     void connected(int code);
     void disconnected(int code);
-    bool send(const std::string& topic, const std::string& payload, bool retained);
+    bool send(const std::string& topic, const std::string& payload, bool retained,
+              bool reading = false);
+    std::string refusal_text(int code) const;
     std::string broker() const;
 
     MqttSettings settings_;
     SharedLines& lines_;
     mosquitto* client_ = nullptr;
-    bool looping_ = false;
+    std::thread network_;
+    std::mutex stop_mutex_;
+    std::condition_variable stop_wake_;
+    bool stopping_ = false;  // under stop_mutex_
     std::mutex retained_mutex_;
     std::map<std::string, std::string> retained_;  // topic -> its state, sent at every connect
     std::mutex error_mutex_;
@@ -89,7 +109,10 @@ class MqttPublisher final : public MqttSink {
     std::atomic<std::uint64_t> dropped_ = 0;
     std::atomic<std::uint64_t> dropped_at_disconnect_ = 0;
     std::atomic<int> in_flight_ = 0;
+    std::mutex readings_mutex_;
+    std::set<int> readings_in_flight_;  // message ids of QoS 0 readings not yet written
     std::atomic<bool> away_told_ = false;  // that the broker is away
+    std::atomic<bool> socket_open_ = false;  // the network thread has a connection under way
 };
 
 }  // namespace ombrax

@@ -65,12 +65,13 @@ std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
     return std::make_unique<BoardSeries>(*this, name);
 }
 
-std::function<void()> BoardMetrics::mqtt_dropped() {
+std::function<void(std::uint64_t)> BoardMetrics::mqtt_dropped() {
     prometheus::Counter& dropped =
         registered(prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
-                   "Readings not published because the MQTT broker was away or behind.", *registry_)
+                   "Readings not published because the MQTT broker was away or behind, or lost with "
+                   "its connection.", *registry_)
             .Add({});
-    return [&dropped] { dropped.Increment(); };
+    return [&dropped](std::uint64_t readings) { dropped.Increment(static_cast<double>(readings)); };
 }
 
 std::function<void(bool)> BoardMetrics::mqtt_connected() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ class BoardMetrics {
     std::unique_ptr<BoardSeries> board(const std::string& name);
 
     // The MQTT client's figures: a reading dropped, the broker connected or not.
-    std::function<void()> mqtt_dropped();
+    std::function<void(std::uint64_t)> mqtt_dropped();
     std::function<void(bool)> mqtt_connected();
 
     // The exposition text, as a scrape of /metrics receives it.

@@ -3,8 +3,11 @@
 simulated board arrive in order with their exact values; the retained machine status, board
 status and Home Assistant config are there after the run; the last will arrives when serve stops
 answering; a broker stopped and started again: serve reconnects and counts what it dropped, the
-HTTP side answering all along; credentials the broker refuses end serve with status 1, and a
-credentials file others can read is refused.
+HTTP side answering all along; a broker that comes up only after serve is connected to;
+a broker that answers "server unavailable" is told once, as refused; the states go retained at
+QoS 1, and a clean exit leaves the machine offline, each board's status "stopped" and (with the
+clean-up) no discovery config; the last will stays retained; credentials the broker refuses end
+serve with status 1, and a credentials file others can read is refused.
 
 Usage: serve_mqtt_test.py PATH/TO/ombrax-cli
 Exit 77 (skipped) when mosquitto is not installed.
@@ -14,6 +17,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -91,7 +95,8 @@ def hundred_readings_in_order(work, broker):
     retained = dict(messages(subscribe(broker.port, ["ombrax/#", "homeassistant/#"], 3, 5,
                                        retained_only=True)))
     assert retained[f"ombrax/{HOST_ID}/status"] == "offline", retained
-    assert json.loads(retained[f"ombrax/{HOST_ID}/sim/status"]) == {"state": "up"}, retained
+    assert json.loads(retained[f"ombrax/{HOST_ID}/sim/status"]) == {"state": "down",
+                                                                   "fault": "stopped"}, retained
     config = json.loads(retained[f"homeassistant/sensor/ombrax_{HOST_ID}_sim/config"])
     assert config["device_class"] == "temperature" and config["unit_of_measurement"] == "°C"
     assert config["state_topic"] == f"ombrax/{HOST_ID}/sim/reading", config
@@ -108,6 +113,7 @@ def last_will_after_a_stop(broker):
         statuses = [payload for _, payload in messages(watcher)]
         took = time.monotonic() - stopped
         assert statuses == ["online", "offline"], statuses
+        await_status(broker.port, "offline", seconds=2)  # the will is retained
         print(f"the last will arrived {took:.1f} s after serve stopped answering")
     finally:
         end(server)
@@ -155,6 +161,103 @@ def broker_away_and_back(work, broker):
               f"{time.monotonic() - back:.1f} s at most and counted {dropped} readings dropped")
     finally:
         end(server)
+
+
+def broker_up_after_serve(work):
+    port = free_port()
+    server = serve("--mqtt", f"127.0.0.1:{port}", "--interval", "100ms")
+    try:
+        time.sleep(1.5)  # serve has found no broker
+        broker = Mosquitto(work, port).start()
+        try:
+            await_status(port, "online", seconds=10)
+        finally:
+            broker.stop()
+    finally:
+        end(server)
+    told = server.stderr.read()
+    assert f"cannot reach the MQTT broker 127.0.0.1:{port} (Connection refused)" in told, told
+    assert "is back; " in told, told
+
+
+def states_at_qos_1_and_a_clean_exit(broker):
+    topics = [f"ombrax/{HOST_ID}/status", f"ombrax/{HOST_ID}/sim/status", "ha/sensor/+/config"]
+    server = serve("--mqtt", f"127.0.0.1:{broker.port}", "--mqtt-discovery",
+                   "--mqtt-discovery-cleanup", "--mqtt-discovery-prefix", "ha")
+    try:
+        await_status(broker.port, "online")
+        command = ["mosquitto_sub", "-p", str(broker.port), "-q", "1", "-F", "%t %q %r", "-C",
+                   "3", "-W", "5", "--retained-only"]
+        for topic in topics:
+            command += ["-t", topic]
+        got = subprocess.run(command, capture_output=True, text=True).stdout.split("\n")
+        assert sorted(line.split(" ", 1)[1] for line in got if line) == ["1 1"] * 3, got
+    finally:
+        os.kill(server.pid, signal.SIGTERM)
+        assert server.wait(timeout=10) == 0
+    left = dict(messages(subscribe(broker.port, topics, 3, 2, retained_only=True)))
+    assert left == {f"ombrax/{HOST_ID}/status": "offline",
+                    f"ombrax/{HOST_ID}/sim/status": '{"state":"down","fault":"stopped"}'}, left
+
+
+def unavailable_broker_told_once(work):
+    """A broker that answers every CONNECT with CONNACK 3 (server unavailable)."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    port = listener.getsockname()[1]
+    attempts = []
+
+    def answer():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.settimeout(2)
+                try:
+                    if connection.recv(1024)[:1] == b"\x10":  # CONNECT
+                        attempts.append(time.monotonic())
+                        connection.sendall(b"\x20\x02\x00\x03")
+                        connection.recv(1024)
+                except OSError:
+                    pass
+
+    threading.Thread(target=answer, daemon=True).start()
+    server = serve("--mqtt", f"127.0.0.1:{port}")
+    try:
+        deadline = time.monotonic() + 15
+        while len(attempts) < 3 and time.monotonic() < deadline:
+            time.sleep(0.1)
+    finally:
+        end(server)
+        listener.close()
+    told = server.stderr.read()
+    assert len(attempts) >= 3, attempts  # tried again
+    assert told.count("refused the connection") == 1 and "away" not in told, told
+    assert "; trying again" in told, told
+
+
+def default_ports_and_keepalive_bounds(work):
+    for extra, port in (([], 1883), (["--mqtt-cafile", "/etc/hostname"], 8883)):
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", port)) == 0:
+                print(f"port {port} is in use here: its cause line not tested")
+                continue
+        server = serve("--mqtt", "127.0.0.1", *extra)
+        try:
+            time.sleep(1)
+        finally:
+            end(server)
+        told = server.stderr.read()
+        assert f"the MQTT broker 127.0.0.1:{port}" in told or f"broker 127.0.0.1:{port} " in told, \
+            told
+    for keepalive in ("65536", "1d", "4s"):
+        refused = subprocess.run([CLI, "--board", "sim", "serve", "--mqtt", "127.0.0.1",
+                                  "--mqtt-keepalive", keepalive], capture_output=True, text=True)
+        assert refused.returncode == 2 and "--mqtt-keepalive" in refused.stderr, (
+            keepalive, refused.returncode, refused.stderr)
 
 
 def credentials(work):
@@ -264,6 +367,10 @@ def main(cli):
         hundred_readings_in_order(work, broker)
         last_will_after_a_stop(broker)
         broker_away_and_back(work, broker)
+        states_at_qos_1_and_a_clean_exit(broker)
+        broker_up_after_serve(work)
+        unavailable_broker_told_once(work)
+        default_ports_and_keepalive_bounds(work)
         credentials(work)
         tls(work)
         print("passed")

@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 """serve under a real Prometheus: a scripted simulated board that reads, fails and recovers,
-scraped every second; the query API shows the reading, then the board down with no temperature,
-then the recovered reading. promtool lints /metrics and tests the shipped alert rules, which the
-same Prometheus loads.
+scraped every second; the query API shows the reading (every error cause at 0 before the first
+error), then the board down with no temperature, then the recovered reading and state; scrapes
+go on while 64 idle sockets are held. A keep-alive client (Python's http.client) gets 300 of 300
+answers on one connection, pipelined requests each their answer, and the odd requests real
+clients send (HEAD, OPTIONS *, an absolute URI, a WebSocket upgrade) a status line. promtool
+lints /metrics and tests the shipped alert rules, which the same Prometheus loads.
 
 Usage: serve_prometheus_test.py PATH/TO/ombrax-cli PACKAGING/prometheus
 Exit 77 (skipped) when Prometheus is not installed.
 """
+import http.client
 import json
 import os
+import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -21,10 +27,10 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from local_servers import end, free_port  # noqa: E402
 
-# Half-second reads: 12 s of 25.0625, 8 s of failures, then 25.5 for ever. Prometheus scrapes
+# Half-second reads: 20 s of 25.0625, 8 s of failures, then 25.5 for ever. Prometheus scrapes
 # its targets only about 5 s after its start.
-SCRIPT = "0x0322 " * 24 + "fail " * 16 + "0x0330\n"
-TIMEOUT = 40
+SCRIPT = "0x0322 " * 40 + "fail " * 16 + "0x0330\n"
+TIMEOUT = 50
 
 
 def get(url):
@@ -38,6 +44,57 @@ def query(prometheus, expression):
                      + urllib.parse.urlencode({"query": expression}))
     return {sample["metric"].get("board", ""): float(sample["value"][1])
             for sample in json.loads(body)["data"]["result"]}
+
+
+def keep_alive_scrapes(exporter, count):
+    """`count` scrapes on one kept-alive connection; the answers that came whole."""
+    host, port = exporter.rsplit(":", 1)
+    connection = http.client.HTTPConnection(host, int(port), timeout=5)
+    whole = 0
+    for _ in range(count):
+        connection.request("GET", "/metrics")
+        answer = connection.getresponse()
+        body = answer.read()
+        whole += answer.status == 200 and len(body) == int(answer.headers["Content-Length"])
+    connection.close()
+    return whole
+
+
+def raw_answers(exporter, request):
+    """The status lines of the answers to the bytes of `request`, read until the server closes."""
+    host, port = exporter.rsplit(":", 1)
+    with socket.create_connection((host, int(port)), timeout=5) as connection:
+        connection.sendall(request)
+        data = b""
+        while True:
+            part = connection.recv(65536)
+            if not part:
+                break
+            data += part
+    return [line.decode() for line in re.findall(rb"HTTP/1\.[01] \d{3} [A-Za-z ]+(?=\r\n)", data)]
+
+
+def odd_requests(exporter):
+    cases = [
+        (b"GET /metrics HTTP/1.1\r\nHost: a\r\n\r\nHEAD /metrics HTTP/1.1\r\nHost: a\r\n\r\n"
+         b"GET / HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+         ["HTTP/1.1 200 OK"] * 3),
+        (b"HEAD /metrics HTTP/1.0\r\n\r\n", ["HTTP/1.0 200 OK"]),
+        (b"OPTIONS * HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+         ["HTTP/1.1 204 No Content"]),
+        (b"GET http://lab1:8613/metrics HTTP/1.1\r\nHost: lab1\r\nConnection: close\r\n\r\n",
+         ["HTTP/1.1 200 OK"]),
+        (b"GET /metrics HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade, close"
+         b"\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+         ["HTTP/1.1 200 OK"]),
+        (b"POST /metrics HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\nhi",
+         ["HTTP/1.1 405 Method Not Allowed"]),
+        (b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", ["HTTP/1.1 505 HTTP Version Not Supported"]),
+        (b"\x16\x03\x01\x00\xa5\r\n\r\n", ["HTTP/1.1 400 Bad Request"]),
+    ]
+    for request, expected in cases:
+        got = raw_answers(exporter, request)
+        assert got == expected, (request, got)
 
 
 def wait_for(what, condition, deadline):
@@ -113,14 +170,45 @@ def main(cli, packaging):
                  lambda: query(prometheus, temperature) == {"sim": 25.0625}, deadline)
         assert query(prometheus, up) == {"sim": 1.0}
         assert query(prometheus, 'ombrax_build_info') != {}
+        # Every cause at 0 before the first error, so that rate() and increase() see the first.
+        assert query(prometheus, 'ombrax_read_errors_total{board="sim",reason="scripted"}') == {
+            "sim": 0.0}
+
+        # 64 sockets that send nothing (a browser's, a stuck client's): Prometheus scrapes on.
+        host, port = exporter.rsplit(":", 1)
+        idle = [socket.create_connection((host, int(port))) for _ in range(64)]
+        held = time.monotonic()
+        answered = []
+        for _ in range(20):
+            begun = time.monotonic()
+            _, _, body = get(f"http://{exporter}/metrics")
+            answered.append(time.monotonic() - begun)
+        time.sleep(max(0.0, 3.5 - (time.monotonic() - held)))
+        samples = query(prometheus, "count_over_time(up[3s]) and min_over_time(up[3s]) == 1")
+        assert samples, "a scrape failed while idle sockets were held"
+        for connection in idle:
+            connection.close()
+        answered.sort()
+        print(f"/metrics with 64 idle sockets held: median {answered[10] * 1000:.2f} ms, "
+              f"slowest {answered[-1] * 1000:.2f} ms")
+        whole = keep_alive_scrapes(exporter, 300)
+        assert whole == 300, whole
+        print(f"a keep-alive client completed {whole} scrapes of 300")
+        odd_requests(exporter)
         wait_for("the board down, its temperature gone",
                  lambda: query(prometheus, up) == {"sim": 0.0}
                  and query(prometheus, temperature) == {}, deadline)
         errors = query(prometheus, 'ombrax_read_errors_total{board="sim",reason="scripted"}')
         assert errors["sim"] >= 1, errors
+        assert query(prometheus, 'increase(ombrax_read_errors_total{board="sim",'
+                                 'reason="scripted"}[1m]) > 0') != {}
         wait_for("the recovered reading",
                  lambda: query(prometheus, temperature) == {"sim": 25.5}
                  and query(prometheus, up) == {"sim": 1.0}, deadline)
+        wait_for("the recovered state",
+                 lambda: query(prometheus, 'ombrax_board_state{state="running"}') == {"sim": 1.0}
+                 and query(prometheus, 'ombrax_board_state{state="failing"}') == {"sim": 0.0},
+                 deadline)
 
         # Every query of the shipped Grafana dashboard is one Prometheus takes.
         with open(os.path.join(packaging, "grafana-dashboard.json")) as file:

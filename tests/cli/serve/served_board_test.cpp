@@ -346,6 +346,15 @@ TEST_F(ServedBoardTest, SlotsAStallPassedOverAreToldAsALogTellsThem) {
         << told_.str();
 }
 
+TEST(BoardSeries, TheLastReadTimeIsTheReadingsOwnInSeconds) {
+    BoardMetrics metrics("9.9.9");
+    const std::unique_ptr<BoardSeries> series = metrics.board("sim");
+    // 2026-12-14 09:00:00.250 UTC
+    series->read({0x0322, 25.062f, std::chrono::system_clock::time_point(1797238800250ms)});
+    EXPECT_EQ(samples_of(metrics)["ombrax_last_read_timestamp_seconds{board=\"sim\"}"],
+              "1797238800.25");
+}
+
 TEST(RetryInterval, AnAbsentBoardIsLookedForEveryIntervalButNotMoreOftenThanOnceASecond) {
     EXPECT_EQ(retry_interval(50ms), 1s);
     EXPECT_EQ(retry_interval(0ms), 1s);

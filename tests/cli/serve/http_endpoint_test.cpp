@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/serve/http/http_request.h"
+#include "cli/serve/http/listen_address.h"
+#include "cli/serve/prometheus/metrics_endpoint.h"
+
+namespace ombrax {
+
+namespace {
+
+using Outcome = HttpRequestHead::Outcome;
+
+TEST(HttpRequestHead, ReadsWhatRealClientsSend) {
+    struct Case {
+        const char* bytes;
+        Outcome outcome;
+        const char* path;
+        bool keep_alive;
+    };
+    for (const Case& c : {
+             Case{"GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n", Outcome::request, "/metrics", true},
+             Case{"GET /metrics?x=1 HTTP/1.1\r\nconnection: Close\r\n\r\n", Outcome::request,
+                  "/metrics", false},
+             Case{"GET /metrics HTTP/1.0\r\n\r\n", Outcome::request, "/metrics", false},
+             Case{"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", Outcome::request, "/", true},
+             Case{"GET http://lab1:8613/metrics HTTP/1.1\r\n\r\n", Outcome::request, "/metrics",
+                  true},
+             Case{"GET http://lab1:8613 HTTP/1.1\r\n\r\n", Outcome::request, "/", true},
+             Case{"OPTIONS * HTTP/1.1\r\n\r\n", Outcome::request, "*", true},
+             Case{"\r\nGET / HTTP/1.1\n\n", Outcome::request, "/", true},  // bare LF, a stray CRLF
+             Case{"POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody", Outcome::request, "/", false},
+             Case{"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", Outcome::request, "/",
+                  false},
+             Case{"GET / HTTP/1.1\r\nHost: a\r\n", Outcome::incomplete, "", true},
+             Case{"GET / HTTP/2.0\r\n\r\n", Outcome::bad_version, "", true},
+             Case{"GET /\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET metrics HTTP/1.1\r\n\r\n", Outcome::bad, "", true},
+             Case{"G(T / HTTP/1.1\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET / HTTP/1.1\r\n folded: x\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n", Outcome::bad, "", true},
+         }) {
+        const HttpRequestHead head = read_request_head(c.bytes);
+        EXPECT_EQ(head.outcome, c.outcome) << c.bytes;
+        if (c.outcome == Outcome::request) {
+            EXPECT_EQ(head.request.path, c.path) << c.bytes;
+            EXPECT_EQ(head.request.keep_alive, c.keep_alive) << c.bytes;
+        }
+    }
+    // The first of pipelined requests, and where the next begins.
+    const std::string two = "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n";
+    const HttpRequestHead first = read_request_head(two);
+    ASSERT_EQ(first.outcome, Outcome::request);
+    EXPECT_EQ(read_request_head(std::string_view(two).substr(first.length)).request.path, "/b");
+    // A head that never ends is cut off at its limit, not buffered for ever.
+    EXPECT_EQ(read_request_head("GET / HTTP/1.1\r\nX: " + std::string(kLongestHead, 'a')).outcome,
+              Outcome::too_large);
+}
+
+TEST(MetricsAnswer, PathsAndMethods) {
+    const auto text = [] { return std::string("metric 1\n"); };
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    for (const Case& c : {Case{"GET", "/metrics", 200}, Case{"HEAD", "/metrics", 200},
+                          Case{"GET", "/", 200}, Case{"HEAD", "/", 200},
+                          Case{"GET", "/favicon.ico", 404}, Case{"POST", "/metrics", 405},
+                          Case{"OPTIONS", "*", 204}, Case{"OPTIONS", "/metrics", 204},
+                          Case{"GET", "*", 404}}) {
+        HttpRequest request;
+        request.method = c.method;
+        request.path = c.path;
+        EXPECT_EQ(metrics_answer(request, text).status, c.status) << c.method << ' ' << c.path;
+    }
+}
+
+TEST(ListenAddress, TheEndsOfItsRanges) {
+    std::string error;
+    const std::optional<ListenAddress> top = ListenAddress::parse("0.0.0.0:65535", error);
+    ASSERT_TRUE(top) << error;
+    EXPECT_EQ(top->port, 65535);
+    EXPECT_EQ(top->text(top->port), "0.0.0.0:65535");
+    EXPECT_TRUE(ListenAddress::parse("255.255.255.255:0", error));
+    for (const char* refused : {"0.0.0.0:65536", "256.0.0.1:1", "127.0.0.1:-1", "lab1:8613", ":1"}) {
+        EXPECT_FALSE(ListenAddress::parse(refused, error)) << refused;
+    }
+}
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// IPv6 too, and every descriptor given back when the endpoint goes.
+TEST(MetricsEndpoint, ListensOnIpv4AndIpv6AndClosesEverythingItOpened) {
+    const std::size_t before = open_descriptors();
+    for (const char* asked : {"127.0.0.1:0", "[::1]:0"}) {
+        std::string error;
+        const std::optional<ListenAddress> address = ListenAddress::parse(asked, error);
+        ASSERT_TRUE(address) << error;
+        std::optional<MetricsEndpoint> endpoint;
+        try {
+            endpoint.emplace(*address, [] { return std::string("metric 1\n"); });
+        } catch (const ListenFailed& failed) {
+            if (address->ipv6) {
+                GTEST_SKIP() << "no IPv6 loopback here: " << failed.what();
+            }
+            FAIL() << failed.what();
+        }
+        EXPECT_NE(endpoint->bound_address().find(address->ipv6 ? "[::1]:" : "127.0.0.1:"),
+                  std::string::npos);
+        EXPECT_GT(open_descriptors(), before);
+        endpoint.reset();
+        EXPECT_EQ(open_descriptors(), before) << asked;
+    }
+}
+
+TEST(MetricsEndpoint, APortInUseIsToldWithTheSystemsCause) {
+    std::string error;
+    const ListenAddress any = *ListenAddress::parse("127.0.0.1:0", error);
+    const MetricsEndpoint first(any, [] { return std::string(); });
+    const ListenAddress same = *ListenAddress::parse(first.bound_address(), error);
+    try {
+        const MetricsEndpoint second(same, [] { return std::string(); });
+        FAIL() << "a port in use was listened on";
+    } catch (const ListenFailed& failed) {
+        EXPECT_EQ(std::string(failed.what()),
+                  "cannot listen on " + first.bound_address() + ": Address already in use");
+    }
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -3,8 +3,9 @@
 in the same run:
 
   latency  /metrics answer times (p50, p99, worst) with 4 emulated USB boards read every 50 ms
-           (umockdev; the real libusb), against the same scrapes of a bare civetweb-free floor:
-           Python's own http.server answering a fixed text of the same size
+           (umockdev; the real libusb), against the same scrapes of a bare floor: Python's own
+           http.server answering a fixed text of the same size; and the same scrapes with 64
+           idle sockets held open on serve (a browser's, a stuck client's)
   cpu      serve's own CPU (user + system, /proc/<pid>/stat) with the simulated board read
            every second and scraped every second, as a share of one core
   soak     resident memory (VmRSS, VmHWM) of serve reading the simulated board at 20 Hz and
@@ -87,6 +88,11 @@ def latency(cli, firmware, seconds):
             time.sleep(0.01)
         boards = len(set(re.findall(rb'ombrax_board_up\{board="([^"]+)"\} 1', body)))
         reads = sum(float(v) for v in re.findall(rb"ombrax_reads_total\{[^}]*\} (\S+)", body))
+        host, port = address.rsplit(":", 1)
+        idle = [socket.create_connection((host, int(port))) for _ in range(64)]
+        held = [scrape(address)[0] for _ in range(len(times))]
+        for connection in idle:
+            connection.close()
     finally:
         end(serve)
     floor = floor_latency(body, len(times))
@@ -98,9 +104,9 @@ def latency(cli, firmware, seconds):
     print(f"  floor  p50 {f50:.3f} ms  p99 {f99:.3f} ms  worst {fworst:.3f} ms "
           f"(Python's http.server, a fixed text)")
     print(f"  ratio p99 serve/floor {p99 / f99:.2f}")
-    served = re.findall(rb'exposer_request_latencies\{quantile="(\S+)"\} (\S+)', body)
-    print("  serve's own time to answer (exposer_request_latencies, last 60 s, microseconds): "
-          + ", ".join(f"q{q.decode()} {float(v):.0f}" for q, v in served))
+    h50, h99, hworst = percentiles(held)
+    print(f"  serve with 64 idle sockets held: p50 {h50:.3f} ms  p99 {h99:.3f} ms  "
+          f"worst {hworst:.3f} ms; ratio p99 held/free {h99 / p99:.2f}")
 
 
 def cpu(cli, firmware, seconds):

@@ -22,8 +22,8 @@ enum class BoardFault {
 
 // Every fault, for outputs that list each cause from the start (a counter at 0 per cause).
 inline constexpr std::array kBoardFaults{
-    BoardFault::timeout, BoardFault::stall,    BoardFault::disconnected, BoardFault::short_answer,
-    BoardFault::io,      BoardFault::busy,     BoardFault::access,       BoardFault::absent,
+    BoardFault::timeout,  BoardFault::stall,    BoardFault::disconnected, BoardFault::short_answer,
+    BoardFault::io,       BoardFault::busy,     BoardFault::access,       BoardFault::absent,
     BoardFault::firmware, BoardFault::scripted, BoardFault::other,
 };
 

@@ -15,11 +15,11 @@
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/serve/boards/stop_latch.h"
 #include "cli/serve/boards/worker_run_control.h"
+#include "cli/serve/http/listen_address.h"
 #include "cli/serve/mqtt/mqtt_board_topics.h"
 #include "cli/serve/mqtt/mqtt_credentials.h"
 #include "cli/serve/mqtt/mqtt_publisher.h"
 #include "cli/serve/prometheus/board_metrics.h"
-#include "cli/serve/http/listen_address.h"
 #include "cli/serve/prometheus/metrics_endpoint.h"
 
 namespace ombrax {

@@ -70,11 +70,10 @@ TEST(MetricsAnswer, PathsAndMethods) {
         const char* path;
         int status;
     };
-    for (const Case& c : {Case{"GET", "/metrics", 200}, Case{"HEAD", "/metrics", 200},
-                          Case{"GET", "/", 200}, Case{"HEAD", "/", 200},
-                          Case{"GET", "/favicon.ico", 404}, Case{"POST", "/metrics", 405},
-                          Case{"OPTIONS", "*", 204}, Case{"OPTIONS", "/metrics", 204},
-                          Case{"GET", "*", 404}}) {
+    for (const Case& c :
+         {Case{"GET", "/metrics", 200}, Case{"HEAD", "/metrics", 200}, Case{"GET", "/", 200},
+          Case{"HEAD", "/", 200}, Case{"GET", "/favicon.ico", 404}, Case{"POST", "/metrics", 405},
+          Case{"OPTIONS", "*", 204}, Case{"OPTIONS", "/metrics", 204}, Case{"GET", "*", 404}}) {
         HttpRequest request;
         request.method = c.method;
         request.path = c.path;
@@ -89,14 +88,16 @@ TEST(ListenAddress, TheEndsOfItsRanges) {
     EXPECT_EQ(top->port, 65535);
     EXPECT_EQ(top->text(top->port), "0.0.0.0:65535");
     EXPECT_TRUE(ListenAddress::parse("255.255.255.255:0", error));
-    for (const char* refused : {"0.0.0.0:65536", "256.0.0.1:1", "127.0.0.1:-1", "lab1:8613", ":1"}) {
+    for (const char* refused :
+         {"0.0.0.0:65536", "256.0.0.1:1", "127.0.0.1:-1", "lab1:8613", ":1"}) {
         EXPECT_FALSE(ListenAddress::parse(refused, error)) << refused;
     }
 }
 
 std::size_t open_descriptors() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;

@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,8 +78,8 @@ TEST(MqttMessages, TopicsNamesAndEscapes) {
     EXPECT_TRUE(mqtt_messages::topic_level("lab-1.example"));
     EXPECT_EQ(reading_record::json_string("a\"b\\c\n"), R"("a\"b\\c\u000a")");
     EXPECT_TRUE(mqtt_messages::board_status_topic_of("ombrax/lab/sim/status", "lab"));
-    for (const char* other : {"ombrax/lab/status", "ombrax/lab/sim/reading", "ombrax/lab2/sim/status",
-                              "ombrax/lab/a/b/status"}) {
+    for (const char* other : {"ombrax/lab/status", "ombrax/lab/sim/reading",
+                              "ombrax/lab2/sim/status", "ombrax/lab/a/b/status"}) {
         EXPECT_FALSE(mqtt_messages::board_status_topic_of(other, "lab")) << other;
     }
     EXPECT_EQ(mqtt_messages::board_status_json(BoardFault::short_answer),
@@ -88,12 +88,13 @@ TEST(MqttMessages, TopicsNamesAndEscapes) {
 
 // Host ids that 1.0.1 gave one id, and ids of other bytes: each its own now, plain ones as before.
 TEST(MqttMessages, DistinctHostIdsGiveDistinctHomeAssistantIds) {
-    const std::vector<std::string> hosts = {"lab.1", "lab 1", "lab_1", "lab-1", "läb", "lüb",
-                                            "LAB1", "lab1", "lab_2e1", "lab.2e1"};
+    const std::vector<std::string> hosts = {"lab.1", "lab 1", "lab_1", "lab-1",   "läb",
+                                            "lüb",   "LAB1",  "lab1",  "lab_2e1", "lab.2e1"};
     std::set<std::string> ids;
     for (const std::string& host : hosts) {
         const std::string id = mqtt_messages::discovery_id(host, "1-2.4");
-        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
+        EXPECT_EQ(id.find_first_not_of(
+                      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"),
                   std::string::npos)
             << id;
         ids.insert(id);
@@ -102,8 +103,10 @@ TEST(MqttMessages, DistinctHostIdsGiveDistinctHomeAssistantIds) {
     EXPECT_EQ(mqtt_messages::discovery_id("lab1", "sim"), "ombrax_lab1_sim");
     const std::string config =
         mqtt_messages::discovery_json("Lab.1", "sim", {"", "", BoardIdentity::State::running}, "9");
-    EXPECT_NE(config.find(R"("unique_id":"ombrax_Lab_2e1_sim","default_entity_id":"sensor.ombrax_lab_2e1_sim")"),
-              std::string::npos)
+    EXPECT_NE(
+        config.find(
+            R"("unique_id":"ombrax_Lab_2e1_sim","default_entity_id":"sensor.ombrax_lab_2e1_sim")"),
+        std::string::npos)
         << config;
     EXPECT_EQ(config.find("object_id"), std::string::npos);  // gone from Home Assistant
 }
@@ -192,14 +195,15 @@ TEST(MqttCredentials, OnlyAFileOthersCannotReadWithUserColonPassword) {
         const char* password;
         const char* error;
     };
-    for (const Case& c : {Case{"lab:secret\n", 0600, "lab", "secret", ""},
-                          Case{"lab:pa:ss\r\nmore\n", 0640, "lab", "pa:ss", ""},
-                          Case{"\xEF\xBB\xBFlab:secret\r\n", 0600, "lab", "secret", ""},  // Notepad's
-                          Case{"lab:secret\n", 0644, nullptr, nullptr, "can be read by anyone"},
-                          Case{"lab:secret\n", 0602, nullptr, nullptr, "can be read by anyone"},
-                          Case{"nocolon\n", 0600, nullptr, nullptr, "must hold user:password"},
-                          Case{":secret\n", 0600, nullptr, nullptr, "must hold user:password"},
-                          Case{"", 0600, nullptr, nullptr, "it is empty"}}) {
+    for (const Case& c :
+         {Case{"lab:secret\n", 0600, "lab", "secret", ""},
+          Case{"lab:pa:ss\r\nmore\n", 0640, "lab", "pa:ss", ""},
+          Case{"\xEF\xBB\xBFlab:secret\r\n", 0600, "lab", "secret", ""},  // Notepad's
+          Case{"lab:secret\n", 0644, nullptr, nullptr, "can be read by anyone"},
+          Case{"lab:secret\n", 0602, nullptr, nullptr, "can be read by anyone"},
+          Case{"nocolon\n", 0600, nullptr, nullptr, "must hold user:password"},
+          Case{":secret\n", 0600, nullptr, nullptr, "must hold user:password"},
+          Case{"", 0600, nullptr, nullptr, "it is empty"}}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
         ::chmod(path.c_str(), c.mode);
         std::string error;

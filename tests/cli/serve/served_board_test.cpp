@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "board/board_fault.h"
 #include "board/simulated_board.h"
 #include "board/usb_board.h"
 #include "cli/serve/prometheus/board_metrics.h"
 #include "cli/serve/serving.h"
-#include "board/board_fault.h"
 #include "logging/posix_log_file_slot.h"
 #include "tests/cli/fake_run_control.h"
 #include "tests/support/fake_usb_transport.h"
@@ -290,12 +290,14 @@ TEST_F(ServedBoardTest, AFullDiskCostsLogEntriesButNotTheBoardsSeries) {
     EXPECT_EQ(board.unwritten_entries(), 3U);
 
     const std::string path = (folder_ / "lab.csv").string();
-    EXPECT_EQ(told_.str(), "ombrax-cli: board sim is up\n"
-                           "ombrax-cli: cannot write the log file " + path +
-                               ": No space left on device; the board is still served, and its "
-                               "entries are counted until the log can be written again\n"
-                               "ombrax-cli: the log file " + path +
-                               " is written again; 3 entries were not written\n");
+    EXPECT_EQ(told_.str(),
+              "ombrax-cli: board sim is up\n"
+              "ombrax-cli: cannot write the log file " +
+                  path +
+                  ": No space left on device; the board is still served, and its "
+                  "entries are counted until the log can be written again\n"
+                  "ombrax-cli: the log file " +
+                  path + " is written again; 3 entries were not written\n");
     // The rows' times show the gap: 10:00:00, then 10:00:04.
     std::ifstream log(folder_ / "lab.csv", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(log)), {});
@@ -321,12 +323,13 @@ TEST_F(ServedBoardTest, AFlappingBoardIsToldOnceAMinuteWithItsCount) {
     }
     const std::string told = told_.str();
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 5) << told;
-    EXPECT_TRUE(told.starts_with("ombrax-cli: board sim is up\n"
-                                 "ombrax-cli: board sim is down (scripted): Communication failure "
-                                 "- Check USB connections\n"
-                                 "ombrax-cli: board sim is up\n"
-                                 "ombrax-cli: board sim changed state 1197 times since the last "
-                                 "line; it is"))
+    EXPECT_TRUE(
+        told.starts_with("ombrax-cli: board sim is up\n"
+                         "ombrax-cli: board sim is down (scripted): Communication failure "
+                         "- Check USB connections\n"
+                         "ombrax-cli: board sim is up\n"
+                         "ombrax-cli: board sim changed state 1197 times since the last "
+                         "line; it is"))
         << told;
     EXPECT_NE(told.find("board sim changed state 1200 times since the last line"),
               std::string::npos)

@@ -18,9 +18,8 @@ struct BoardIdentity {
     State state = State::absent;
 };
 
-inline constexpr std::array kBoardStates{BoardIdentity::State::running,
-                                         BoardIdentity::State::absent,
-                                         BoardIdentity::State::failing};
+inline constexpr std::array kBoardStates{
+    BoardIdentity::State::running, BoardIdentity::State::absent, BoardIdentity::State::failing};
 
 // "running", "absent", "failing": the state as the metrics' label writes it.
 constexpr std::string_view state_name(BoardIdentity::State state) {

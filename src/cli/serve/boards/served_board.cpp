@@ -170,8 +170,7 @@ void ServedBoard::logged(bool written) {
         if (!log_writable_) {
             tell(program_line("the log file " + setup_.log_path->string() + " is written again; " +
                               std::to_string(unwritten_) +
-                              (unwritten_ == 1 ? " entry was" : " entries were") +
-                              " not written"));
+                              (unwritten_ == 1 ? " entry was" : " entries were") + " not written"));
         }
         tell(said);  // a log started again with its header
         log_writable_ = true;
@@ -210,10 +209,10 @@ void ServedBoard::change_state(BoardIdentity::State state, const std::string& de
 void ServedBoard::tell_untold(RunControl::TimePoint now, bool all) {
     if (state_changes_.due(now) || (all && state_changes_.untold() > 0)) {
         const std::int64_t times = state_changes_.taken(now);
-        tell(program_line(times == 1 ? "board " + setup_.name + " " + state_text_
-                                     : "board " + setup_.name + " changed state " +
-                                           std::to_string(times) + " times since the last line; it " +
-                                           state_text_));
+        tell(program_line(times == 1
+                              ? "board " + setup_.name + " " + state_text_
+                              : "board " + setup_.name + " changed state " + std::to_string(times) +
+                                    " times since the last line; it " + state_text_));
     }
     if (skipped_.due(now) || (all && skipped_.untold() > 0)) {
         const std::int64_t times = skipped_.taken(now);

@@ -53,8 +53,8 @@ std::chrono::nanoseconds retry_interval(std::chrono::nanoseconds interval);
 // keeps its series up to date. A failed read marks it down and the next read is tried at the
 // next slot; a board that left the bus is loaded again when it is back at its port. State
 // changes are told on `lines`: a few a minute as they come, past that one line a minute with
-// their count, so that a flapping board does not flood them; slots a stall passed over are told as a
-// log tells them. A log that cannot be written does not stop the board: its entries are counted
+// their count, so that a flapping board does not flood them; slots a stall passed over are told as
+// a log tells them. A log that cannot be written does not stop the board: its entries are counted
 // as not written, told once when it begins and once when the log takes entries again.
 class ServedBoard {
   public:
@@ -104,9 +104,9 @@ class ServedBoard {
     bool running_ = false;  // firmware loaded and the board open
     BoardIdentity::State state_ = BoardIdentity::State::absent;
     std::string device_ids_;
-    bool up_ = false;           // its last read succeeded
+    bool up_ = false;            // its last read succeeded
     bool ever_changed_ = false;  // up or down told at least once
-    std::string state_text_;    // "is up", "is down (timeout): ...": the state to tell
+    std::string state_text_;     // "is up", "is down (timeout): ...": the state to tell
     ThrottledTelling state_changes_;
     ThrottledTelling skipped_;
     bool log_writable_ = true;

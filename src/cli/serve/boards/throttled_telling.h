@@ -55,7 +55,7 @@ class ThrottledTelling {
     std::chrono::nanoseconds gap_;
     int burst_;
     std::optional<TimePoint> window_start_;
-    int told_ = 0;  // in the window begun at window_start_
+    int told_ = 0;               // in the window begun at window_start_
     bool within_burst_ = false;  // the untold times may be told at once
     std::int64_t untold_ = 0;
 };

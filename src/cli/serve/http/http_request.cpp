@@ -93,7 +93,7 @@ HttpRequestHead read_request_head(std::string_view received) {
     }
     if (end == std::string_view::npos) {
         found.outcome = skipped + rest.size() > kLongestHead ? HttpRequestHead::Outcome::too_large
-                                                            : HttpRequestHead::Outcome::incomplete;
+                                                             : HttpRequestHead::Outcome::incomplete;
         return found;
     }
     if (skipped + end + end_length > kLongestHead) {

@@ -21,11 +21,11 @@ struct HttpRequest {
 // What reading a request's head out of the bytes received gives.
 struct HttpRequestHead {
     enum class Outcome {
-        incomplete,  // no end of the head yet: wait for more
-        request,     // `request` holds it; `length` bytes of the input were its head
-        bad,         // not HTTP/1.x: answer 400 and close
-        too_large,   // the head passed kLongestHead without ending: answer 431 and close
-        bad_version, // HTTP/2 or another version: answer 505 and close
+        incomplete,   // no end of the head yet: wait for more
+        request,      // `request` holds it; `length` bytes of the input were its head
+        bad,          // not HTTP/1.x: answer 400 and close
+        too_large,    // the head passed kLongestHead without ending: answer 431 and close
+        bad_version,  // HTTP/2 or another version: answer 505 and close
     };
 
     Outcome outcome = Outcome::incomplete;

@@ -65,7 +65,7 @@ struct HttpServer::Connection {
     int descriptor = -1;
     std::string received;
     std::string unsent;
-    Clock::time_point last_activity;  // the last byte that came or went
+    Clock::time_point last_activity;              // the last byte that came or went
     std::optional<Clock::time_point> head_begun;  // a request's first byte waits for its end
     bool ending = false;  // closed once the answers are sent; nothing more is read
 };
@@ -98,9 +98,9 @@ HttpServer::HttpServer(const ListenAddress& address, HttpHandler handler, Limits
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
-    port_ = ntohs(bound.ss_family == AF_INET6
-                      ? reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port
-                      : reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
+    port_ =
+        ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port
+                                          : reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
     int wake[2];
     if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         const int error = errno;
@@ -195,9 +195,8 @@ void HttpServer::accept_all() {
         if (connections_.size() >= limits_.most_connections) {
             // The newcomer is likelier to be a scrape than the socket idle longest.
             const auto longest_idle = std::min_element(
-                connections_.begin(), connections_.end(), [](const auto& a, const auto& b) {
-                    return a->last_activity < b->last_activity;
-                });
+                connections_.begin(), connections_.end(),
+                [](const auto& a, const auto& b) { return a->last_activity < b->last_activity; });
             ::close((*longest_idle)->descriptor);
             connections_.erase(longest_idle);
         }
@@ -274,9 +273,9 @@ void HttpServer::answer(Connection& connection, const HttpRequest* request, int 
         answer.body = std::string(http_reason(error_status)) + "\n";
     }
     const bool stays = request != nullptr && request->keep_alive;
-    std::string head = std::string(request != nullptr && request->http_1_0 ? "HTTP/1.0 " : "HTTP/1.1 ") +
-                       std::to_string(answer.status) + " " + std::string(http_reason(answer.status)) +
-                       "\r\n";
+    std::string head =
+        std::string(request != nullptr && request->http_1_0 ? "HTTP/1.0 " : "HTTP/1.1 ") +
+        std::to_string(answer.status) + " " + std::string(http_reason(answer.status)) + "\r\n";
     if (!answer.content_type.empty()) {
         head += "Content-Type: " + answer.content_type + "\r\n";
     }
@@ -286,8 +285,8 @@ void HttpServer::answer(Connection& connection, const HttpRequest* request, int 
     if (answer.status != 204) {
         head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
     }
-    head += stays ? (request->http_1_0 ? "Connection: keep-alive\r\n" : "")
-                  : "Connection: close\r\n";
+    head +=
+        stays ? (request->http_1_0 ? "Connection: keep-alive\r\n" : "") : "Connection: close\r\n";
     head += "\r\n";
     connection.unsent += head;
     if (request == nullptr || request->method != "HEAD") {

@@ -43,9 +43,9 @@ void MqttBoardTopics::identify(const BoardIdentity& identity) {
         if (former != config_topic()) {
             sink_.publish_retained(former, "");  // 1.0.1's config of this board, if any
         }
-        sink_.publish_retained(config_topic(),
-                               mqtt_messages::discovery_json(settings_.host, settings_.board,
-                                                             identity, settings_.version));
+        sink_.publish_retained(
+            config_topic(), mqtt_messages::discovery_json(settings_.host, settings_.board, identity,
+                                                          settings_.version));
         configured_ = true;
     }
 }

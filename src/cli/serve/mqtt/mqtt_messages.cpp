@@ -79,7 +79,8 @@ bool board_status_topic_of(std::string_view topic, std::string_view host) {
         !topic.ends_with(kStatus)) {
         return false;
     }
-    return topic_level(topic.substr(machine.size(), topic.size() - machine.size() - kStatus.size()));
+    return topic_level(
+        topic.substr(machine.size(), topic.size() - machine.size() - kStatus.size()));
 }
 
 bool topic_level(std::string_view name) {

@@ -19,8 +19,7 @@ namespace ombrax::mqtt_messages {
 std::string host_status_topic(std::string_view host);
 std::string board_status_topic(std::string_view host, std::string_view board);
 std::string reading_topic(std::string_view host, std::string_view board);
-std::string discovery_topic(std::string_view prefix, std::string_view host,
-                            std::string_view board);
+std::string discovery_topic(std::string_view prefix, std::string_view host, std::string_view board);
 // Where 1.0.1 put a board's discovery config, whose id two host ids could share; a config
 // there is removed when the board is announced under its own id.
 std::string former_discovery_topic(std::string_view prefix, std::string_view host,

@@ -137,10 +137,10 @@ void MqttPublisher::network_loop() {
             }
         }
         if (!socket_open_) {
-            const int code = first ? mosquitto_connect_async(client_, settings_.host.c_str(),
-                                                             settings_.port,
-                                                             settings_.keepalive_seconds)
-                                   : mosquitto_reconnect_async(client_);
+            const int code =
+                first ? mosquitto_connect_async(client_, settings_.host.c_str(), settings_.port,
+                                                settings_.keepalive_seconds)
+                      : mosquitto_reconnect_async(client_);
             first = first && code == MOSQ_ERR_INVAL;  // not set up yet: the whole connect again
             if (code != MOSQ_ERR_SUCCESS) {
                 tell_unreachable(false, code);
@@ -222,9 +222,9 @@ bool MqttPublisher::send(const std::string& topic, const std::string& payload, b
     int message_id = 0;
     // A QoS 0 reading's id is noted before it is handed over: its on_publish may come first.
     const std::lock_guard lock(readings_mutex_);
-    const int code = mosquitto_publish(client_, &message_id, topic.c_str(),
-                                       static_cast<int>(payload.size()), payload.data(), qos,
-                                       retained);
+    const int code =
+        mosquitto_publish(client_, &message_id, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), qos, retained);
     if (code != MOSQ_ERR_SUCCESS) {
         --in_flight_;
         return false;
@@ -333,10 +333,9 @@ void MqttPublisher::connected(int code) {
     }
     if (away_told_) {  // a broker that went away, or did not answer at first
         const std::uint64_t dropped = dropped_ - dropped_at_disconnect_;
-        lines_.write(program_line("the MQTT broker " + broker() + " is back; " +
-                                  std::to_string(dropped) +
-                                  (dropped == 1 ? " reading was" : " readings were") +
-                                  " dropped while it was away"));
+        lines_.write(program_line(
+            "the MQTT broker " + broker() + " is back; " + std::to_string(dropped) +
+            (dropped == 1 ? " reading was" : " readings were") + " dropped while it was away"));
     }
     away_told_ = false;
 }

@@ -110,8 +110,8 @@ class MqttPublisher final : public MqttSink {
     std::atomic<std::uint64_t> dropped_at_disconnect_ = 0;
     std::atomic<int> in_flight_ = 0;
     std::mutex readings_mutex_;
-    std::set<int> readings_in_flight_;  // message ids of QoS 0 readings not yet written
-    std::atomic<bool> away_told_ = false;  // that the broker is away
+    std::set<int> readings_in_flight_;       // message ids of QoS 0 readings not yet written
+    std::atomic<bool> away_told_ = false;    // that the broker is away
     std::atomic<bool> socket_open_ = false;  // the network thread has a connection under way
 };
 

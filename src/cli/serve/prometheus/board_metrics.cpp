@@ -67,9 +67,11 @@ std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
 
 std::function<void(std::uint64_t)> BoardMetrics::mqtt_dropped() {
     prometheus::Counter& dropped =
-        registered(prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
-                   "Readings not published because the MQTT broker was away or behind, or lost with "
-                   "its connection.", *registry_)
+        registered(
+            prometheus::BuildCounter(), "ombrax_mqtt_dropped_readings_total",
+            "Readings not published because the MQTT broker was away or behind, or lost with "
+            "its connection.",
+            *registry_)
             .Add({});
     return [&dropped](std::uint64_t readings) { dropped.Increment(static_cast<double>(readings)); };
 }
@@ -96,8 +98,8 @@ BoardSeries::BoardSeries(BoardMetrics& metrics, std::string name)
         metrics.read_errors_.Add({{"board", name_}, {"reason", std::string(fault_name(fault))}});
     }
     for (std::size_t i = 0; i < kBoardStates.size(); ++i) {
-        states_[i] =
-            &metrics.state_.Add({{"board", name_}, {"state", std::string(state_name(kBoardStates[i]))}});
+        states_[i] = &metrics.state_.Add(
+            {{"board", name_}, {"state", std::string(state_name(kBoardStates[i]))}});
     }
 }
 
@@ -143,8 +145,10 @@ void BoardSeries::identify(const BoardIdentity& identity) {
     if (info_ != nullptr) {
         metrics_.info_.Remove(info_);
     }
-    info_ = &metrics_.info_.Add(
-        {{"board", name_}, {"port", identity.port}, {"vendor_id", vendor}, {"product_id", product}});
+    info_ = &metrics_.info_.Add({{"board", name_},
+                                 {"port", identity.port},
+                                 {"vendor_id", vendor},
+                                 {"product_id", product}});
     info_->Set(1);
     info_labels_ = labels;
 }

@@ -81,7 +81,7 @@ class BoardSeries final : public BoardListener {
     prometheus::Gauge& last_read_;
     prometheus::Gauge* info_ = nullptr;
     std::array<prometheus::Gauge*, kBoardStates.size()> states_{};
-    std::string info_labels_;  // port and ids of the info series out
+    std::string info_labels_;                    // port and ids of the info series out
     prometheus::Gauge* log_writable_ = nullptr;  // with a log only
     prometheus::Counter* log_unwritten_ = nullptr;
 };

@@ -165,7 +165,8 @@ def broker_away_and_back(work, broker):
 
 def broker_up_after_serve(work):
     port = free_port()
-    server = serve("--mqtt", f"127.0.0.1:{port}", "--interval", "100ms")
+    server = serve("--mqtt", f"127.0.0.1:{port}", "--interval", "100ms", "--mqtt-version", "5",
+                   "--mqtt-client-id", "ombrax-test")
     try:
         time.sleep(1.5)  # serve has found no broker
         broker = Mosquitto(work, port).start()

@@ -34,7 +34,7 @@ struct HttpRequestHead {
 };
 
 // Longest request head taken, line ends included; real clients send under 1 KiB.
-inline constexpr std::size_t kLongestHead = 16 * 1024;
+inline constexpr std::size_t kLongestHead = std::size_t{16} * 1024;
 
 // Reads the first request head from `received`: origin-form ("/metrics?x") and absolute-form
 // ("http://host:8613/metrics") targets alike, header names in any case, CRLF or bare LF line

@@ -20,8 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Past this much unsent, a connection's further requests wait until its client has taken it.
-constexpr std::size_t kMostUnsent = 1024 * 1024;
-constexpr std::size_t kReadSize = 16 * 1024;
+constexpr std::size_t kMostUnsent = std::size_t{1024} * 1024;
+constexpr std::size_t kReadSize = std::size_t{16} * 1024;
 constexpr int kListenBacklog = 128;
 
 std::string system_message(int error) {

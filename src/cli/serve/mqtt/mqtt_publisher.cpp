@@ -83,7 +83,11 @@ bool MqttPublisher::start(std::string& error) {
     int code = MOSQ_ERR_SUCCESS;
     if (settings_.mqtt5) {
         code = mosquitto_int_option(client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
-        mosquitto_connect_v5_callback_set(client_, &MqttPublisher::on_connect_v5);
+        mosquitto_connect_v5_callback_set(
+            client_, [](mosquitto* /*client*/, void* self, int code, int /*flags*/,
+                        const mosquitto_property* /*properties*/) {
+                static_cast<MqttPublisher*>(self)->connected(code);
+            });
     } else {
         mosquitto_connect_callback_set(client_, &MqttPublisher::on_connect);
     }
@@ -271,11 +275,6 @@ void MqttPublisher::finish() {
 }
 
 void MqttPublisher::on_connect(mosquitto* /*client*/, void* self, int code) {
-    static_cast<MqttPublisher*>(self)->connected(code);
-}
-
-void MqttPublisher::on_connect_v5(mosquitto* /*client*/, void* self, int code, int /*flags*/,
-                                  const mqtt5__property* /*properties*/) {
     static_cast<MqttPublisher*>(self)->connected(code);
 }
 

@@ -16,7 +16,6 @@
 #include "cli/serve/mqtt/mqtt_sink.h"
 
 struct mosquitto;
-struct mqtt5__property;
 
 namespace ombrax {
 
@@ -81,8 +80,6 @@ class MqttPublisher final : public MqttSink {
     static void on_connect(mosquitto* client, void* self, int code);
     static void on_disconnect(mosquitto* client, void* self, int code);
     static void on_publish(mosquitto* client, void* self, int message_id);
-    static void on_connect_v5(mosquitto* client, void* self, int code, int flags,
-                              const mqtt5__property* properties);
     static void on_log(mosquitto* client, void* self, int level, const char* text);
 
     void connected(int code);

@@ -27,6 +27,12 @@ inline constexpr std::array kBoardFaults{
     BoardFault::firmware, BoardFault::scripted, BoardFault::other,
 };
 
+// The board is no longer on the bus (unplugged, or gone from its port): it must be loaded again
+// when it is back.
+constexpr bool left_the_bus(BoardFault fault) {
+    return fault == BoardFault::absent || fault == BoardFault::disconnected;
+}
+
 // A short name for the fault in snake case ("short_answer"), fit for a metric's label.
 constexpr std::string_view fault_name(BoardFault fault) {
     switch (fault) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board_failure.h"
+#include "board/board_fault.h"
 #include "board/board_library.h"
 #include "board/conversion_mode.h"
 #include "board/reading.h"
@@ -38,6 +39,9 @@ class BoardSession final : private BoardFailureHandler {
     // One read. Throws BoardFailed after one line on the diagnostics stream. A word with bits
     // above the sensor's 14 is returned as read, after one warning a session.
     Reading read();
+
+    // The cause of the last failed load or read, as the board counts it.
+    BoardFault last_fault() const { return board_.last_fault(); }
 
   private:
     [[noreturn]] void board_failed(const std::string& message) override;

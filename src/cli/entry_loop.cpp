@@ -30,10 +30,34 @@ void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err
         untold = 0;
     };
     std::int64_t slot = 0;
-    for (std::int64_t done = 0; !limits.count || done < *limits.count; ++done) {
-        if (!schedule.within_duration(slot, clock.monotonic_now() - start) ||
-            !clock.wait_until(start + schedule.slot_offset(slot)) ||
-            !schedule.within_duration(slot, clock.monotonic_now() - start) || !entry()) {
+    std::int64_t done = 0;
+    // Slots a stall carried past the end of the duration are counted like any others skipped.
+    const auto count_slots_past_the_end = [&] {
+        if (const std::optional<std::int64_t> in_duration = schedule.slots_in_duration()) {
+            std::int64_t lost = std::max<std::int64_t>(0, *in_duration - slot);
+            if (limits.count) {
+                lost = std::min(lost, *limits.count - done);
+            }
+            untold += lost;
+        }
+    };
+    for (; !limits.count || done < *limits.count; ++done) {
+        if (!schedule.within_duration(slot, clock.monotonic_now() - start)) {
+            count_slots_past_the_end();
+            break;
+        }
+        if (!clock.wait_until(start + schedule.slot_offset(slot))) {
+            break;
+        }
+        const SlotSchedule::Duration waited = clock.monotonic_now() - start;
+        if (!schedule.within_duration(slot, waited)) {
+            count_slots_past_the_end();
+            break;
+        }
+        const std::int64_t due = schedule.slot_after_wait(slot, waited);
+        untold += due - slot;
+        slot = due;
+        if (!entry()) {
             break;
         }
         const RunControl::TimePoint now = clock.monotonic_now();

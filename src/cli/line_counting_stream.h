@@ -13,6 +13,10 @@ class LineCountingStream final : public std::ostream {
 
     long lines() const { return buffer_.lines; }
 
+    // While muted, lines are counted but not passed on: a board that fails at every read of an
+    // outage says so once.
+    void set_muted(bool muted) { buffer_.muted = muted; }
+
   private:
     struct Buffer final : std::streambuf {
         explicit Buffer(std::ostream& target) : target(target) {}
@@ -23,14 +27,18 @@ class LineCountingStream final : public std::ostream {
             }
             const char ch = traits_type::to_char_type(c);
             lines += ch == '\n' ? 1 : 0;
-            target.put(ch);
+            if (!muted) {
+                target.put(ch);
+            }
             return c;
         }
         std::streamsize xsputn(const char* text, std::streamsize count) override {
             for (std::streamsize i = 0; i < count; ++i) {
                 lines += text[i] == '\n' ? 1 : 0;
             }
-            target.write(text, count);
+            if (!muted) {
+                target.write(text, count);
+            }
             return count;
         }
         int sync() override {
@@ -40,6 +48,7 @@ class LineCountingStream final : public std::ostream {
 
         std::ostream& target;
         long lines = 0;
+        bool muted = false;
     };
 
     Buffer buffer_;

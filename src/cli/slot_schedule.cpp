@@ -22,6 +22,20 @@ SlotSchedule::Next SlotSchedule::next_after(std::int64_t done, Duration elapsed)
     return {slot, slot - following};
 }
 
+std::optional<std::int64_t> SlotSchedule::slots_in_duration() const {
+    if (!duration_ || delay_ == Duration::zero()) {
+        return std::nullopt;
+    }
+    return (*duration_ - Duration(1)) / delay_ + 1;
+}
+
+std::int64_t SlotSchedule::slot_after_wait(std::int64_t slot, Duration elapsed) const {
+    if (delay_ == Duration::zero()) {
+        return slot;
+    }
+    return std::max(slot, elapsed / delay_);
+}
+
 bool SlotSchedule::within_duration(std::int64_t slot, Duration elapsed) const {
     if (!duration_) {
         return true;

@@ -42,6 +42,14 @@ class SlotSchedule {
     // True when slot k, waited for until `elapsed`, still begins within the run's duration.
     bool within_duration(std::int64_t slot, Duration elapsed) const;
 
+    // The slots that begin within the duration: none without a duration or a delay.
+    std::optional<std::int64_t> slots_in_duration() const;
+
+    // The slot to take now when slot k's wait ended at `elapsed`: k itself, or, when a stall
+    // (a suspend, a stop) passed over later slots too, the latest one begun, so that a stall
+    // costs one late entry and never a burst of them.
+    std::int64_t slot_after_wait(std::int64_t slot, Duration elapsed) const;
+
   private:
     Duration delay_;
     std::optional<Duration> duration_;

@@ -50,7 +50,8 @@ class CliProgramTest(unittest.TestCase):
         cases = [
             (["read", "--bogus"], 2, r"ombrax-cli: .*--bogus.*--help'\)"),
             (["--sim-script", self.path("failing.txt"), "log", self.path("a.xls"),
-              "--delay", "0"], 1, r"ombrax-cli: Communication failure - Check USB connections"),
+              "--delay", "0", "--stop-on-error"], 1,
+             r"ombrax-cli: Communication failure - Check USB connections"),
             (["--sim-script", self.script, "log", self.path("folder.xls")], 3,
              r"ombrax-cli: cannot write the log file .*folder\.xls: Is a directory"),
         ]

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "board/simulated_board.h"
+#include "board/usb_board.h"
 #include "cli/commands/read_command.h"
 #include "cli/commands/watch_command.h"
 #include "cli/exit_status.h"
@@ -22,6 +23,7 @@
 #include "logging/log_file_slot.h"
 #include "logging/log_records.h"
 #include "tests/cli/fake_run_control.h"
+#include "tests/support/fake_usb_transport.h"
 
 namespace ombrax {
 
@@ -270,9 +272,14 @@ TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
     log_path = folder_ / "slept.xls";
     LogOptions slept = log_options(std::nullopt, 1.0);
     EXPECT_EQ(run(slept, "0x0322"), kExitOk);
+    // One late entry at 11:00:00 for the slots the sleep passed over, never two at once; the
+    // next on the grid.
     EXPECT_EQ(err,
-              "ombrax-cli: 3598 entries skipped: the machine slept or the board answered "
+              "ombrax-cli: 3599 entries skipped: the machine slept or the board answered "
               "too slowly\n");
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
+                                        "10:00:00\t 25.062\r\n11:00:00\t 25.062\r\n"
+                                        "11:00:01\t 25.062\r\n");
     // A board slower than the delay skips a slot at every entry: told at once, then summed.
     on_wait = [](FakeRunControl& clock) {
         clock.now = std::max(clock.now, clock.waits.back()) + 1500us;
@@ -343,7 +350,9 @@ TEST_F(CliCommandsTest, ReadAndWatchPrintWhatTheWindowShows) {
 }
 
 TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
-    EXPECT_EQ(run(log_options(3), "0x0322 fail"), kExitBoardFailure);
+    LogOptions stopping = log_options(3);
+    stopping.stop_on_error = true;
+    EXPECT_EQ(run(stopping, "0x0322 fail"), kExitBoardFailure);
     EXPECT_EQ(err, "ombrax-cli: Communication failure - Check USB connections\n");
     // The entry under way when the read failed is not in the file, and the file is closed.
     EXPECT_EQ(file_bytes(log_path),
@@ -359,6 +368,93 @@ TEST_F(CliCommandsTest, BoardFailuresGiveStatus1AndOneLine) {
     EXPECT_EQ(run(read, "0xZZZZ"), kExitBoardFailure);
     EXPECT_EQ(err.rfind("simulated board: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A log and a watch go on through failed reads: the slots of the outage have no entry, the
+// outage is told when it begins and when it ends, and the status says entries were lost.
+TEST_F(CliCommandsTest, RunsRideThroughFailedReadsAndTellEachOutageTwice) {
+    const std::string outage =
+        "ombrax-cli: Communication failure - Check USB connections\n"
+        "ombrax-cli: the board is down (scripted); the run goes on, its %s taken up again when "
+        "the board answers (--stop-on-error ends it instead)\n"
+        "ombrax-cli: the board answers again after 2.0 s; 2 %s were lost while it was down\n";
+    const auto told = [&](const char* what) {
+        std::string text = outage;
+        text.replace(text.find("%s"), 2, what);
+        text.replace(text.find("%s"), 2, what);
+        return text;
+    };
+    EXPECT_EQ(run(log_options(5), "0x0322 fail fail 0x0330"), kExitBoardFailure);
+    EXPECT_EQ(err, told("entries"));
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
+                                        "10:00:00\t 25.062\r\n10:00:03\t 25.5\r\n"
+                                        "10:00:04\t 25.5\r\n");  // the gap shows
+    WatchOptions watch;
+    watch.count = 4;
+    watch.format = WatchFormat::tsv;
+    EXPECT_EQ(run(watch, "0x0322 fail fail 0x0330"), kExitBoardFailure);
+    EXPECT_EQ(err, told("readings"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;  // the header and two
+
+    // Still down at the end: told so, with the count.
+    EXPECT_EQ(run(log_options(3), "0x0322 fail"), kExitBoardFailure);
+    EXPECT_NE(err.find("the board was still down at the end, after 1.0 s; 2 entries were lost"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+}
+
+// A board unplugged during a log: looked for at its port once a second, loaded again when it is
+// back, and the log goes on.
+TEST_F(CliCommandsTest, ABoardUnpluggedDuringALogIsLoadedAgainWhenItIsBack) {
+    auto transport = std::make_unique<FakeUsbTransport>();
+    FakeUsbTransport& usb = *transport;
+    const FakeUsbTransport::Device running{FakeUsbTransport::device(0x04B4, 0x1004, 7, {2})};
+    usb.bus.push_back(running);
+    std::ostringstream board_says;
+    LineCountingStream diagnostics(board_says);
+    UsbBoardOptions options;
+    options.port = "1-2";
+    options.diagnostics = &diagnostics;
+    UsbBoard board(std::move(transport), std::move(options));
+    BoardSession session(board, diagnostics, false, folder_.string(), OMBRAX_FIRMWARE_FILE);
+    FakeRunControl clock;
+    clock.on_wait = [&usb, &running](FakeRunControl& run_clock) {
+        if (run_clock.waits.size() == 2) {  // unplugged after the first entry
+            usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
+                return UsbTransferResult{UsbStatus::no_device, 0};
+            };
+            usb.bus.clear();
+        } else if (run_clock.waits.size() == 4) {  // and back
+            usb.answer = nullptr;
+            usb.bus.push_back(running);
+        }
+    };
+    EXPECT_EQ(log_entries(log_options(5), session, clock, *slot, diagnostics), kExitBoardFailure);
+    const std::string told = board_says.str();
+    EXPECT_NE(told.find("the board is down (disconnected)"), std::string::npos) << told;
+    EXPECT_NE(told.find("the board answers again after 2.0 s; 2 entries were lost"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
+                                        "10:00:00\t 25.062\r\n10:00:03\t 25.062\r\n"
+                                        "10:00:04\t 25.062\r\n");
+}
+
+// Slots that a stop carried past the end of --duration are counted like others skipped.
+TEST_F(CliCommandsTest, SlotsAStopCarriedPastTheEndOfTheDurationAreTold) {
+    on_wait = [](FakeRunControl& clock) {
+        if (clock.waits.size() == 16) {  // stopped 0.5 s before the end, continued after it
+            clock.advance(1s);
+        }
+    };
+    LogOptions options = log_options(std::nullopt, 0.1);
+    options.duration = 2.0;
+    EXPECT_EQ(run(options, "0x0322"), kExitOk);
+    EXPECT_EQ(err, "ombrax-cli: 5 entries skipped: the machine slept or the board answered too "
+                   "slowly\n");
+    std::string bytes = file_bytes(log_path);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 15);
 }
 
 TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyEntry) {

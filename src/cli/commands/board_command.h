@@ -6,6 +6,7 @@
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/global_options.h"
+#include "cli/line_counting_stream.h"
 #include "cli/system/run_control.h"
 
 namespace ombrax {
@@ -13,7 +14,8 @@ namespace ombrax {
 // What a command that reads the board runs on: the session of the board the global options
 // name, the system's clocks, and the board's diagnostics stream (on standard error), where the
 // command's own lines go too.
-using BoardWork = std::function<int(BoardSession& board, RunControl& clock, std::ostream& err)>;
+using BoardWork =
+    std::function<int(BoardSession& board, RunControl& clock, LineCountingStream& err)>;
 
 // Makes the clocks first, so that a stop during the firmware load ends the run cleanly, then
 // the board and its session, and runs `work` on them.

@@ -6,6 +6,7 @@
 #include "cli/commands/board_command.h"
 #include "cli/entry_loop.h"
 #include "cli/exit_status.h"
+#include "cli/fault_riding_reads.h"
 #include "cli/log_entry_writer.h"
 #include "cli/option_kinds.h"
 
@@ -29,6 +30,9 @@ CLI::App& LogCommand::add_to(CLI::App& app) {
                      "file's name (.xls or .csv)")
         ->check(one_of_the_log_formats())
         ->type_name("xls|csv");
+    command_->add_flag("--stop-on-error", options_.stop_on_error,
+                       "End at the first failed read (status 1) rather than go on without the "
+                       "entries it costs");
     return *command_;
 }
 
@@ -45,27 +49,36 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
 int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
     const std::unique_ptr<LogFileSlot> file = system.make_log_file();
     return run_on_board(global, system,
-                        [&](BoardSession& board, RunControl& clock, std::ostream& err) {
+                        [&](BoardSession& board, RunControl& clock, LineCountingStream& err) {
                             return log_entries(options_, board, clock, *file, err);
                         });
 }
 
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
-                LogFileSlot& file, std::ostream& err) {
+                LogFileSlot& file, LineCountingStream& err) {
     return with_started_board(board, clock, [&] {
         LogEntryWriter writer(options.file, options.format, clock, file, err);
         if (!writer.begin()) {
             return static_cast<int>(kExitFileNotWritable);
         }
+        FaultRidingReads reads(board, err, clock, "entries", options.stop_on_error);
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
-            failed = !writer.write_entry([&] {
-                const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
-                return board.read();
-            });
+            try {
+                failed = !writer.write_entry([&] {
+                    const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
+                    return reads.read();
+                });
+            } catch (const SlotLost&) {
+                // The file is as it was; the outage is told by the reads.
+            }
             return !failed;
         });
-        return static_cast<int>(failed ? kExitFileNotWritable : kExitOk);
+        reads.finish();
+        if (failed) {
+            return static_cast<int>(kExitFileNotWritable);
+        }
+        return static_cast<int>(reads.lost() > 0 ? kExitBoardFailure : kExitOk);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
+#include "cli/line_counting_stream.h"
 #include "cli/system/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
@@ -20,6 +21,7 @@ struct LogOptions {
     double delay = 1.0;                 // seconds: 0, or at least kShortestInterval
     std::optional<std::int64_t> count;  // --max-lines
     std::optional<double> duration;     // seconds; with a count, whichever ends first
+    bool stop_on_error = false;         // end at the first failed read rather than ride it out
 };
 
 // `log`: time-stamped readings appended to a log file.
@@ -44,8 +46,11 @@ class LogCommand final : public CliCommand {
 };
 
 // Loads the board and appends entries to the log at the delay until a limit, a stop or a failed
-// write; `err` gets the causes of failures and the skipped entries.
+// write, riding through board faults unless asked to stop at one; `err` gets the causes of
+// failures, the outages and the skipped entries. Status 0 when every slot has its entry or was
+// skipped by a stall, 1 when the board cost entries (or failed to load), 3 when the log could
+// not be written.
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
-                LogFileSlot& file, std::ostream& err);
+                LogFileSlot& file, LineCountingStream& err);
 
 }  // namespace ombrax

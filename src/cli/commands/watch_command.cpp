@@ -10,6 +10,7 @@
 #include "cli/distinct_stamps.h"
 #include "cli/entry_loop.h"
 #include "cli/exit_status.h"
+#include "cli/fault_riding_reads.h"
 #include "cli/option_kinds.h"
 
 namespace ombrax {
@@ -26,6 +27,9 @@ CLI::App& WatchCommand::add_to(CLI::App& app) {
     command_->add_option("--format", format_, "Output format (default: text)")
         ->check(one_of({"text", "tsv", "csv", "jsonl"}))
         ->type_name("text|tsv|csv|jsonl");
+    command_->add_flag("--stop-on-error", options_.stop_on_error,
+                       "End at the first failed read (status 1) rather than go on without the "
+                       "readings it costs");
     return *command_;
 }
 
@@ -45,39 +49,45 @@ void WatchCommand::check(const GlobalOptions& /*global*/) {
 
 int WatchCommand::run(const GlobalOptions& global, CliSystem& system) {
     return run_on_board(global, system,
-                        [&](BoardSession& board, RunControl& clock, std::ostream& err) {
+                        [&](BoardSession& board, RunControl& clock, LineCountingStream& err) {
                             return watch_readings(options_, board, clock, system.out, err);
                         });
 }
 
 int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, LineCountingStream& err) {
     return with_started_board(board, clock, [&] {
         const LocalTime start = clock.local_now();
         DistinctStamps stamps(clock);
         const bool whole_seconds = options.format == WatchFormat::text;
         errno = 0;
         out << reading_lines::header(options.format) << std::flush;
+        FaultRidingReads reads(board, err, clock, "readings", options.stop_on_error);
         run_entries(
             {options.interval, options.count, options.duration}, clock, err, "readings", [&] {
                 if (!out.good()) {
                     return false;
                 }
                 const LocalTime now = whole_seconds ? clock.local_now() : stamps.take();
-                const Reading reading = [&] {
-                    const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
-                    return board.read();
-                }();
-                out << reading_lines::line(options.format, now, reading, start) << std::flush;
+                try {
+                    const Reading reading = [&] {
+                        const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
+                        return reads.read();
+                    }();
+                    out << reading_lines::line(options.format, now, reading, start) << std::flush;
+                } catch (const SlotLost&) {
+                    // No line for the slot; the outage is told by the reads.
+                }
                 return out.good();
             });
+        reads.finish();
         if (!out.good()) {  // redirected to a full disk, say
             const std::error_code cause(errno, std::generic_category());
             tell(err, "cannot write to standard output: " +
                           (cause ? cause.message() : std::string("the write failed")));
             return static_cast<int>(kExitFileNotWritable);
         }
-        return static_cast<int>(kExitOk);
+        return static_cast<int>(reads.lost() > 0 ? kExitBoardFailure : kExitOk);
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
+#include "cli/line_counting_stream.h"
 #include "cli/reading_lines.h"
 #include "cli/system/run_control.h"
 
@@ -18,6 +19,7 @@ struct WatchOptions {
     std::optional<std::int64_t> count;
     std::optional<double> duration;  // seconds; with a count, whichever ends first
     WatchFormat format = WatchFormat::text;
+    bool stop_on_error = false;
 };
 
 // `watch`: a reading every interval on standard output, one a line.
@@ -44,6 +46,6 @@ class WatchCommand final : public CliCommand {
 // Loads the board and prints its readings on `out` until a limit or a stop; `err` gets the
 // causes of failures and the skipped readings.
 int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, LineCountingStream& err);
 
 }  // namespace ombrax

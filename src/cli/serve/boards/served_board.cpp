@@ -147,7 +147,7 @@ void ServedBoard::went_down() {
     const std::string said = take_diagnostics();
     const BoardFault fault = board_->last_fault();
     to_listeners(fault);
-    const bool gone = fault == BoardFault::absent || fault == BoardFault::disconnected;
+    const bool gone = left_the_bus(fault);
     running_ = running_ && !gone;
     if (gone) {
         device_ids_.clear();

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
             make_host_usb_transport,
             make_board,
             make_log_file_slot,
+            standard_error_is_terminal(),
         };
         prints = parsed.command->prints();
         status = parsed.command->run(parsed.global, system);

@@ -37,6 +37,7 @@ struct CliSystem {
                                                 const std::string& port, std::ostream& diagnostics)>
         make_board;
     std::function<std::unique_ptr<LogFileSlot>()> make_log_file;
+    bool err_is_terminal = false;  // progress of long work is told on `err` then
 };
 
 // One command of ombrax-cli: it declares its subcommand and its options, checks them once

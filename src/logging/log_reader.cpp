@@ -18,6 +18,7 @@ bool LogReader::read_line(std::string& line) {
     if (!std::getline(in_, line)) {
         return false;
     }
+    line_ended_ = !in_.eof();
     ++line_;
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
@@ -63,6 +64,18 @@ bool LogReader::next(ReadEntry& entry) {
             return false;
         }
         if (!read_line(line)) {
+            finished_ = true;
+            if (std::string error; !parser_->finish(error)) {
+                fail(error);
+            }
+            return false;
+        }
+        if (!line_ended_ && line_ > 1) {
+            // Every record is written with its line end: a last line without one was cut off
+            // while it was written. Its entry may be whole or not; it is left out either way.
+            warning_ = "line " + std::to_string(line_) +
+                       " is cut short (the log ends within it, as after a power failure); it "
+                       "is left out";
             finished_ = true;
             if (std::string error; !parser_->finish(error)) {
                 fail(error);

@@ -22,6 +22,9 @@ class LogReader {
     bool next(ReadEntry& entry);
 
     const std::string& error() const { return error_; }
+    // What was left out without ending the read: a last line cut short (a power failure while
+    // it was written), named by its number. Empty when nothing was.
+    const std::string& warning() const { return warning_; }
     std::optional<LogFormat> format() const { return format_; }
     // The runs begun so far.
     std::size_t runs() const { return parser_ ? parser_->runs() : 0; }
@@ -37,7 +40,9 @@ class LogReader {
     std::optional<LogFormat> format_;
     std::unique_ptr<LogEntryParser> parser_;
     std::string error_;
+    std::string warning_;
     std::size_t line_ = 0;
+    bool line_ended_ = true;  // the line read last had its line end
     bool begun_ = false;
     bool finished_ = false;
     // The entries of the last line read, and the first of them not handed out yet.

@@ -10,53 +10,37 @@
 #include <system_error>
 
 #include "common/number_text.h"
+#include "logging/entry_figures.h"
 #include "logging/log_reader.h"
 
 namespace ombrax {
 
 namespace {
 
-// Rows of a worksheet: the header and 1,048,575 entries.
-constexpr std::size_t kMostEntries = 1'048'575;
 constexpr double kDayMs = 86'400'000.0;
 constexpr double kExcelEpochDays = 25569.0;  // 1970-01-01 as a spreadsheet's day number
+// Progress is told after this many entries at most (and by the caller's own clock, if it likes).
+constexpr std::size_t kProgressStep = 50'000;
 
 double spreadsheet_time(std::int64_t time_ms) {
     return static_cast<double>(time_ms) / kDayMs + kExcelEpochDays;
 }
 
-// The figures of one run, gathered entry by entry (Welford's mean and variance).
+// The figures of one run, and where its entries are: each sheet's first row and count.
 struct RunFigures {
-    std::size_t entries = 0;
-    std::size_t first_row = 0;
-    std::int64_t start_ms = 0;
-    std::int64_t end_ms = 0;
-    double minimum = 0.0;
-    double maximum = 0.0;
-    double mean = 0.0;
-    double squares = 0.0;  // sum of squared differences from the mean
-    std::int64_t largest_gap_ms = 0;
-
-    void add(const ReadEntry& entry, std::size_t row) {
-        if (entries == 0) {
-            first_row = row;
-            start_ms = entry.time_ms;
-            minimum = maximum = entry.temperature;
-        } else {
-            largest_gap_ms = std::max(largest_gap_ms, entry.time_ms - end_ms);
-        }
-        end_ms = entry.time_ms;
-        ++entries;
-        minimum = std::min(minimum, entry.temperature);
-        maximum = std::max(maximum, entry.temperature);
-        const double difference = entry.temperature - mean;
-        mean += difference / static_cast<double>(entries);
-        squares += difference * (entry.temperature - mean);
-    }
-    double standard_deviation() const {
-        return entries > 1 ? std::sqrt(squares / static_cast<double>(entries - 1)) : 0.0;
-    }
+    EntryFigures figures;
+    struct Part {
+        std::size_t sheet = 0;
+        std::size_t first_row = 0;
+        std::size_t entries = 0;
+    };
+    std::vector<Part> parts;
 };
+
+// "Entries", "Entries 2", ...
+std::string sheet_name(std::size_t sheet) {
+    return sheet == 0 ? "Entries" : "Entries " + std::to_string(sheet + 1);
+}
 
 struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
@@ -64,10 +48,10 @@ struct WorkbookCloser {
 
 class Export {
   public:
-    Export(const std::filesystem::path& log, const std::vector<std::string>& run_dates)
-        : log_(log), run_dates_(run_dates) {}
+    explicit Export(const ExportRequest& request)
+        : request_(request), log_(request.log), run_dates_(request.run_dates) {}
 
-    // The first pass: every entry read and counted, before anything is written.
+    // The first pass: every entry read, chosen and counted, before anything is written.
     std::string survey() {
         std::ifstream in(log_, std::ios::binary);
         if (!in) {
@@ -75,22 +59,35 @@ class Export {
         }
         LogReader reader(in, run_dates_);
         ReadEntry entry;
-        std::size_t row = 1;
         while (reader.next(entry)) {
-            if (row > kMostEntries) {
-                return "the log holds more than " + std::to_string(kMostEntries) +
-                       " entries, more than a worksheet holds";
+            if (!chosen_format_checked_) {
+                chosen_format_checked_ = true;
+                csv_ = reader.format() == LogFormat::csv;
+                if (request_.choice.in_utc && !csv_) {
+                    return log_.string() +
+                           ": a tab-separated log holds local times only: give --from and --to "
+                           "without Z";
+                }
             }
-            if (entry.run >= runs_.size()) {
+            if (!chosen(entry)) {
+                continue;
+            }
+            while (entry.run >= runs_.size()) {
                 runs_.emplace_back();
             }
-            runs_[entry.run].add(entry, row++);
+            add(runs_[entry.run], entry);
         }
         if (!reader.error().empty()) {
             return log_.string() + ": " + reader.error();
         }
-        if (runs_.empty()) {
-            return log_.string() + ": the log holds no entry";
+        if (!reader.warning().empty() && request_.warn) {
+            request_.warn(log_.string() + ": " + reader.warning());
+        }
+        if (total_ == 0) {
+            return log_.string() + (request_.choice.run || request_.choice.from_ms ||
+                                            request_.choice.to_ms
+                                        ? ": no entry of the log is in the part asked for"
+                                        : ": the log holds no entry");
         }
         csv_ = reader.format() == LogFormat::csv;
         return {};
@@ -116,6 +113,36 @@ class Export {
     }
 
   private:
+    bool chosen(const ReadEntry& entry) const {
+        const ExportChoice& choice = request_.choice;
+        if (choice.run && entry.run != *choice.run) {
+            return false;
+        }
+        const std::int64_t time =
+            choice.in_utc || !entry.local_time_ms ? entry.time_ms : *entry.local_time_ms;
+        return (!choice.from_ms || time >= *choice.from_ms) &&
+               (!choice.to_ms || time <= *choice.to_ms);
+    }
+
+    // The entry's row: the next of the last sheet, or the first of a new one.
+    void add(RunFigures& run, const ReadEntry& entry) {
+        const std::size_t sheet = total_ / kEntriesPerSheet;
+        const std::size_t row = total_ % kEntriesPerSheet + 1;
+        if (run.parts.empty() || run.parts.back().sheet != sheet) {
+            run.parts.push_back({sheet, row, 0});
+        }
+        ++run.parts.back().entries;
+        run.figures.add(entry.time_ms, entry.temperature);
+        whole_.add(entry.time_ms, entry.temperature);
+        ++total_;
+    }
+
+    void tell_progress(std::size_t written) const {
+        if (request_.progress && (written % kProgressStep == 0 || written == total_)) {
+            request_.progress(written, total_);
+        }
+    }
+
     void make_formats() {
         header_ = workbook_add_format(book_.get());
         format_set_bold(header_);
@@ -127,25 +154,40 @@ class Export {
         format_set_num_format(seconds_, "0.000");
     }
 
-    void write_entries() {
-        sheet_ = workbook_add_worksheet(book_.get(), "Entries");
+    lxw_worksheet* add_entry_sheet(std::size_t index) {
+        const std::string name = sheet_name(index);
+        lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
         const std::vector<const char*> headers =
             csv_ ? std::vector<const char*>{"Time (UTC)", "Local time", "Temperature (\u00B0C)",
                                             "Register", "Run"}
                  : std::vector<const char*>{"Time", "Temperature (\u00B0C)", "Run"};
         temperature_column_ = csv_ ? 2 : 1;
         for (std::size_t column = 0; column < headers.size(); ++column) {
-            worksheet_set_column(sheet_, static_cast<lxw_col_t>(column),
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(column),
                                  static_cast<lxw_col_t>(column), column < 2 ? 24 : 16, nullptr);
-            worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(column), headers[column],
+            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
                                    header_);
         }
-        worksheet_freeze_panes(sheet_, 1, 0);
+        worksheet_freeze_panes(sheet, 1, 0);
+        return sheet;
+    }
+
+    // Each sheet is written whole before the next is begun: constant memory mode keeps one row
+    // of one sheet at a time.
+    void write_entries() {
         std::ifstream in(log_, std::ios::binary);
         LogReader reader(in, run_dates_);
         ReadEntry entry;
-        lxw_row_t row = 1;
+        std::size_t written = 0;
+        lxw_row_t row = 0;
         while (reader.next(entry)) {
+            if (!chosen(entry)) {
+                continue;
+            }
+            if (written % kEntriesPerSheet == 0) {
+                sheet_ = add_entry_sheet(written / kEntriesPerSheet);
+                row = 1;
+            }
             lxw_col_t column = 0;
             worksheet_write_number(sheet_, row, column++, spreadsheet_time(entry.time_ms), time_);
             if (csv_) {
@@ -160,7 +202,20 @@ class Export {
             worksheet_write_number(sheet_, row, column, static_cast<double>(entry.run + 1),
                                    nullptr);
             ++row;
+            tell_progress(++written);
         }
+    }
+
+    void write_figures_row(lxw_worksheet* sheet, lxw_row_t row, const EntryFigures& figures) {
+        worksheet_write_number(sheet, row, 1, static_cast<double>(figures.entries), nullptr);
+        worksheet_write_number(sheet, row, 2, spreadsheet_time(figures.start_ms), time_);
+        worksheet_write_number(sheet, row, 3, spreadsheet_time(figures.end_ms), time_);
+        worksheet_write_number(sheet, row, 4, figures.minimum, temperature_);
+        worksheet_write_number(sheet, row, 5, figures.maximum, temperature_);
+        worksheet_write_number(sheet, row, 6, figures.mean, temperature_);
+        worksheet_write_number(sheet, row, 7, figures.standard_deviation(), temperature_);
+        worksheet_write_number(sheet, row, 8, static_cast<double>(figures.largest_gap_ms) / 1000.0,
+                               seconds_);
     }
 
     void write_figures() {
@@ -185,38 +240,42 @@ class Export {
         chart_title_set_name(chart, "Temperature (\u00B0C)");
         chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd hh:mm");
         chart_axis_set_name(chart->x_axis, csv_ ? "Time (UTC)" : "Time");
+        lxw_row_t row = 1;
         for (std::size_t index = 0; index < runs_.size(); ++index) {
             const RunFigures& run = runs_[index];
-            const auto row = static_cast<lxw_row_t>(index + 1);
+            if (run.figures.entries == 0) {
+                continue;  // a run outside the part asked for
+            }
             worksheet_write_number(sheet, row, 0, static_cast<double>(index + 1), nullptr);
-            worksheet_write_number(sheet, row, 1, static_cast<double>(run.entries), nullptr);
-            worksheet_write_number(sheet, row, 2, spreadsheet_time(run.start_ms), time_);
-            worksheet_write_number(sheet, row, 3, spreadsheet_time(run.end_ms), time_);
-            worksheet_write_number(sheet, row, 4, run.minimum, temperature_);
-            worksheet_write_number(sheet, row, 5, run.maximum, temperature_);
-            worksheet_write_number(sheet, row, 6, run.mean, temperature_);
-            worksheet_write_number(sheet, row, 7, run.standard_deviation(), temperature_);
-            worksheet_write_number(sheet, row, 8, static_cast<double>(run.largest_gap_ms) / 1000.0,
-                                   seconds_);
-            lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-            const auto first = static_cast<lxw_row_t>(run.first_row);
-            const auto last = static_cast<lxw_row_t>(run.first_row + run.entries - 1);
-            chart_series_set_categories(series, "Entries", first, 0, last, 0);
-            chart_series_set_values(series, "Entries", first, temperature_column_, last,
-                                    temperature_column_);
+            write_figures_row(sheet, row++, run.figures);
             const std::string name = "Run " + std::to_string(index + 1);
-            chart_series_set_name(series, name.c_str());
+            for (const RunFigures::Part& part : run.parts) {
+                lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+                const std::string entries = sheet_name(part.sheet);
+                const auto first = static_cast<lxw_row_t>(part.first_row);
+                const auto last = static_cast<lxw_row_t>(part.first_row + part.entries - 1);
+                chart_series_set_categories(series, entries.c_str(), first, 0, last, 0);
+                chart_series_set_values(series, entries.c_str(), first, temperature_column_, last,
+                                        temperature_column_);
+                chart_series_set_name(series, name.c_str());
+            }
         }
+        // Over every entry exported (the largest gap then counts the gaps between runs too).
+        worksheet_write_string(sheet, row, 0, "All", header_);
+        write_figures_row(sheet, row++, whole_);
         lxw_chart_options placement{};
         placement.x_scale = 2.0;
         placement.y_scale = 1.5;
-        worksheet_insert_chart_opt(sheet, static_cast<lxw_row_t>(runs_.size() + 3), 0, chart,
-                                   &placement);
+        worksheet_insert_chart_opt(sheet, row + 2, 0, chart, &placement);
     }
 
+    const ExportRequest& request_;
     const std::filesystem::path& log_;
     const std::vector<std::string>& run_dates_;
     std::vector<RunFigures> runs_;
+    EntryFigures whole_;
+    std::size_t total_ = 0;
+    bool chosen_format_checked_ = false;
     bool csv_ = false;
     lxw_col_t temperature_column_ = 1;
     std::unique_ptr<lxw_workbook, WorkbookCloser> book_;
@@ -231,7 +290,12 @@ class Export {
 
 std::string export_workbook(const std::filesystem::path& log, const std::filesystem::path& workbook,
                             const std::vector<std::string>& run_dates) {
-    Export exporter(log, run_dates);
+    return export_workbook(ExportRequest{log, workbook, run_dates, {}, {}, {}});
+}
+
+std::string export_workbook(const ExportRequest& request) {
+    const std::filesystem::path& workbook = request.workbook;
+    Export exporter(request);
     if (std::string error = exporter.survey(); !error.empty()) {
         return error;
     }

@@ -2,7 +2,9 @@
 """`ombrax-cli export` from outside: the workbook of a restarted tab-separated log and of a CSV
 log across a change of the clocks, read back by pandas (openpyxl) and by LibreOffice Calc in
 de-DE and en-US (where it is installed): every value and every time to the millisecond, the
-figures of each run, one chart series a run; and a failed export leaves nothing behind.
+figures of each run, one chart series a run; a failed export leaves nothing behind; a log longer
+than a worksheet goes on a second sheet with the figures over the whole; a run or a span of time
+chosen; a torn last line left out with a warning; dates checked as usage.
 
 Usage: export_readback_test.py PATH/TO/ombrax-cli FIXTURES_FOLDER
 Exit 77 (skipped) where pandas or openpyxl is missing.
@@ -133,8 +135,84 @@ def main():
         assert open(out, "rb").read() == before
         assert sorted(os.listdir(folder)) == sorted(
             n for n in os.listdir(folder) if not n.endswith(".partial"))
+        parts_and_torn_lines(program, fixtures, folder, pd)
+        longer_than_a_sheet(program, folder)
     print("both workbooks read back right")
     return 0
+
+
+def export(program, folder, *arguments):
+    return subprocess.run([*program, "export", *arguments], capture_output=True, text=True,
+                          timeout=300, cwd=folder)
+
+
+def parts_and_torn_lines(program, fixtures, folder, pd):
+    log = os.path.relpath(os.path.join(fixtures, "clock_change.csv"), folder)
+    result = export(program, folder, log, "run2.xlsx", "--run", "2")
+    assert result.returncode == 0, result.stderr
+    assert len(pd.read_excel(os.path.join(folder, "run2.xlsx"), sheet_name="Entries")) == 1
+    # Local times, as the rows show them (the clocks went forward at 02:00).
+    result = export(program, folder, log, "span.xlsx", "--from", "2026-03-29 01:59:59.500",
+                    "--to", "2026-03-29 03:00:00")
+    assert result.returncode == 0, result.stderr
+    span = pd.read_excel(os.path.join(folder, "span.xlsx"), sheet_name="Entries")
+    assert list(span["Temperature (\u00b0C)"]) == [-0.5, 0.5], span
+    figures = pd.read_excel(os.path.join(folder, "span.xlsx"), sheet_name="Figures")
+    assert list(figures["Run"]) == [1, "All"] and list(figures["Entries"]) == [2, 2], figures
+    result = export(program, folder, log, "utc.xlsx", "--from", "2026-03-29 01:00:00Z")
+    assert result.returncode == 0 and len(
+        pd.read_excel(os.path.join(folder, "utc.xlsx"), sheet_name="Entries")) == 3, result.stderr
+    result = export(program, folder, log, "none.xlsx", "--run", "3")
+    assert result.returncode == 3 and "no entry of the log is in the part" in result.stderr
+    # A log cut off by a power failure: all but its last line.
+    with open(os.path.join(fixtures, "clock_change.csv"), "rb") as file:
+        whole = file.read()
+    with open(os.path.join(folder, "torn.csv"), "wb") as file:
+        file.write(whole + b"2026-03-29T01:30:01.000,2026-03-29T03:3")
+    result = export(program, folder, "torn.csv", "torn.xlsx")
+    assert result.returncode == 0, result.stderr
+    assert result.stderr.endswith("line 7 is cut short (the log ends within it, as after a power "
+                                  "failure); it is left out\n") and result.stderr.count("\n") == 1, \
+        result.stderr
+    assert len(pd.read_excel(os.path.join(folder, "torn.xlsx"), sheet_name="Entries")) == 5
+    # Dates are usage: a day not in the calendar, or a date for a CSV log.
+    tab = os.path.relpath(os.path.join(fixtures, "restarted_log.xls"), folder)
+    for arguments in ([tab, "a.xlsx", "--date", "2027-02-30", "--date", "2026-12-20"],
+                      [tab, "a.xlsx", "--date", "1900-02-29", "--date", "2026-12-20"],
+                      [log, "a.xlsx", "--date", "2026-03-29"],
+                      [log, "a.xlsx", "--from", "2026-03-29 25:00"],
+                      [log, "a.xlsx", "--from", "2026-03-30", "--to", "2026-03-29"]):
+        result = export(program, folder, *arguments)
+        assert result.returncode == 2 and result.stderr.count("\n") == 1, (arguments, result)
+    result = export(program, folder, tab, "leap.xlsx", "--date", "2000-02-29", "--date",
+                    "2026-12-20")
+    assert result.returncode == 0, result.stderr
+
+
+def longer_than_a_sheet(program, folder):
+    """1,048,577 entries: a worksheet's 1,048,575, then two on "Entries 2"; the figures over all."""
+    import re
+    import zipfile
+    count = 1_048_577
+    with open(os.path.join(folder, "long.csv"), "w", newline="") as file:
+        file.write("time_utc,time_local,temperature_c,register,run\r\n")
+        start = D(2027, 1, 1)
+        rows = []
+        for index in range(count):
+            stamp = (start + datetime.timedelta(seconds=index)).strftime("%Y-%m-%dT%H:%M:%S")
+            rows.append(f"{stamp}.000,{stamp}.000+00:00,25.062,0x0322,2027-01-01T00:00:00.000\r\n")
+        file.write("".join(rows))
+    result = export(program, folder, "long.csv", "long.xlsx")
+    assert result.returncode == 0, result.stderr
+    with zipfile.ZipFile(os.path.join(folder, "long.xlsx")) as archive:
+        names = re.findall(r'<sheet name="([^"]+)"', archive.read("xl/workbook.xml").decode())
+        assert names == ["Entries", "Entries 2", "Figures"], names
+        second = archive.read("xl/worksheets/sheet2.xml").decode()
+        assert second.count("<row ") == 3, "the header and two entries"
+        figures = archive.read("xl/worksheets/sheet3.xml").decode()
+        assert f"<v>{count}</v>" in figures, "the figures count every entry"
+        chart = archive.read("xl/charts/chart1.xml").decode()
+        assert chart.count("<c:ser>") == 2 and "'Entries 2'" in chart, "the run on both sheets"
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include "common/local_time.h"
 #include "logging/csv_log_records.h"
+#include "logging/entry_figures.h"
 #include "logging/log_records.h"
 #include "tests/logging/log_test_files.h"
 
@@ -24,6 +25,7 @@ std::int64_t ms_of(int year, int month, int day, int hours, int minutes, int sec
 struct Read {
     std::vector<ReadEntry> entries;
     std::string error;
+    std::string warning;
     std::size_t runs = 0;
 };
 
@@ -36,6 +38,7 @@ Read read(const std::string& bytes, std::vector<std::string> dates) {
         result.entries.push_back(entry);
     }
     result.error = reader.error();
+    result.warning = reader.warning();
     result.runs = reader.runs();
     return result;
 }
@@ -107,6 +110,58 @@ TEST(LogReader, ACsvLogsRunsAreToldByItsRunColumn) {
     EXPECT_EQ(log.entries[1].word, 0x3FF0);
     EXPECT_EQ(log.entries[3].run, 0u);
     EXPECT_EQ(log.entries[4].run, 1u);
+}
+
+// A log cut off by a power failure: its last line, without its line end, is left out with a
+// warning naming it; a damaged line in the middle still ends the read.
+TEST(LogReader, ATornLastLineIsLeftOutWithAWarningADamagedOneStops) {
+    const std::string header(csv_log_records::kHeaderLine);
+    const std::string entry =
+        "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,"
+        "2026-12-14T09:00:00.000\r\n";
+    for (const std::string& torn : {std::string("2026-12-14T09:00:01.000,2026-12-"),
+                                    entry.substr(0, entry.size() - 2),  // whole but unended
+                                    entry.substr(0, 60)}) {
+        const Read got = read(header + entry + torn, {});
+        EXPECT_EQ(got.error, "") << torn;
+        EXPECT_EQ(got.entries.size(), 1u) << torn;
+        EXPECT_EQ(got.warning,
+                  "line 3 is cut short (the log ends within it, as after a power failure); it is "
+                  "left out")
+            << torn;
+    }
+    const Read tab = read(std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:0",
+                          {"2026-12-14"});
+    EXPECT_EQ(tab.entries.size(), 1u);
+    EXPECT_NE(tab.warning.find("line 3 is cut short"), std::string::npos);
+
+    const Read damaged = read(header + entry + "2026-12-14T09:00:01,x\r\n" + entry, {});
+    EXPECT_NE(damaged.error.find("line 3"), std::string::npos) << damaged.error;
+    EXPECT_EQ(damaged.warning, "");
+    EXPECT_EQ(read(header + entry, {}).warning, "");
+}
+
+// Two entries of a tab log at the same second of one date stay on that date.
+TEST(LogReader, TwoTabEntriesAtOneSecondStayOnTheirDay) {
+    const Read got = read(std::string(log_records::kHeaderLine) +
+                              "23:59:59\t 25.062\r\n23:59:59\t 25.500\r\n",
+                          {"2026-12-14"});
+    ASSERT_EQ(got.entries.size(), 2u);
+    EXPECT_EQ(got.entries[0].time_ms, ms_of(2026, 12, 14, 23, 59, 59));
+    EXPECT_EQ(got.entries[1].time_ms, ms_of(2026, 12, 14, 23, 59, 59));
+}
+
+TEST(EntryFigures, TheSamplesStandardDeviationAndTheLargestGap) {
+    EntryFigures figures;
+    figures.add(0, 1.0);
+    figures.add(1000, 2.0);
+    figures.add(4000, 3.0);
+    EXPECT_DOUBLE_EQ(figures.standard_deviation(), 1.0);  // the sample's, not the population's
+    EXPECT_DOUBLE_EQ(figures.mean, 2.0);
+    EXPECT_EQ(figures.largest_gap_ms, 3000);
+    EntryFigures one;
+    one.add(0, 25.0);
+    EXPECT_DOUBLE_EQ(one.standard_deviation(), 0.0);
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ bool standard_output_was_closed() {
 
 void use_utf8_console() {}
 
+bool standard_error_is_terminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 std::string machine_name() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') {

@@ -26,6 +26,10 @@ void use_utf8_console();
 // This machine's name, as the network knows it; "localhost" when the system cannot tell.
 std::string machine_name();
 
+// Standard error is a terminal that someone watches (not a file or a pipe): progress is told
+// there.
+bool standard_error_is_terminal();
+
 // The folder of the running executable, as the file system names it; `fallback` (the program
 // name from the command line) when the system cannot tell.
 std::string executable_folder(const std::string& fallback);

@@ -1,9 +1,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <io.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -99,6 +101,10 @@ bool standard_output_was_closed() {
 void use_utf8_console() {
     // Only the console's own code page: a pipe or a file gets the bytes as they are.
     SetConsoleOutputCP(CP_UTF8);
+}
+
+bool standard_error_is_terminal() {
+    return _isatty(_fileno(stderr)) != 0;
 }
 
 std::string machine_name() {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+
+namespace ombrax {
+
+// The figures of a stretch of entries (a run, a whole log, a chosen range), gathered entry by
+// entry in one pass: count, start and end, minimum, maximum, mean and the sample's standard
+// deviation (Welford's, steady over millions of entries), and the largest gap between two
+// entries.
+struct EntryFigures {
+    std::size_t entries = 0;
+    std::int64_t start_ms = 0;
+    std::int64_t end_ms = 0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double mean = 0.0;
+    double squares = 0.0;  // sum of squared differences from the mean
+    std::int64_t largest_gap_ms = 0;
+
+    void add(std::int64_t time_ms, double temperature) {
+        if (entries == 0) {
+            start_ms = time_ms;
+            minimum = maximum = temperature;
+        } else {
+            largest_gap_ms = std::max(largest_gap_ms, time_ms - end_ms);
+        }
+        end_ms = time_ms;
+        ++entries;
+        minimum = std::min(minimum, temperature);
+        maximum = std::max(maximum, temperature);
+        const double difference = temperature - mean;
+        mean += difference / static_cast<double>(entries);
+        squares += difference * (temperature - mean);
+    }
+
+    // The sample's standard deviation (n - 1): 1.0 for 1, 2, 3; 0 for fewer than two entries.
+    double standard_deviation() const {
+        return entries > 1 ? std::sqrt(squares / static_cast<double>(entries - 1)) : 0.0;
+    }
+};
+
+}  // namespace ombrax

@@ -39,6 +39,7 @@ std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std
 int main(int argc, char** argv) {
     const bool output_was_closed = standard_output_was_closed();
     use_utf8_console();
+    take_write_signals_as_errors();
     const CliCommands table = cli_command_table();
     const ParsedCommandLine parsed = parse_command_line(table, argc, argv, std::cout, std::cerr);
     int status = parsed.exit_status;

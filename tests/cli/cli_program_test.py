@@ -126,6 +126,39 @@ class CliProgramTest(unittest.TestCase):
         self.assertEqual(result.stderr,
                          "ombrax-cli: cannot write the log file /dev/full: %s\n" % full)
 
+    def test_closed_pipes_closed_output_and_file_size_limits(self):
+        # `watch | head -1`: the pipe closed under it is a write error (3), not SIGPIPE (141).
+        watch = subprocess.Popen([PROGRAM, "--board", "sim", "watch", "--interval", "10ms"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        watch.stdout.readline()
+        watch.stdout.close()
+        self.assertEqual(watch.wait(timeout=30), 3)
+        self.assertEqual(watch.stderr.read().decode(),
+                         "ombrax-cli: cannot write to standard output: Broken pipe\n")
+        watch.stderr.close()
+        # Commands that print nothing do not mind a closed standard output.
+        log = self.path("closed.csv")
+        fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "logging",
+                               "fixtures", "clock_change.csv")
+        for args in (["--board", "sim", "log", log, "--max-lines", "2", "--delay", "10ms"],
+                     ["export", fixture, self.path("closed.xlsx")]):
+            result = subprocess.run([PROGRAM, *args], stdout=None, stderr=subprocess.PIPE,
+                                    text=True, timeout=60, close_fds=False,
+                                    preexec_fn=lambda: os.close(1))
+            self.assertEqual((result.returncode, result.stderr), (0, ""), args)
+        # A file-size limit the log has reached: the cause named, the process not killed by
+        # SIGXFSZ, the file as it was.
+        size = os.path.getsize(log)
+        import resource
+        result = subprocess.run(
+            [PROGRAM, "--board", "sim", "log", log, "--max-lines", "2", "--delay", "10ms"],
+            capture_output=True, text=True, timeout=60,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size)))
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertEqual(result.stderr,
+                         "ombrax-cli: cannot write the log file %s: File too large\n" % log)
+        self.assertEqual(os.path.getsize(log), size)
+
     def test_watch_csv_reads_back(self):
         result = run("--sim-script", self.script, "watch", "--interval", "0", "--count", "4",
                      "--format", "csv")

@@ -489,6 +489,19 @@ TEST_F(CliCommandsTest, AFailedCloseEndsTheRunWithStatus3AndLeavesTheEntryOut) {
                        ": Input/output error\n");
 }
 
+// The run's first mark (a restart record on a log that has entries) cannot be written: status 3,
+// one line, the file as it was, and the board never read.
+TEST_F(CliCommandsTest, AFailedWriteOfTheRunsFirstMarkLeavesTheFileAsItWas) {
+    const std::string before = std::string(log_records::kHeaderLine) + "09:00:00\t 25.062\r\n";
+    std::ofstream(log_path, std::ios::binary) << before;
+    FailingCloseSlot failing(1);
+    active_slot = &failing;
+    EXPECT_EQ(run(log_options(5), "0x0322"), kExitFileNotWritable);
+    EXPECT_EQ(file_bytes(log_path), before);
+    EXPECT_EQ(err, "ombrax-cli: cannot write the log file " + log_path.string() +
+                       ": Input/output error\n");
+}
+
 TEST_F(CliCommandsTest, AWorkbookUnderTheNameIsRefusedWithStatus3AndLeftUnchanged) {
     using namespace std::string_literals;
     const std::string workbook = "PK\x03\x04\x14\x00 an .xlsx saved as .xls"s;

@@ -129,6 +129,11 @@ bool standard_output_was_closed() {
 
 void use_utf8_console() {}
 
+void take_write_signals_as_errors() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool standard_error_is_terminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

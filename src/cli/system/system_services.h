@@ -26,6 +26,10 @@ void use_utf8_console();
 // This machine's name, as the network knows it; "localhost" when the system cannot tell.
 std::string machine_name();
 
+// A closed pipe (`watch | head -1`) and a file-size limit become write errors that the program
+// reports with its status, rather than signals that kill it without a word.
+void take_write_signals_as_errors();
+
 // Standard error is a terminal that someone watches (not a file or a pipe): progress is told
 // there.
 bool standard_error_is_terminal();

@@ -103,6 +103,10 @@ void use_utf8_console() {
     SetConsoleOutputCP(CP_UTF8);
 }
 
+void take_write_signals_as_errors() {
+    // Windows raises no signal for a closed pipe or a full file: the write fails.
+}
+
 bool standard_error_is_terminal() {
     return _isatty(_fileno(stderr)) != 0;
 }

@@ -34,6 +34,10 @@ struct LocalFields {
 };
 LocalFields local_fields_at(std::time_t seconds);
 
+// Reads the system's time zone again (the machine's zone changed, or its rules were updated),
+// for the local times after it: a run that lasts days follows the machine's clock.
+void reread_time_zone();
+
 // Days since 1970-01-01 of a date in the proleptic Gregorian calendar (after Howard Hinnant's
 // days_from_civil).
 long long days_from_civil(long long year, int month, int day);

@@ -1,6 +1,13 @@
 #include "common/local_time.h"
 
+#include <time.h>
+
 namespace ombrax {
+
+void reread_time_zone() {
+    // With TZ unset, glibc reads /etc/localtime again when it has changed.
+    tzset();
+}
 
 LocalFields local_fields_at(std::time_t seconds) {
     LocalFields local;

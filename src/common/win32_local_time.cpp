@@ -1,6 +1,12 @@
 #include "common/local_time.h"
 
+#include <time.h>
+
 namespace ombrax {
+
+void reread_time_zone() {
+    _tzset();
+}
 
 LocalFields local_fields_at(std::time_t seconds) {
     LocalFields local;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "cli/system/system_services.h"
+#include "common/zone_following_clock.h"
 
 namespace ombrax {
 
@@ -72,7 +73,7 @@ class PosixRunControl final : public RunControl {
         return TimePoint(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
     }
 
-    LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
+    LocalTime local_now() const override { return local_clock_.now(monotonic_now()); }
 
     bool wait_until(TimePoint deadline) override {
         return wait_in_steps(
@@ -105,6 +106,7 @@ class PosixRunControl final : public RunControl {
     }
 
   private:
+    mutable ZoneFollowingClock local_clock_;
     int read_end_ = -1;
     int write_end_ = -1;
     mutable bool stopped_ = false;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/system/system_services.h"
+#include "common/zone_following_clock.h"
 
 namespace ombrax {
 
@@ -60,7 +61,7 @@ class Win32RunControl final : public RunControl {
 
     TimePoint monotonic_now() const override { return std::chrono::steady_clock::now(); }
 
-    LocalTime local_now() const override { return local_time_at(std::chrono::system_clock::now()); }
+    LocalTime local_now() const override { return local_clock_.now(monotonic_now()); }
 
     bool wait_until(TimePoint deadline) override {
         return wait_in_steps(
@@ -85,6 +86,7 @@ class Win32RunControl final : public RunControl {
     }
 
   private:
+    mutable ZoneFollowingClock local_clock_;
     HANDLE event_;
 };
 

@@ -13,6 +13,10 @@ double exact_temperature_from_register(std::uint16_t word) {
     return steps / 32.0;
 }
 
+float shown_temperature(double celsius) {
+    return static_cast<float>(round_half_even(celsius * 1000.0) / 1000.0);
+}
+
 float temperature_from_register(std::uint16_t word) {
     // Every multiple of 1/32 fits a float.
     const auto exact = static_cast<float>(exact_temperature_from_register(word));

@@ -9,6 +9,10 @@ namespace ombrax {
 // ever set them, enter the result. Rounded to three decimals, ties to the even third decimal.
 float temperature_from_register(std::uint16_t word);
 
+// A temperature in degrees rounded as the window shows one: three decimals, ties to the even
+// third decimal (a mean of readings, say).
+float shown_temperature(double celsius);
+
 // The same word's value unrounded: a whole multiple of 1/32 degree, exact in a double.
 double exact_temperature_from_register(std::uint16_t word);
 

@@ -32,8 +32,6 @@ Reading FaultRidingReads::read() {
     if (must_load_) {
         const RunControl::TimePoint now = clock_.monotonic_now();
         if (last_load_ && now - *last_load_ < kShortestLoadGap) {
-            ++lost_;
-            ++lost_total_;
             throw SlotLost();
         }
         last_load_ = now;
@@ -64,8 +62,6 @@ Reading FaultRidingReads::read() {
 
 void FaultRidingReads::failed(BoardFault fault) {
     must_load_ = must_load_ || left_the_bus(fault);
-    ++lost_;
-    ++lost_total_;
     if (!down_since_) {
         // The board's own line has said why; this says what the run does about it.
         down_since_ = clock_.monotonic_now();
@@ -76,6 +72,11 @@ void FaultRidingReads::failed(BoardFault fault) {
         diagnostics_.set_muted(true);
     }
     throw SlotLost();
+}
+
+void FaultRidingReads::slot_lost() {
+    ++lost_;
+    ++lost_total_;
 }
 
 void FaultRidingReads::finish() {

@@ -32,9 +32,12 @@ class FaultRidingReads {
     FaultRidingReads(BoardSession& board, LineCountingStream& diagnostics, RunControl& clock,
                      std::string_view what, bool stop_on_error);
 
-    // The slot's reading. Throws SlotLost when the board is down, or BoardFailed with
-    // stop_on_error.
+    // A reading. Throws SlotLost when the board is down (the caller counts the slot with
+    // slot_lost() when it has no entry then), or BoardFailed with stop_on_error.
     Reading read();
+
+    // A slot that has no entry: its reads failed (or, sampling, every read of its interval).
+    void slot_lost();
 
     // Tells an outage still under way at the run's end.
     void finish();

@@ -1,5 +1,6 @@
 #include "cli/log_entry_writer.h"
 
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -8,13 +9,14 @@
 namespace ombrax {
 
 LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, RunControl& clock,
-                               LogFileSlot& file, std::ostream& err)
+                               LogFileSlot& file, std::ostream& err, bool summaries)
     : path_(std::move(path)),
       format_(description_of(format)),
       clock_(clock),
       stamps_(clock),
       file_(file),
-      err_(err) {}
+      err_(err),
+      summaries_(summaries) {}
 
 bool LogEntryWriter::begin() {
     const LogFileInspection found = log_file_content::inspect(path_);
@@ -22,7 +24,7 @@ bool LogEntryWriter::begin() {
         tell(err_, path_.string() + refusal);
         return false;
     }
-    std::string mark(format_.start_mark(found.length));
+    std::string mark(format_.start_mark(found.length, summaries_));
     if (!found.ends_with_line_end && !mark.starts_with('\r')) {
         // The last line ended first, so that the run's first record is a line of its own (a
         // restart record begins by ending it).
@@ -45,8 +47,28 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
         case LogFileContent::text:
             break;
     }
-    if (found.length == 0 || found.format == format_.format) {
+    if (found.length == 0) {
         return {};
+    }
+    if (found.format == format_.format) {
+        if (format_.summary_header.empty()) {
+            return {};  // the format writes means only: any entries mix
+        }
+        // Rows of one file have one set of columns: summaries and spot readings do not mix.
+        std::ifstream in(path_, std::ios::binary);
+        std::string first;
+        std::getline(in, first);
+        if (!first.empty() && first.back() == '\r') {
+            first.pop_back();
+        }
+        const bool has_summaries = first + "\r\n" == format_.summary_header;
+        if (has_summaries == summaries_) {
+            return {};
+        }
+        return has_summaries ? " holds interval summaries (log --sample): add to it with --sample, "
+                               "or choose a new name"
+                             : " holds single readings, without interval summaries: add to it "
+                               "without --sample, or choose a new name";
     }
     if (found.format) {
         const LogFormatDescription& other = description_of(*found.format);
@@ -57,10 +79,28 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
 }
 
 bool LogEntryWriter::write_entry(const std::function<Reading()>& read) {
-    const LocalTime now = format_.distinct_stamps ? stamps_.take() : clock_.local_now();
-    const EntryResult result = append_entry(file_, path_, format_.header, [&] {
+    return write([&] {
         const Reading reading = read();
-        return format_.entry_line({now, reading.temperature, reading.word, run_start_});
+        return LogEntry{{}, reading.temperature, reading.word, run_start_, std::nullopt};
+    });
+}
+
+bool LogEntryWriter::write_summary(const Reading& last, double mean,
+                                   const IntervalSummary& summary) {
+    return write([&] {
+        return LogEntry{{}, static_cast<float>(mean), last.word, run_start_, summary};
+    });
+}
+
+bool LogEntryWriter::write(const std::function<LogEntry()>& entry_at) {
+    const LocalTime now = format_.distinct_stamps ? stamps_.take() : clock_.local_now();
+    const std::string_view header = summaries_ && !format_.summary_header.empty()
+                                        ? format_.summary_header
+                                        : format_.header;
+    const EntryResult result = append_entry(file_, path_, header, [&] {
+        LogEntry entry = entry_at();
+        entry.time = now;
+        return format_.entry_line(entry);
     });
     if (result == EntryResult::written_anew) {
         tell(err_, "the log file " + path_.string() +

@@ -21,8 +21,10 @@ namespace ombrax {
 // closed again. Failures are told on `err` as one line each.
 class LogEntryWriter {
   public:
+    // With `summaries`, each entry is an interval's summary (write_summary), in a format's
+    // summary columns where it has them.
     LogEntryWriter(std::filesystem::path path, LogFormat format, RunControl& clock,
-                   LogFileSlot& file, std::ostream& err);
+                   LogFileSlot& file, std::ostream& err, bool summaries = false);
 
     // Checks that the file can take this run's entries and marks the run's start in it. False
     // after one line saying why.
@@ -32,11 +34,15 @@ class LogEntryWriter {
     // the file could not be written, after one line saying why.
     bool write_entry(const std::function<Reading()>& read);
 
+    // One entry of an interval's summary: its mean as the temperature, the last reading's word.
+    bool write_summary(const Reading& last, double mean, const IntervalSummary& summary);
+
     const std::filesystem::path& path() const { return path_; }
 
   private:
     std::string refusal_of(const LogFileInspection& found) const;
     bool write_failed();
+    bool write(const std::function<LogEntry()>& entry_at);
 
     std::filesystem::path path_;
     const LogFormatDescription& format_;
@@ -45,6 +51,7 @@ class LogEntryWriter {
     LogFileSlot& file_;
     std::ostream& err_;
     LocalTime run_start_;
+    bool summaries_;
 };
 
 }  // namespace ombrax

@@ -12,6 +12,11 @@ namespace csv_log_records {
 
 namespace {
 
+bool decimal_number(std::string_view text, double& value) {
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size();
+}
+
 class CsvEntryParser final : public LogEntryParser {
   public:
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
@@ -25,7 +30,7 @@ class CsvEntryParser final : public LogEntryParser {
                     " is not an entry of a CSV log: " + std::string(line.substr(0, 60));
             return false;
         };
-        if (fields.size() != 5) {
+        if (fields.size() != 5 && fields.size() != 9) {
             return bad();
         }
         const std::optional<std::int64_t> utc = log_fields::iso_ms(fields[0]);
@@ -48,6 +53,24 @@ class CsvEntryParser final : public LogEntryParser {
             ++runs_;
         }
         ReadEntry entry;
+        if (fields.size() == 9) {
+            IntervalSummary summary;
+            double minimum = 0;
+            double maximum = 0;
+            double deviation = 0;
+            if (!decimal_number(fields[5], minimum) || !decimal_number(fields[6], maximum) ||
+                !decimal_number(fields[8], deviation) ||
+                std::from_chars(fields[7].data(), fields[7].data() + fields[7].size(),
+                                summary.readings)
+                        .ptr != fields[7].data() + fields[7].size() ||
+                summary.readings < 1) {
+                return bad();
+            }
+            summary.minimum = static_cast<float>(minimum);
+            summary.maximum = static_cast<float>(maximum);
+            summary.standard_deviation = static_cast<float>(deviation);
+            entry.summary = summary;
+        }
         entry.time_ms = *utc;
         entry.local_time_ms = *local;
         entry.temperature = temperature;
@@ -67,12 +90,15 @@ class CsvEntryParser final : public LogEntryParser {
 
 }  // namespace
 
-std::string_view start_mark(std::optional<std::uintmax_t> file_length) {
-    return file_length.value_or(0) == 0 ? kHeaderLine : std::string_view();
+std::string_view start_mark(std::optional<std::uintmax_t> file_length, bool summaries) {
+    if (file_length.value_or(0) != 0) {
+        return {};
+    }
+    return summaries ? kSummaryHeaderLine : kHeaderLine;
 }
 
 std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
-                       const LocalTime& run_start) {
+                       const LocalTime& run_start, const std::optional<IntervalSummary>& summary) {
     std::string line = iso8601_utc_text(time);
     line += ',';
     line += iso8601_text(time);
@@ -82,6 +108,16 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
     line += hex_word_text(word);
     line += ',';
     line += iso8601_utc_text(run_start);
+    if (summary) {
+        line += ',';
+        line += plain_number_text(summary->minimum);
+        line += ',';
+        line += plain_number_text(summary->maximum);
+        line += ',';
+        line += std::to_string(summary->readings);
+        line += ',';
+        line += plain_number_text(summary->standard_deviation);
+    }
     line += "\r\n";
     return line;
 }

@@ -20,20 +20,26 @@ namespace ombrax {
 // - temperature_c: the temperature with "." as the point;
 // - register: the register word in hexadecimal;
 // - run: the UTC time at which the run that wrote the entry began, so that a second run on the
-//   same file shows as a new value.
+//   same file shows as a new value;
+// and in a log of interval summaries (`log --sample`), after those, so that readers of the first
+// five columns read it too: minimum_c, maximum_c, readings (how many were taken in the entry's
+// interval) and sd_c (their standard deviation); temperature_c is then their mean.
 namespace csv_log_records {
 
 inline constexpr std::string_view kHeaderLine =
     "time_utc,time_local,temperature_c,register,run\r\n";
+inline constexpr std::string_view kSummaryHeaderLine =
+    "time_utc,time_local,temperature_c,register,run,minimum_c,maximum_c,readings,sd_c\r\n";
 
-// The header for a new or empty file (length none or 0); nothing when entries are appended to
-// an existing log (the run column tells the runs apart).
-std::string_view start_mark(std::optional<std::uintmax_t> file_length);
+// The header for a new or empty file (length none or 0), with the summary columns when asked;
+// nothing when entries are appended to an existing log (the run column tells the runs apart).
+std::string_view start_mark(std::optional<std::uintmax_t> file_length, bool summaries);
 
 // "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,25.062,0x0322,2026-12-14T08:00:00.000"
 // and CR LF.
 std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
-                       const LocalTime& run_start);
+                       const LocalTime& run_start,
+                       const std::optional<IntervalSummary>& summary = std::nullopt);
 
 // The entries read back; the runs are told by the run column (no dates are needed).
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);

@@ -21,17 +21,21 @@ struct EntryFigures {
     double squares = 0.0;  // sum of squared differences from the mean
     std::int64_t largest_gap_ms = 0;
 
-    void add(std::int64_t time_ms, double temperature) {
+    void add(std::int64_t time_ms, double temperature) { add(time_ms, temperature, temperature, temperature); }
+
+    // An entry that sums up an interval: its mean, and the lowest and highest readings in it.
+    void add(std::int64_t time_ms, double temperature, double lowest, double highest) {
         if (entries == 0) {
             start_ms = time_ms;
-            minimum = maximum = temperature;
+            minimum = lowest;
+            maximum = highest;
         } else {
             largest_gap_ms = std::max(largest_gap_ms, time_ms - end_ms);
         }
         end_ms = time_ms;
         ++entries;
-        minimum = std::min(minimum, temperature);
-        maximum = std::max(maximum, temperature);
+        minimum = std::min(minimum, lowest);
+        maximum = std::max(maximum, highest);
         const double difference = temperature - mean;
         mean += difference / static_cast<double>(entries);
         squares += difference * (temperature - mean);

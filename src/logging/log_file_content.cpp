@@ -39,7 +39,8 @@ constexpr std::array<bool, 256> kForeign = foreign_bytes();
 
 static_assert(log_records::kHeaderLine.size() <= Scanner::kStartBytes &&
                   log_records::kRestartMarker.size() <= Scanner::kStartBytes &&
-                  csv_log_records::kHeaderLine.size() <= Scanner::kStartBytes,
+                  csv_log_records::kHeaderLine.size() <= Scanner::kStartBytes &&
+                  csv_log_records::kSummaryHeaderLine.size() <= Scanner::kStartBytes,
               "a log's first record is seen whole");
 
 }  // namespace

@@ -38,7 +38,7 @@ class Scanner {
     LogFileContent content() const;
     // The first bytes seen, at most kStartBytes of them.
     std::string_view start() const { return {start_, start_length_}; }
-    static constexpr std::size_t kStartBytes = 64;  // longer than every header
+    static constexpr std::size_t kStartBytes = 96;  // longer than every header
 
   private:
     char start_[kStartBytes] = {};

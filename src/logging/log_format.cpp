@@ -19,8 +19,11 @@ const std::array<LogFormatDescription, 2> kFormats{{
         "a tab-separated log",
         " of the window program",
         log_records::kHeaderLine,
+        "",
         false,
-        &log_records::start_mark,
+        [](std::optional<std::uintmax_t> file_length, bool /*summaries*/) {
+            return log_records::start_mark(file_length);
+        },
         [](const LogEntry& entry) {
             return log_records::entry_line(entry.time.time_of_day(), entry.temperature);
         },
@@ -38,13 +41,17 @@ const std::array<LogFormatDescription, 2> kFormats{{
         "a CSV log",
         "",
         csv_log_records::kHeaderLine,
+        csv_log_records::kSummaryHeaderLine,
         true,
         &csv_log_records::start_mark,
         [](const LogEntry& entry) {
             return csv_log_records::entry_line(entry.time, entry.temperature, entry.word,
-                                               entry.run_start);
+                                               entry.run_start, entry.summary);
         },
-        [](std::string_view start) { return start.starts_with(csv_log_records::kHeaderLine); },
+        [](std::string_view start) {
+            return start.starts_with(csv_log_records::kHeaderLine) ||
+                   start.starts_with(csv_log_records::kSummaryHeaderLine);
+        },
         &csv_log_records::entry_parser,
     },
 }};

@@ -17,12 +17,22 @@ namespace ombrax {
 // (log_records), and the CSV of ombrax-cli (csv_log_records).
 enum class LogFormat { xls, csv };
 
+// What the readings of one entry's interval came to, when the board is read faster than the
+// log is written (`log --sample`): the entry's temperature is then their mean.
+struct IntervalSummary {
+    float minimum = 0;
+    float maximum = 0;
+    std::int64_t readings = 0;
+    float standard_deviation = 0;  // the sample's; 0 for a single reading
+};
+
 // One entry as a format writes it.
 struct LogEntry {
     LocalTime time;         // the entry's stamp
     float temperature = 0;  // as the window shows it, rounded to three decimals
     std::uint16_t word = 0;
     LocalTime run_start;  // when the run of entries began
+    std::optional<IntervalSummary> summary;  // a format with summary columns writes them
 };
 
 // One entry of a log as read back. Times are milliseconds since 1970-01-01 of a civil date and
@@ -33,6 +43,7 @@ struct ReadEntry {
     std::optional<std::int64_t> local_time_ms;  // a CSV log's local time, without its offset
     double temperature = 0.0;
     std::optional<std::uint16_t> word;  // a CSV log's register word
+    std::optional<IntervalSummary> summary;  // a CSV log's summary columns, when it has them
     std::size_t run = 0;                // 0 for the first run of the file
     std::size_t line = 0;               // counted from 1
 };
@@ -65,12 +76,16 @@ struct LogFormatDescription {
     std::string_view kind;
     std::string_view whose;
     std::string_view header;  // the first line of a new file
+    // The first line of a new file whose entries carry interval summaries; empty for a format
+    // that writes only the mean.
+    std::string_view summary_header;
     // Whether each entry's stamp must differ from the last one's (its times count milliseconds,
     // and a reader tells entries apart by them).
     bool distinct_stamps = false;
     // What marks the start of a run in a file of that length (empty: nothing): a new file gets
-    // its header, an existing one the restart record or nothing.
-    std::string_view (*start_mark)(std::optional<std::uintmax_t> file_length);
+    // its header (with `summaries`, the summary header where the format has one), an existing
+    // one the restart record or nothing.
+    std::string_view (*start_mark)(std::optional<std::uintmax_t> file_length, bool summaries);
     std::string (*entry_line)(const LogEntry& entry);
     // True when a file that begins with `start` is a log of this format.
     bool (*begins)(std::string_view start);

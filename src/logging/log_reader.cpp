@@ -44,7 +44,9 @@ bool LogReader::begin() {
     parser_ = format.make_parser(run_dates_);
     // A log may begin with a record of its own rather than its header (a restart record, where
     // a log was begun again on a file emptied by hand).
-    return first + "\r\n" == format.header || parse(first);
+    const std::string line = first + "\r\n";
+    return line == format.header || (!format.summary_header.empty() && line == format.summary_header) ||
+           parse(first);
 }
 
 bool LogReader::parse(const std::string& line) {

@@ -132,8 +132,12 @@ class Export {
             run.parts.push_back({sheet, row, 0});
         }
         ++run.parts.back().entries;
-        run.figures.add(entry.time_ms, entry.temperature);
-        whole_.add(entry.time_ms, entry.temperature);
+        // The interval summaries' own lowest and highest readings, where the log has them.
+        const double lowest = entry.summary ? entry.summary->minimum : entry.temperature;
+        const double highest = entry.summary ? entry.summary->maximum : entry.temperature;
+        summaries_ = summaries_ || entry.summary.has_value();
+        run.figures.add(entry.time_ms, entry.temperature, lowest, highest);
+        whole_.add(entry.time_ms, entry.temperature, lowest, highest);
         ++total_;
     }
 
@@ -157,10 +161,14 @@ class Export {
     lxw_worksheet* add_entry_sheet(std::size_t index) {
         const std::string name = sheet_name(index);
         lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
-        const std::vector<const char*> headers =
+        std::vector<const char*> headers =
             csv_ ? std::vector<const char*>{"Time (UTC)", "Local time", "Temperature (\u00B0C)",
                                             "Register", "Run"}
                  : std::vector<const char*>{"Time", "Temperature (\u00B0C)", "Run"};
+        if (summaries_) {
+            headers.insert(headers.end(), {"Minimum (\u00B0C)", "Maximum (\u00B0C)", "Readings",
+                                           "Standard deviation (\u00B0C)"});
+        }
         temperature_column_ = csv_ ? 2 : 1;
         for (std::size_t column = 0; column < headers.size(); ++column) {
             worksheet_set_column(sheet, static_cast<lxw_col_t>(column),
@@ -199,8 +207,17 @@ class Export {
                 worksheet_write_string(sheet_, row, column++, hex_word_text(*entry.word).c_str(),
                                        nullptr);
             }
-            worksheet_write_number(sheet_, row, column, static_cast<double>(entry.run + 1),
+            worksheet_write_number(sheet_, row, column++, static_cast<double>(entry.run + 1),
                                    nullptr);
+            if (summaries_ && entry.summary) {
+                const IntervalSummary& summary = *entry.summary;
+                worksheet_write_number(sheet_, row, column++, summary.minimum, temperature_);
+                worksheet_write_number(sheet_, row, column++, summary.maximum, temperature_);
+                worksheet_write_number(sheet_, row, column++,
+                                       static_cast<double>(summary.readings), nullptr);
+                worksheet_write_number(sheet_, row, column, summary.standard_deviation,
+                                       temperature_);
+            }
             ++row;
             tell_progress(++written);
         }
@@ -276,6 +293,7 @@ class Export {
     EntryFigures whole_;
     std::size_t total_ = 0;
     bool chosen_format_checked_ = false;
+    bool summaries_ = false;  // the log's entries sum up intervals
     bool csv_ = false;
     lxw_col_t temperature_column_ = 1;
     std::unique_ptr<lxw_workbook, WorkbookCloser> book_;

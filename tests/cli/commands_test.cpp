@@ -457,6 +457,44 @@ TEST_F(CliCommandsTest, SlotsAStopCarriedPastTheEndOfTheDurationAreTold) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 15);
 }
 
+// An entry a second, the board read every 250 ms: each entry sums up its interval's four
+// readings; a failed read costs its reading, a whole interval of them the entry.
+TEST_F(CliCommandsTest, SampledEntriesSumUpTheirIntervals) {
+    log_path = folder_ / "sampled.csv";
+    LogOptions options = log_options(3);
+    options.format = LogFormat::csv;
+    options.sample = 0.25;
+    // 25.0, 25.5, 25.0, 25.5 | 25.0, fail, 26.0, 25.0 | fail x4
+    EXPECT_EQ(run(options, "0x0320 0x0330 0x0320 0x0330 0x0320 fail 0x0340 0x0320 fail fail fail "
+                           "fail"),
+              kExitBoardFailure);
+    const std::string bytes = file_bytes(log_path);
+    EXPECT_TRUE(bytes.starts_with(csv_log_records::kSummaryHeaderLine)) << bytes;
+    EXPECT_NE(bytes.find("+01:00,25.25,0x0330,2026-12-14T09:00:00.000,25,25.5,4,0.289\r\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find("+01:00,25.333,0x0320,2026-12-14T09:00:00.000,25,26,3,0.577\r\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3) << bytes;  // the third: none
+    // The entry is stamped when its interval's last reading is taken.
+    EXPECT_NE(bytes.find("2026-12-14T09:00:00.750,"), std::string::npos) << bytes;
+
+    // A tab log keeps the window's two columns, with the mean.
+    log_path = folder_ / "sampled.xls";
+    options = log_options(1);
+    options.sample = 0.25;
+    EXPECT_EQ(run(options, "0x0320 0x0330 0x0320 0x0330"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) + "10:00:00\t 25.25\r\n");
+
+    // Summaries and single readings do not mix in one file.
+    LogOptions single = log_options(1);
+    single.file = (folder_ / "sampled.csv").string();
+    single.format = LogFormat::csv;
+    EXPECT_EQ(run(single, "0x0320"), kExitFileNotWritable);
+    EXPECT_NE(err.find("holds interval summaries (log --sample)"), std::string::npos) << err;
+}
+
 TEST_F(CliCommandsTest, AFileThatCannotBeWrittenGivesStatus3AndOneLineBeforeAnyEntry) {
     // The system's own words for a folder in the file's place and for a missing folder.
 #ifdef _WIN32

@@ -57,7 +57,7 @@ TEST(CsvLogRecords, AcrossAChangeOfTheClocksUtcRunsOnAndTheLocalOffsetChanges) {
         std::uint16_t word;
         std::chrono::milliseconds run;
     };
-    std::string log(csv_log_records::start_mark(std::nullopt));
+    std::string log(csv_log_records::start_mark(std::nullopt, false));
     for (const Entry& e : {Entry{1000ms, 25.062f, 0x0322, 0ms}, Entry{1500ms, -0.5f, 0x3FF0, 0ms},
                            Entry{2000ms, 0.5f, 0x0010, 0ms}, Entry{2500ms, 25.062f, 0x0322, 0ms},
                            Entry{1802000ms, 255.969f, 0x1FFF, 1802000ms}}) {

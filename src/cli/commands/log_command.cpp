@@ -6,7 +6,10 @@
 #include "cli/commands/board_command.h"
 #include "cli/entry_loop.h"
 #include "cli/exit_status.h"
+#include "board/temperature_conversion.h"
 #include "cli/fault_riding_reads.h"
+#include "cli/slot_schedule.h"
+#include "logging/entry_figures.h"
 #include "cli/log_entry_writer.h"
 #include "cli/option_kinds.h"
 
@@ -30,6 +33,9 @@ CLI::App& LogCommand::add_to(CLI::App& app) {
                      "file's name (.xls or .csv)")
         ->check(one_of_the_log_formats())
         ->type_name("xls|csv");
+    add_interval(*command_, "--sample", sample_,
+                 "Read the board this often and write each entry as its interval's summary: "
+                 "the mean (a CSV log adds minimum, maximum, readings and deviation)");
     command_->add_flag("--stop-on-error", options_.stop_on_error,
                        "End at the first failed read (status 1) rather than go on without the "
                        "entries it costs");
@@ -44,6 +50,13 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
     if (command_->count("--duration") > 0) {
         options_.duration = duration_;
     }
+    if (command_->count("--sample") > 0) {
+        if (sample_ <= 0 || sample_ >= options_.delay) {
+            throw CLI::ValidationError("--sample",
+                                       "must be more than 0 and less than the delay between entries");
+        }
+        options_.sample = sample_;
+    }
 }
 
 int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
@@ -54,22 +67,76 @@ int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
                         });
 }
 
+namespace {
+
+// The readings of one entry's interval, summed up as they come.
+struct IntervalEntry {
+    EntryFigures figures;  // over the exact temperatures of the readings
+    Reading last;
+    bool stopped = false;  // a stop came during the interval: the entry is its last
+};
+
+// Reads the board every `sample` from now until the entry's interval (the delay) has passed.
+// A failed read costs its reading, not the entry: the entry sums up those that were taken.
+IntervalEntry sampled_interval(const LogOptions& options, FaultRidingReads& reads,
+                               RunControl& clock) {
+    IntervalEntry interval;
+    const RunControl::TimePoint begun = clock.monotonic_now();
+    const SlotSchedule::Duration length = nanoseconds_of(options.delay);
+    const SlotSchedule::Duration step = nanoseconds_of(*options.sample);
+    for (std::int64_t reading = 0; step * reading < length; ++reading) {
+        if (reading > 0 && !clock.wait_until(begun + step * reading)) {
+            interval.stopped = true;
+            break;
+        }
+        try {
+            const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
+            interval.last = reads.read();
+            interval.figures.add(0, exact_temperature_from_register(interval.last.word));
+        } catch (const SlotLost&) {
+            // Counted by what is left: the entry's readings.
+        }
+    }
+    return interval;
+}
+
+IntervalSummary summary_of(const EntryFigures& figures) {
+    return {shown_temperature(figures.minimum), shown_temperature(figures.maximum),
+            static_cast<std::int64_t>(figures.entries),
+            shown_temperature(figures.standard_deviation())};
+}
+
+}  // namespace
+
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
                 LogFileSlot& file, LineCountingStream& err) {
     return with_started_board(board, clock, [&] {
-        LogEntryWriter writer(options.file, options.format, clock, file, err);
+        LogEntryWriter writer(options.file, options.format, clock, file, err,
+                              options.sample.has_value());
         if (!writer.begin()) {
             return static_cast<int>(kExitFileNotWritable);
         }
         FaultRidingReads reads(board, err, clock, "entries", options.stop_on_error);
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
+            if (options.sample) {
+                const IntervalEntry interval = sampled_interval(options, reads, clock);
+                if (interval.figures.entries == 0) {
+                    reads.slot_lost();  // every read of the interval failed
+                } else {
+                    failed = !writer.write_summary(interval.last,
+                                                   shown_temperature(interval.figures.mean),
+                                                   summary_of(interval.figures));
+                }
+                return !failed && !interval.stopped;
+            }
             try {
                 failed = !writer.write_entry([&] {
                     const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
                     return reads.read();
                 });
             } catch (const SlotLost&) {
+                reads.slot_lost();
                 // The file is as it was; the outage is told by the reads.
             }
             return !failed;

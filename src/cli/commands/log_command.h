@@ -22,6 +22,9 @@ struct LogOptions {
     std::optional<std::int64_t> count;  // --max-lines
     std::optional<double> duration;     // seconds; with a count, whichever ends first
     bool stop_on_error = false;         // end at the first failed read rather than ride it out
+    // Seconds between reads within each entry's interval, whose summary is the entry; none: one
+    // reading an entry.
+    std::optional<double> sample;
 };
 
 // `log`: time-stamped readings appended to a log file.
@@ -42,6 +45,7 @@ class LogCommand final : public CliCommand {
     LogOptions options_;
     std::int64_t max_lines_ = 0;
     double duration_ = 0;
+    double sample_ = 0;
     std::string format_;
 };
 

@@ -76,6 +76,7 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
                     }();
                     out << reading_lines::line(options.format, now, reading, start) << std::flush;
                 } catch (const SlotLost&) {
+                    reads.slot_lost();
                     // No line for the slot; the outage is told by the reads.
                 }
                 return out.good();

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
             make_board,
             make_log_file_slot,
             standard_error_is_terminal(),
+            use_time_zone,
         };
         prints = parsed.command->prints();
         status = parsed.command->run(parsed.global, system);

@@ -38,6 +38,9 @@ struct CliSystem {
         make_board;
     std::function<std::unique_ptr<LogFileSlot>()> make_log_file;
     bool err_is_terminal = false;  // progress of long work is told on `err` then
+    // Makes a named zone the process's own, for a command that reads times in it; false when the
+    // system knows no such zone.
+    std::function<bool(const std::string& zone)> use_time_zone;
 };
 
 // One command of ombrax-cli: it declares its subcommand and its options, checks them once

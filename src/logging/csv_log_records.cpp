@@ -122,7 +122,8 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
     return line;
 }
 
-std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& /*run_dates*/) {
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& /*run_dates*/,
+                                             const ZoneRules* /*zone*/) {
     return std::make_unique<CsvEntryParser>();
 }
 

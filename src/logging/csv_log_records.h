@@ -42,7 +42,8 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
                        const std::optional<IntervalSummary>& summary = std::nullopt);
 
 // The entries read back; the runs are told by the run column (no dates are needed).
-std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
+                                             const ZoneRules* zone);
 
 }  // namespace csv_log_records
 

@@ -20,19 +20,26 @@ struct EntryFigures {
     double mean = 0.0;
     double squares = 0.0;  // sum of squared differences from the mean
     std::int64_t largest_gap_ms = 0;
+    std::int64_t last_instant_ms = 0;
 
-    void add(std::int64_t time_ms, double temperature) { add(time_ms, temperature, temperature, temperature); }
+    void add(std::int64_t time_ms, double temperature) {
+        add(time_ms, temperature, temperature, temperature, time_ms);
+    }
 
     // An entry that sums up an interval: its mean, and the lowest and highest readings in it.
-    void add(std::int64_t time_ms, double temperature, double lowest, double highest) {
+    // `instant_ms` is the entry's UTC instant, which the gaps are measured on: a local time
+    // jumps at a change of the clocks, the time between entries does not.
+    void add(std::int64_t time_ms, double temperature, double lowest, double highest,
+             std::int64_t instant_ms) {
         if (entries == 0) {
             start_ms = time_ms;
             minimum = lowest;
             maximum = highest;
         } else {
-            largest_gap_ms = std::max(largest_gap_ms, time_ms - end_ms);
+            largest_gap_ms = std::max(largest_gap_ms, instant_ms - last_instant_ms);
         }
         end_ms = time_ms;
+        last_instant_ms = instant_ms;
         ++entries;
         minimum = std::min(minimum, lowest);
         maximum = std::max(maximum, highest);

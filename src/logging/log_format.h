@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/local_time.h"
+#include "common/zone_rules.h"
 
 namespace ombrax {
 
@@ -44,6 +45,9 @@ struct ReadEntry {
     double temperature = 0.0;
     std::optional<std::uint16_t> word;  // a CSV log's register word
     std::optional<IntervalSummary> summary;  // a CSV log's summary columns, when it has them
+    // The entry's UTC instant, where the log's local times and the zone's rules give it (a tab
+    // log read with the zone's rules); a CSV log's time_ms is one already.
+    std::optional<std::int64_t> instant_ms;
     std::size_t run = 0;                // 0 for the first run of the file
     std::size_t line = 0;               // counted from 1
 };
@@ -63,6 +67,8 @@ class LogEntryParser {
         return true;
     }
     virtual std::size_t runs() const = 0;
+    // What was read but is worth a word (a step back in time that no rule explains); taken once.
+    virtual std::vector<std::string> take_warnings() { return {}; }
 };
 
 // What a log format is, said once; every part of the program that names, writes, recognises or
@@ -91,7 +97,8 @@ struct LogFormatDescription {
     bool (*begins)(std::string_view start);
     // The reader of its entries, for a log read back with the dates of its runs (a tab log's
     // rows hold times of day only).
-    std::unique_ptr<LogEntryParser> (*make_parser)(const std::vector<std::string>& run_dates);
+    std::unique_ptr<LogEntryParser> (*make_parser)(const std::vector<std::string>& run_dates,
+                                                   const ZoneRules* zone);
 
     std::string described() const { return std::string(kind) + std::string(whose); }
 };

@@ -4,8 +4,8 @@
 
 namespace ombrax {
 
-LogReader::LogReader(std::istream& in, std::vector<std::string> run_dates)
-    : in_(in), run_dates_(std::move(run_dates)) {}
+LogReader::LogReader(std::istream& in, std::vector<std::string> run_dates, const ZoneRules* zone)
+    : in_(in), run_dates_(std::move(run_dates)), zone_(zone) {}
 
 bool LogReader::fail(std::string message) {
     if (error_.empty()) {
@@ -41,7 +41,7 @@ bool LogReader::begin() {
         return fail("line 1 is neither the header of " + kinds);
     }
     const LogFormatDescription& format = description_of(*format_);
-    parser_ = format.make_parser(run_dates_);
+    parser_ = format.make_parser(run_dates_, zone_);
     // A log may begin with a record of its own rather than its header (a restart record, where
     // a log was begun again on a file emptied by hand).
     const std::string line = first + "\r\n";

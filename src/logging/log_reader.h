@@ -16,7 +16,10 @@ namespace ombrax {
 // `run_dates`, or ombrax-cli's CSV log. Anything else is an error with its line.
 class LogReader {
   public:
-    LogReader(std::istream& in, std::vector<std::string> run_dates);
+    // `zone`: the rules that tell a tab log's change of the clocks from midnight (none: every
+    // step back is midnight).
+    LogReader(std::istream& in, std::vector<std::string> run_dates,
+              const ZoneRules* zone = nullptr);
 
     // The next entry; false at the end of the log, or at an error (then error() says which).
     bool next(ReadEntry& entry);
@@ -25,6 +28,10 @@ class LogReader {
     // What was left out without ending the read: a last line cut short (a power failure while
     // it was written), named by its number. Empty when nothing was.
     const std::string& warning() const { return warning_; }
+    // Steps back in time that no rule explains, and the like: taken once, as they come.
+    std::vector<std::string> take_warnings() {
+        return parser_ ? parser_->take_warnings() : std::vector<std::string>{};
+    }
     std::optional<LogFormat> format() const { return format_; }
     // The runs begun so far.
     std::size_t runs() const { return parser_ ? parser_->runs() : 0; }
@@ -37,6 +44,7 @@ class LogReader {
 
     std::istream& in_;
     std::vector<std::string> run_dates_;
+    const ZoneRules* zone_;
     std::optional<LogFormat> format_;
     std::unique_ptr<LogEntryParser> parser_;
     std::string error_;

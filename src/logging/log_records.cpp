@@ -21,10 +21,16 @@ void append_two_digits(std::string& text, int value) {
 // The restart record between its lone CR and its line end.
 constexpr std::string_view kRestartRow = kRestartMarker.substr(1, kRestartMarker.size() - 3);
 
+// "02:59:59", for a time of day in milliseconds.
+std::string shown_time(std::int64_t time_ms) {
+    const auto seconds = static_cast<int>(time_ms / 1000);
+    return time_of_day_text({seconds / 3600, seconds / 60 % 60, seconds % 60, 0});
+}
+
 class TabEntryParser final : public LogEntryParser {
   public:
-    explicit TabEntryParser(std::vector<std::string> run_dates)
-        : run_dates_(std::move(run_dates)) {}
+    TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
+        : run_dates_(std::move(run_dates)), zone_(zone) {}
 
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
@@ -52,11 +58,14 @@ class TabEntryParser final : public LogEntryParser {
                 run_open_ = true;
             }
             if (last_time_of_day_ms_ && *time < *last_time_of_day_ms_) {
-                day_ms_ += log_fields::kDayMs;  // past midnight
+                step_back(*last_time_of_day_ms_, *time, number);
             }
             last_time_of_day_ms_ = *time;
             ReadEntry entry;
             entry.time_ms = day_ms_ + *time;
+            if (zone_ != nullptr) {
+                entry.instant_ms = instant_of(*zone_, entry.time_ms, repeated_hour_);
+            }
             entry.temperature = number_value(fields[1]);
             entry.run = runs_ - 1;
             entry.line = number;
@@ -76,7 +85,35 @@ class TabEntryParser final : public LogEntryParser {
 
     std::size_t runs() const override { return runs_; }
 
+    std::vector<std::string> take_warnings() override { return std::exchange(warnings_, {}); }
+
   private:
+    // A time of day earlier than the last: the clocks going back (the zone's rules on the run's
+    // day say so), or else midnight. A step back of less than half a day that no change of the
+    // clocks explains is told (a clock set back by hand, say), and taken as midnight.
+    void step_back(std::int64_t last, std::int64_t time, std::size_t number) {
+        if (zone_ != nullptr) {
+            for (const ClockChange& change : clock_changes_on(*zone_, day_ms_)) {
+                const std::int64_t repeated_from = change.local_after_ms - day_ms_;
+                const std::int64_t repeated_to = change.local_before_ms - day_ms_;
+                if (repeated_from < repeated_to && time >= repeated_from && time < repeated_to &&
+                    last >= repeated_from && last < repeated_to && !repeated_hour_) {
+                    repeated_hour_ = true;  // the hour shown again, on the same day
+                    return;
+                }
+            }
+        }
+        if (last - time < log_fields::kDayMs / 2) {
+            warnings_.push_back(
+                "line " + std::to_string(number) + ": the time goes back from " +
+                shown_time(last) + " to " + shown_time(time) +
+                (zone_ != nullptr ? ", which no change of the clocks explains" : "") +
+                "; taken as the next day");
+        }
+        day_ms_ += log_fields::kDayMs;  // past midnight
+        repeated_hour_ = false;
+    }
+
     // A run with entries, from line `number`: the next date given.
     bool begin_run(std::size_t number, std::string& error) {
         if (runs_ >= run_dates_.size()) {
@@ -93,11 +130,15 @@ class TabEntryParser final : public LogEntryParser {
         }
         day_ms_ = *day;
         last_time_of_day_ms_.reset();
+        repeated_hour_ = false;
         ++runs_;
         return true;
     }
 
     std::vector<std::string> run_dates_;
+    const ZoneRules* zone_;
+    std::vector<std::string> warnings_;
+    bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;
     // The day of the run's entries and the last time of day seen.
     std::int64_t day_ms_ = 0;
@@ -130,8 +171,9 @@ std::string entry_line(const TimeOfDay& time, float temperature) {
     return line;
 }
 
-std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates) {
-    return std::make_unique<TabEntryParser>(run_dates);
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
+                                             const ZoneRules* zone) {
+    return std::make_unique<TabEntryParser>(run_dates, zone);
 }
 
 }  // namespace log_records

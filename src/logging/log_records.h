@@ -38,7 +38,8 @@ std::string entry_line(const TimeOfDay& time, float temperature);
 // The entries read back: the rows hold only a time of day, so each run with entries takes its
 // date from `run_dates`, one "YYYY-MM-DD" a run, in order; an entry earlier than the one before
 // it falls on the next day.
-std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates);
+std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
+                                             const ZoneRules* zone);
 
 }  // namespace log_records
 

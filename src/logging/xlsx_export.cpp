@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,8 @@ constexpr double kDayMs = 86'400'000.0;
 constexpr double kExcelEpochDays = 25569.0;  // 1970-01-01 as a spreadsheet's day number
 // Progress is told after this many entries at most (and by the caller's own clock, if it likes).
 constexpr std::size_t kProgressStep = 50'000;
+// Warnings told one by one; past these, only their count.
+constexpr std::size_t kMostWarnings = 10;
 
 double spreadsheet_time(std::int64_t time_ms) {
     return static_cast<double>(time_ms) / kDayMs + kExcelEpochDays;
@@ -57,9 +60,18 @@ class Export {
         if (!in) {
             return "cannot read " + log_.string();
         }
-        LogReader reader(in, run_dates_);
+        LogReader reader(in, run_dates_, request_.zone);
         ReadEntry entry;
+        std::size_t warned = 0;
+        const auto warn = [&] {
+            for (const std::string& warning : reader.take_warnings()) {
+                if (request_.warn && ++warned <= kMostWarnings) {
+                    request_.warn(log_.string() + ": " + warning);
+                }
+            }
+        };
         while (reader.next(entry)) {
+            warn();
             if (!chosen_format_checked_) {
                 chosen_format_checked_ = true;
                 csv_ = reader.format() == LogFormat::csv;
@@ -76,6 +88,11 @@ class Export {
                 runs_.emplace_back();
             }
             add(runs_[entry.run], entry);
+        }
+        warn();
+        if (warned > kMostWarnings && request_.warn) {
+            request_.warn(log_.string() + ": " + std::to_string(warned - kMostWarnings) +
+                          " more like these");
         }
         if (!reader.error().empty()) {
             return log_.string() + ": " + reader.error();
@@ -136,8 +153,9 @@ class Export {
         const double lowest = entry.summary ? entry.summary->minimum : entry.temperature;
         const double highest = entry.summary ? entry.summary->maximum : entry.temperature;
         summaries_ = summaries_ || entry.summary.has_value();
-        run.figures.add(entry.time_ms, entry.temperature, lowest, highest);
-        whole_.add(entry.time_ms, entry.temperature, lowest, highest);
+        const std::int64_t instant = entry.instant_ms.value_or(entry.time_ms);
+        run.figures.add(entry.time_ms, entry.temperature, lowest, highest, instant);
+        whole_.add(entry.time_ms, entry.temperature, lowest, highest, instant);
         ++total_;
     }
 
@@ -161,13 +179,22 @@ class Export {
     lxw_worksheet* add_entry_sheet(std::size_t index) {
         const std::string name = sheet_name(index);
         lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
-        std::vector<const char*> headers =
-            csv_ ? std::vector<const char*>{"Time (UTC)", "Local time", "Temperature (\u00B0C)",
-                                            "Register", "Run"}
-                 : std::vector<const char*>{"Time", "Temperature (\u00B0C)", "Run"};
+        static constexpr std::array<const char*, 5> kCsvHeaders{
+            "Time (UTC)", "Local time", "Temperature (\u00B0C)", "Register", "Run"};
+        static constexpr std::array<const char*, 3> kTabHeaders{"Time", "Temperature (\u00B0C)",
+                                                                "Run"};
+        static constexpr std::array<const char*, 4> kSummaryHeaders{
+            "Minimum (\u00B0C)", "Maximum (\u00B0C)", "Readings", "Standard deviation (\u00B0C)"};
+        std::vector<const char*> headers;
+        if (csv_) {
+            headers.assign(kCsvHeaders.begin(), kCsvHeaders.end());
+        } else {
+            headers.assign(kTabHeaders.begin(), kTabHeaders.end());
+        }
         if (summaries_) {
-            headers.insert(headers.end(), {"Minimum (\u00B0C)", "Maximum (\u00B0C)", "Readings",
-                                           "Standard deviation (\u00B0C)"});
+            for (const char* header : kSummaryHeaders) {
+                headers.push_back(header);
+            }
         }
         temperature_column_ = csv_ ? 2 : 1;
         for (std::size_t column = 0; column < headers.size(); ++column) {
@@ -184,7 +211,7 @@ class Export {
     // of one sheet at a time.
     void write_entries() {
         std::ifstream in(log_, std::ios::binary);
-        LogReader reader(in, run_dates_);
+        LogReader reader(in, run_dates_, request_.zone);
         ReadEntry entry;
         std::size_t written = 0;
         lxw_row_t row = 0;
@@ -308,7 +335,7 @@ class Export {
 
 std::string export_workbook(const std::filesystem::path& log, const std::filesystem::path& workbook,
                             const std::vector<std::string>& run_dates) {
-    return export_workbook(ExportRequest{log, workbook, run_dates, {}, {}, {}});
+    return export_workbook(ExportRequest{log, workbook, run_dates, {}, nullptr, {}, {}});
 }
 
 std::string export_workbook(const ExportRequest& request) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/zone_rules.h"
+
 namespace ombrax {
 
 // Which of a log's entries go into a workbook: all, or those of one run, or of a span of time.
@@ -29,6 +31,9 @@ struct ExportRequest {
     // ("YYYY-MM-DD"), in order.
     std::vector<std::string> run_dates;
     ExportChoice choice;
+    // The rules that tell a tab log's change of the clocks from midnight, and give its entries'
+    // instants for the gaps; none: every step back is midnight.
+    const ZoneRules* zone = nullptr;
     // Told of the entries written so far and the number to write, now and then (at most a few
     // times a second); none: nothing told.
     std::function<void(std::size_t written, std::size_t total)> progress;

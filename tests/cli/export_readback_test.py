@@ -136,6 +136,7 @@ def main():
         assert sorted(os.listdir(folder)) == sorted(
             n for n in os.listdir(folder) if not n.endswith(".partial"))
         parts_and_torn_lines(program, fixtures, folder, pd)
+        tab_log_across_a_change_of_the_clocks(program, folder, pd)
         longer_than_a_sheet(program, folder)
     print("both workbooks read back right")
     return 0
@@ -187,6 +188,34 @@ def parts_and_torn_lines(program, fixtures, folder, pd):
     result = export(program, folder, tab, "leap.xlsx", "--date", "2000-02-29", "--date",
                     "2026-12-20")
     assert result.returncode == 0, result.stderr
+
+
+def tab_log_across_a_change_of_the_clocks(program, folder, pd):
+    """The clocks went back at 03:00 on 2027-10-31 in Berlin: the hour shown twice stays on its
+    day, and the gaps are the time between entries, not the clock's jump."""
+    with open(os.path.join(folder, "autumn.xls"), "wb") as file:
+        file.write(b"Time\tTemp (\xb0C)\r\n02:59:58\t 25.062\r\n02:59:59\t 25.062\r\n"
+                   b"02:00:00\t 25.5\r\n02:00:01\t 25.5\r\n")
+    if len(program) > 1:
+        print("--zone is not taken on Windows (the machine's zone is used): not tested there")
+        return
+    if not os.path.exists("/usr/share/zoneinfo/Europe/Berlin"):
+        print("no zone rules here (Debian: tzdata): the change of the clocks not tested")
+        return
+    result = export(program, folder, "autumn.xls", "autumn.xlsx", "--date", "2027-10-31",
+                    "--zone", "Europe/Berlin")
+    assert result.returncode == 0 and result.stderr == "", result.stderr
+    figures = pd.read_excel(os.path.join(folder, "autumn.xlsx"), sheet_name="Figures")
+    assert ms(figures["End"][0]) == D(2027, 10, 31, 2, 0, 1), figures
+    assert figures["Largest gap (s)"][0] == 1.0, figures
+    # Without the zone's rules (UTC has none), the step back is told and taken as midnight.
+    result = export(program, folder, "autumn.xls", "utc.xlsx", "--date", "2027-10-31",
+                    "--zone", "UTC")
+    assert result.returncode == 0 and "no change of the clocks explains" in result.stderr, \
+        result.stderr
+    result = export(program, folder, "autumn.xls", "x.xlsx", "--date", "2027-10-31", "--zone",
+                    "Mars/Olympus")
+    assert result.returncode == 2 and "not a time zone" in result.stderr, result.stderr
 
 
 def longer_than_a_sheet(program, folder):

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/local_time.h"
+#include "common/zone_rules.h"
 #include "logging/csv_log_records.h"
 #include "logging/entry_figures.h"
 #include "logging/log_records.h"
@@ -26,12 +27,14 @@ struct Read {
     std::vector<ReadEntry> entries;
     std::string error;
     std::string warning;
+    std::vector<std::string> warnings;
     std::size_t runs = 0;
 };
 
-Read read(const std::string& bytes, std::vector<std::string> dates) {
+Read read(const std::string& bytes, std::vector<std::string> dates,
+          const ZoneRules* zone = nullptr) {
     std::istringstream in(bytes);
-    LogReader reader(in, std::move(dates));
+    LogReader reader(in, std::move(dates), zone);
     Read result;
     ReadEntry entry;
     while (reader.next(entry)) {
@@ -39,6 +42,7 @@ Read read(const std::string& bytes, std::vector<std::string> dates) {
     }
     result.error = reader.error();
     result.warning = reader.warning();
+    result.warnings = reader.take_warnings();
     result.runs = reader.runs();
     return result;
 }
@@ -162,6 +166,63 @@ TEST(EntryFigures, TheSamplesStandardDeviationAndTheLargestGap) {
     EntryFigures one;
     one.add(0, 25.0);
     EXPECT_DOUBLE_EQ(one.standard_deviation(), 0.0);
+}
+
+// Central Europe in 2027: summer time from 2027-03-28 01:00 UTC to 2027-10-31 01:00 UTC.
+class CentralEurope2027 final : public ZoneRules {
+  public:
+    int offset_minutes_at(std::int64_t utc_ms) const override {
+        return utc_ms >= ms_of(2027, 3, 28, 1, 0, 0) && utc_ms < ms_of(2027, 10, 31, 1, 0, 0) ? 120
+                                                                                          : 60;
+    }
+};
+
+// A tab log holds local times of day: the zone's rules on the run's date tell the clocks going
+// back from midnight, and its instants measure the gaps across a change.
+TEST(LogReader, ATabLogAcrossAChangeOfTheClocksStaysOnItsDay) {
+    const CentralEurope2027 zone;
+    const std::string header(log_records::kHeaderLine);
+    const Read autumn = read(header + "02:59:59\t 25.062\r\n02:00:00\t 25.062\r\n"
+                                      "02:59:59\t 25.062\r\n03:00:00\t 25.062\r\n",
+                             {"2027-10-31"}, &zone);
+    ASSERT_EQ(autumn.entries.size(), 4u) << autumn.error;
+    EXPECT_EQ(autumn.entries[1].time_ms, ms_of(2027, 10, 31, 2, 0, 0));  // not 2027-11-01
+    EXPECT_EQ(autumn.entries[3].time_ms, ms_of(2027, 10, 31, 3, 0, 0));
+    EXPECT_EQ(*autumn.entries[1].instant_ms - *autumn.entries[0].instant_ms, 1000);
+    EXPECT_EQ(*autumn.entries[3].instant_ms - *autumn.entries[2].instant_ms, 1000);
+    EXPECT_TRUE(autumn.warnings.empty());
+
+    const Read spring = read(header + "01:59:59\t 25.062\r\n03:00:00\t 25.062\r\n",
+                             {"2027-03-28"}, &zone);
+    ASSERT_EQ(spring.entries.size(), 2u);
+    EXPECT_EQ(*spring.entries[1].instant_ms - *spring.entries[0].instant_ms, 1000);  // not 3601 s
+
+    // Midnight is midnight; a step back that no rule explains is told, and taken as midnight.
+    const Read midnight = read(header + "23:59:59\t 25.062\r\n00:00:00\t 25.062\r\n",
+                               {"2027-10-30"}, &zone);
+    EXPECT_EQ(midnight.entries[1].time_ms, ms_of(2027, 10, 31, 0, 0, 0));
+    EXPECT_TRUE(midnight.warnings.empty());
+    const Read set_back = read(header + "10:00:00\t 25.062\r\n09:55:00\t 25.062\r\n",
+                               {"2027-06-01"}, &zone);
+    EXPECT_EQ(set_back.entries[1].time_ms, ms_of(2027, 6, 2, 9, 55, 0));
+    EXPECT_EQ(set_back.warnings,
+              std::vector<std::string>{"line 3: the time goes back from 10:00:00 to 09:55:00, "
+                                       "which no change of the clocks explains; taken as the next "
+                                       "day"});
+}
+
+TEST(ZoneRules, ChangesOfTheClocksAndInstantsOfLocalTimes) {
+    const CentralEurope2027 zone;
+    const std::vector<ClockChange> autumn = clock_changes_on(zone, ms_of(2027, 10, 31, 0, 0, 0));
+    ASSERT_EQ(autumn.size(), 1u);
+    EXPECT_EQ(autumn[0].utc_ms, ms_of(2027, 10, 31, 1, 0, 0));
+    EXPECT_EQ(autumn[0].local_before_ms, ms_of(2027, 10, 31, 3, 0, 0));
+    EXPECT_EQ(autumn[0].local_after_ms, ms_of(2027, 10, 31, 2, 0, 0));
+    EXPECT_TRUE(clock_changes_on(zone, ms_of(2027, 10, 30, 0, 0, 0)).empty());
+    const std::int64_t twice = ms_of(2027, 10, 31, 2, 30, 0);  // shown twice
+    EXPECT_EQ(instant_of(zone, twice, false), ms_of(2027, 10, 31, 0, 30, 0));
+    EXPECT_EQ(instant_of(zone, twice, true), ms_of(2027, 10, 31, 1, 30, 0));
+    EXPECT_EQ(instant_of(zone, ms_of(2027, 6, 1, 12, 0, 0), false), ms_of(2027, 6, 1, 10, 0, 0));
 }
 
 }  // namespace

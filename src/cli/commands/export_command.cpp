@@ -90,6 +90,11 @@ CLI::App& ExportCommand::add_to(CLI::App& app) {
         .add_option("--to", to_,
                     "Only entries up to this local time (a date alone: its whole day)")
         ->type_name("TIME");
+    command
+        .add_option("--zone", options_.zone,
+                    "The time zone a tab-separated log was written in, whose rules tell a change "
+                    "of the clocks from midnight (default: this machine's)")
+        ->type_name("AREA/CITY");
     command.add_option("--run", run_, "Only the entries of run N (as the workbook counts them)")
         ->check(whole_number_from(1))
         ->type_name("N");
@@ -138,8 +143,15 @@ void ExportCommand::check(const GlobalOptions& /*global*/) {
 }
 
 int ExportCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
+    if (!options_.zone.empty() && !system.use_time_zone(options_.zone)) {
+        tell(system.err, "--zone: " + options_.zone +
+                             " is not a time zone this system knows (give AREA/CITY, e.g. "
+                             "Europe/Berlin)");
+        return kExitUsage;
+    }
+    const SystemZoneRules zone;
     ExportRequest request{options_.log, options_.workbook, options_.run_dates, options_.choice,
-                          {}, {}};
+                          &zone, {}, {}};
     request.warn = [&](const std::string& warning) { tell(system.err, "warning: " + warning); };
     bool progress_shown = false;
     if (system.err_is_terminal) {

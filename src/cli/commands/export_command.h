@@ -14,6 +14,7 @@ struct ExportOptions {
     std::string workbook;                // .xlsx
     std::vector<std::string> run_dates;  // a tab-separated log's date of each run's first entry
     ExportChoice choice;                 // the part of the log: all of it unless asked
+    std::string zone;                    // a tab log's zone ("Europe/Berlin"); empty: the machine's
 };
 
 // `export`: a log as a spreadsheet workbook; no board is needed.

@@ -131,6 +131,17 @@ bool standard_output_was_closed() {
 
 void use_utf8_console() {}
 
+bool use_time_zone(const std::string& zone) {
+    std::error_code missing;
+    if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos ||
+        !std::filesystem::is_regular_file("/usr/share/zoneinfo/" + zone, missing)) {
+        return false;
+    }
+    ::setenv("TZ", zone.c_str(), 1);
+    tzset();
+    return true;
+}
+
 void take_write_signals_as_errors() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);

@@ -26,6 +26,10 @@ void use_utf8_console();
 // This machine's name, as the network knows it; "localhost" when the system cannot tell.
 std::string machine_name();
 
+// Makes `zone` ("Europe/Berlin") the process's time zone. False when the system does not know
+// it (or, on Windows, cannot take a zone by that name).
+bool use_time_zone(const std::string& zone);
+
 // A closed pipe (`watch | head -1`) and a file-size limit become write errors that the program
 // reports with its status, rather than signals that kill it without a word.
 void take_write_signals_as_errors();

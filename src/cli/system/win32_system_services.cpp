@@ -105,6 +105,10 @@ void use_utf8_console() {
     SetConsoleOutputCP(CP_UTF8);
 }
 
+bool use_time_zone(const std::string& /*zone*/) {
+    return false;  // the C runtime knows no zone names: the machine's zone is used
+}
+
 void take_write_signals_as_errors() {
     // Windows raises no signal for a closed pipe or a full file: the write fails.
 }

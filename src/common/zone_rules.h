@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ombrax {
+
+// A time zone's offsets from UTC over time, as the system's rules give them. Times are
+// milliseconds since 1970-01-01: UTC instants, or local civil times counted the same way.
+class ZoneRules {
+  public:
+    virtual ~ZoneRules() = default;
+    // The offset from UTC, east positive, at the UTC instant `utc_ms`.
+    virtual int offset_minutes_at(std::int64_t utc_ms) const = 0;
+};
+
+// A change of the clocks: at `utc_ms` the local time jumps from `local_before_ms` to
+// `local_after_ms` (back in autumn, forward in spring).
+struct ClockChange {
+    std::int64_t utc_ms = 0;
+    std::int64_t local_before_ms = 0;
+    std::int64_t local_after_ms = 0;
+};
+
+// The changes of the clocks whose local times fall on the civil day that begins at `day_ms`
+// (local midnight), found to the minute.
+std::vector<ClockChange> clock_changes_on(const ZoneRules& rules, std::int64_t day_ms);
+
+// The UTC instant of the local civil time `local_ms`. A local time that the clocks showed twice
+// (the hour after a change back) is the earlier instant, or the later one with `later`; one they
+// skipped (the hour of a change forward) is taken with the offset before the change.
+std::int64_t instant_of(const ZoneRules& rules, std::int64_t local_ms, bool later);
+
+// The system's own rules: the machine's zone, or the zone TZ names for the process.
+class SystemZoneRules final : public ZoneRules {
+  public:
+    int offset_minutes_at(std::int64_t utc_ms) const override;
+};
+
+}  // namespace ombrax

@@ -3,10 +3,13 @@
 - the check that refuses binary data, over the whole of a 1,000,000-entry log (about 17 MB):
   `log --max-lines 0` on it against the same on an empty log;
 - `export` of 1,000,000 entries to a workbook, from the tab-separated log and from a CSV log:
-  wall time and peak memory (bounds: 10 s and 200 MiB).
+  wall time and peak memory (bounds: 10 s and 200 MiB);
+- `export` of 3,000,000 entries from a CSV log, on three sheets, against three times the
+  figures of 1,000,000: time and peak memory as ratios.
 
 Usage: export_bench.py BUILD_DIR
 """
+import datetime
 import os
 import subprocess
 import sys
@@ -30,6 +33,21 @@ def run_timed(command, repeat=1):
         best = seconds if best is None else min(best, seconds)
         peak = max(peak, int(result.stderr.strip().splitlines()[-1]))
     return best, peak
+
+
+def write_csv(path, entries):
+    """An entry a second from 2026-12-01 on, past the month's end."""
+    first = datetime.date(2026, 12, 1).toordinal()
+    with open(path, "wb") as log:
+        log.write(b"time_utc,time_local,temperature_c,register,run\r\n")
+        for n in range(entries):
+            seconds = n % 86400
+            if seconds == 0:
+                day = datetime.date.fromordinal(first + n // 86400).isoformat().encode()
+            stamp = b"%sT%02d:%02d:%02d.%03d" % (day, seconds // 3600, seconds // 60 % 60,
+                                                 seconds % 60, n % 1000)
+            log.write(b"%s,%s+00:00,%d.%03d,0x%04X,2026-12-01T00:00:00.000\r\n" % (
+                stamp, stamp, 20 + n % 10, n % 1000, (n * 7) & 0x3FFF))
 
 
 def write_logs(folder):
@@ -71,6 +89,16 @@ def main():
             seconds, peak = run_timed([cli, "export", log, out, *extra])
             print(f"export of the {name} log: {seconds:.2f} s, peak {peak / 1024:.1f} MiB, "
                   f"workbook {os.path.getsize(out) / 1e6:.1f} MB (bounds: 10 s, 200 MiB)")
+            if name == "CSV":
+                one_million = (seconds, peak)
+        # Three sheets: the time grows with the entries, the memory does not.
+        three = os.path.join(folder, "three.csv")
+        write_csv(three, 3 * ENTRIES)
+        out = os.path.join(folder, "three.xlsx")
+        seconds, peak = run_timed([cli, "export", three, out])
+        print(f"export of 3,000,000 CSV entries (three sheets): {seconds:.2f} s, peak "
+              f"{peak / 1024:.1f} MiB; ratios to 1,000,000: time {seconds / one_million[0]:.2f} "
+              f"(3 would be linear), memory {peak / one_million[1]:.2f}")
 
 
 if __name__ == "__main__":

@@ -31,6 +31,7 @@ void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err
     };
     std::int64_t slot = 0;
     std::int64_t done = 0;
+    bool stalled = false;  // the wait for this entry has already skipped a stall
     // Slots a stall carried past the end of the duration are counted like any others skipped.
     const auto count_slots_past_the_end = [&] {
         if (const std::optional<std::int64_t> in_duration = schedule.slots_in_duration()) {
@@ -41,7 +42,7 @@ void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err
             untold += lost;
         }
     };
-    for (; !limits.count || done < *limits.count; ++done) {
+    while (!limits.count || done < *limits.count) {
         if (!schedule.within_duration(slot, clock.monotonic_now() - start)) {
             count_slots_past_the_end();
             break;
@@ -54,12 +55,23 @@ void run_entries(const EntryLimits& limits, RunControl& clock, std::ostream& err
             count_slots_past_the_end();
             break;
         }
-        const std::int64_t due = schedule.slot_after_wait(slot, waited);
-        untold += due - slot;
-        slot = due;
+        std::int64_t due = schedule.slot_after_wait(slot, waited);
+        if (due != slot && !stalled) {
+            // A stall: the slots it passed over are skipped, and the next is waited for (once:
+            // a wait that always ends late takes its entry late rather than none).
+            stalled = true;
+            if (const std::optional<std::int64_t> in_duration = schedule.slots_in_duration()) {
+                due = std::min(due, *in_duration);
+            }
+            untold += due - slot;
+            slot = due;
+            continue;
+        }
+        stalled = false;
         if (!entry()) {
             break;
         }
+        ++done;
         const RunControl::TimePoint now = clock.monotonic_now();
         const SlotSchedule::Next next = schedule.next_after(slot, now - start);
         untold += next.skipped;

@@ -17,8 +17,8 @@ SlotSchedule::Next SlotSchedule::next_after(std::int64_t done, Duration elapsed)
         return {following, 0};
     }
     const std::int64_t latest_begun = elapsed / delay_;
-    const std::int64_t slot =
-        std::max(following, catch_up_ == CatchUp::latest_begun ? latest_begun : latest_begun + 1);
+    const bool late_within = catch_up_ == CatchUp::late_within_next && latest_begun == following;
+    const std::int64_t slot = std::max(following, late_within ? following : latest_begun + 1);
     return {slot, slot - following};
 }
 
@@ -30,10 +30,10 @@ std::optional<std::int64_t> SlotSchedule::slots_in_duration() const {
 }
 
 std::int64_t SlotSchedule::slot_after_wait(std::int64_t slot, Duration elapsed) const {
-    if (delay_ == Duration::zero()) {
+    if (delay_ == Duration::zero() || elapsed < slot_offset(slot + 1)) {
         return slot;
     }
-    return std::max(slot, elapsed / delay_);
+    return elapsed / delay_ + 1;
 }
 
 bool SlotSchedule::within_duration(std::int64_t slot, Duration elapsed) const {

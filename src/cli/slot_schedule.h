@@ -15,9 +15,11 @@ class SlotSchedule {
     using Duration = std::chrono::nanoseconds;
 
     enum class CatchUp {
-        // The latest slot begun, at once: one late entry, never a burst catching up. A log takes
-        // it, so that a stall costs as few of its records as the board allows.
-        latest_begun,
+        // The next slot at once when only it has begun (an entry a little slower than the
+        // delay keeps every slot, each a little late); after a stall that passed over whole
+        // slots, the next slot not begun yet, so that a stall never ends in entries close
+        // together. A log takes it.
+        late_within_next,
         // The next slot not begun yet: reads stay on the grid. serve takes it: its reads feed
         // series sampled at their own times, where a late read followed at once by another
         // adds bus time and nothing to see.
@@ -31,7 +33,7 @@ class SlotSchedule {
 
     // `duration`: entries begin only before start + duration; none: no end.
     SlotSchedule(Duration delay, std::optional<Duration> duration,
-                 CatchUp catch_up = CatchUp::latest_begun);
+                 CatchUp catch_up = CatchUp::late_within_next);
 
     // Where slot k begins, after the start.
     Duration slot_offset(std::int64_t slot) const;
@@ -45,9 +47,9 @@ class SlotSchedule {
     // The slots that begin within the duration: none without a duration or a delay.
     std::optional<std::int64_t> slots_in_duration() const;
 
-    // The slot to take now when slot k's wait ended at `elapsed`: k itself, or, when a stall
-    // (a suspend, a stop) passed over later slots too, the latest one begun, so that a stall
-    // costs one late entry and never a burst of them.
+    // The slot to wait for or take when slot k's wait ended at `elapsed`: k itself, or, when a
+    // stall (a suspend, a stop) passed over later slots too, the next one not begun yet, so
+    // that the entries after a stall keep to the grid.
     std::int64_t slot_after_wait(std::int64_t slot, Duration elapsed) const;
 
   private:

@@ -159,6 +159,41 @@ class CliProgramTest(unittest.TestCase):
                          "ombrax-cli: cannot write the log file %s: File too large\n" % log)
         self.assertEqual(os.path.getsize(log), size)
 
+    def test_stops_cost_one_late_entry_and_every_slot_is_counted(self):
+        # Stopped (SIGSTOP, as a suspend) across the end of --duration: the slots it took are
+        # counted as skipped, none lost without a word.
+        log = self.path("stopped.csv")
+        run_ = subprocess.Popen([PROGRAM, "--board", "sim", "log", log, "--delay", "100ms",
+                                 "--duration", "2s"], stderr=subprocess.PIPE, text=True)
+        time.sleep(1.45)
+        os.kill(run_.pid, signal.SIGSTOP)
+        time.sleep(1.2)
+        os.kill(run_.pid, signal.SIGCONT)
+        self.assertEqual(run_.wait(timeout=30), 0)
+        told = run_.stderr.read()
+        run_.stderr.close()
+        skipped = re.fullmatch(r"ombrax-cli: (\d+) entries skipped: the machine slept or the "
+                               r"board answered too slowly\n", told)
+        self.assertIsNotNone(skipped, told)
+        with open(log, newline="") as file:
+            entries = len(list(csv.DictReader(file)))
+        self.assertEqual(entries + int(skipped.group(1)), 20, (entries, told))
+        # A 2 s stop at 50 ms: one late entry on resume, never several at once.
+        log = self.path("burst.csv")
+        run_ = subprocess.Popen([PROGRAM, "--board", "sim", "log", log, "--delay", "50ms",
+                                 "--duration", "4s"], stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        os.kill(run_.pid, signal.SIGSTOP)
+        time.sleep(2)
+        os.kill(run_.pid, signal.SIGCONT)
+        self.assertEqual(run_.wait(timeout=30), 0)
+        with open(log, newline="") as file:
+            stamps = [datetime.datetime.fromisoformat(row["time_utc"])
+                      for row in csv.DictReader(file)]
+        gaps = [(b - a).total_seconds() for a, b in zip(stamps, stamps[1:])]
+        self.assertGreater(max(gaps), 1.5)  # the stop shows
+        self.assertGreater(min(gaps), 0.02, gaps)  # and no burst after it
+
     def test_watch_csv_reads_back(self):
         result = run("--sim-script", self.script, "watch", "--interval", "0", "--count", "4",
                      "--format", "csv")

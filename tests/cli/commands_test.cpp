@@ -272,14 +272,12 @@ TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
     log_path = folder_ / "slept.xls";
     LogOptions slept = log_options(std::nullopt, 1.0);
     EXPECT_EQ(run(slept, "0x0322"), kExitOk);
-    // One late entry at 11:00:00 for the slots the sleep passed over, never two at once; the
-    // next on the grid.
+    // After the sleep, the next entry on the grid, 11:00:01: never two close together.
     EXPECT_EQ(err,
-              "ombrax-cli: 3599 entries skipped: the machine slept or the board answered "
+              "ombrax-cli: 3600 entries skipped: the machine slept or the board answered "
               "too slowly\n");
     EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
-                                        "10:00:00\t 25.062\r\n11:00:00\t 25.062\r\n"
-                                        "11:00:01\t 25.062\r\n");
+                                        "10:00:00\t 25.062\r\n11:00:01\t 25.062\r\n");
     // A board slower than the delay skips a slot at every entry: told at once, then summed.
     on_wait = [](FakeRunControl& clock) {
         clock.now = std::max(clock.now, clock.waits.back()) + 1500us;

@@ -27,8 +27,8 @@ TEST(SlotSchedule, NextSlotSkipsOnlyWhatHasPassed) {
              {4, 4999ms, 5, 0},    // just before the next slot
              {4, 5s, 5, 0},        // the next slot has just begun
              {4, 5500ms, 5, 0},    // late, within the next slot: taken at once, not skipped
-             {4, 10500ms, 10, 5},  // slept: slots 5 to 9 skipped, slot 10 taken late
-             {0, 3600s + 1ms, 3600, 3599},
+             {4, 10500ms, 11, 6},  // slept: slots 5 to 10 skipped, slot 11 on the grid
+             {0, 3600s + 1ms, 3601, 3600},
          }) {
         const SlotSchedule::Next next = every_second.next_after(c.done, c.elapsed);
         EXPECT_EQ(next.slot, c.slot) << c.done << " at " << c.elapsed.count();
@@ -80,9 +80,10 @@ TEST_F(EntryLoopTest, ASleepSkipsTheSlotsItMissedAndSaysHowMany) {
             clock.advance(std::chrono::milliseconds(5300));  // suspended after the entry at 1 s
         }
     });
-    EXPECT_EQ(began, (std::vector<double>{0.0, 1.0, 6.3, 7.0}));
+    // Back on the grid after the sleep: no entry late at 6.3 s and another at 7 s.
+    EXPECT_EQ(began, (std::vector<double>{0.0, 1.0, 7.0, 8.0}));
     EXPECT_EQ(err.str(),
-              "ombrax-cli: 4 entries skipped: the machine slept or the board answered too "
+              "ombrax-cli: 5 entries skipped: the machine slept or the board answered too "
               "slowly\n");
 }
 

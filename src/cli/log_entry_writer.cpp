@@ -94,9 +94,8 @@ bool LogEntryWriter::write_summary(const Reading& last, double mean,
 
 bool LogEntryWriter::write(const std::function<LogEntry()>& entry_at) {
     const LocalTime now = format_.distinct_stamps ? stamps_.take() : clock_.local_now();
-    const std::string_view header = summaries_ && !format_.summary_header.empty()
-                                        ? format_.summary_header
-                                        : format_.header;
+    const std::string_view header =
+        summaries_ && !format_.summary_header.empty() ? format_.summary_header : format_.header;
     const EntryResult result = append_entry(file_, path_, header, [&] {
         LogEntry entry = entry_at();
         entry.time = now;

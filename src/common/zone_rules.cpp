@@ -69,7 +69,8 @@ std::int64_t instant_of(const ZoneRules& rules, std::int64_t local_ms, bool late
 }
 
 int SystemZoneRules::offset_minutes_at(std::int64_t utc_ms) const {
-    const auto seconds = static_cast<std::time_t>(utc_ms >= 0 ? utc_ms / 1000 : (utc_ms - 999) / 1000);
+    const auto seconds =
+        static_cast<std::time_t>(utc_ms >= 0 ? utc_ms / 1000 : (utc_ms - 999) / 1000);
     return local_fields_at(seconds).utc_offset_minutes;
 }
 

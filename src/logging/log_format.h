@@ -32,7 +32,7 @@ struct LogEntry {
     LocalTime time;         // the entry's stamp
     float temperature = 0;  // as the window shows it, rounded to three decimals
     std::uint16_t word = 0;
-    LocalTime run_start;  // when the run of entries began
+    LocalTime run_start;                     // when the run of entries began
     std::optional<IntervalSummary> summary;  // a format with summary columns writes them
 };
 
@@ -43,13 +43,13 @@ struct ReadEntry {
     std::int64_t time_ms = 0;
     std::optional<std::int64_t> local_time_ms;  // a CSV log's local time, without its offset
     double temperature = 0.0;
-    std::optional<std::uint16_t> word;  // a CSV log's register word
+    std::optional<std::uint16_t> word;       // a CSV log's register word
     std::optional<IntervalSummary> summary;  // a CSV log's summary columns, when it has them
     // The entry's UTC instant, where the log's local times and the zone's rules give it (a tab
     // log read with the zone's rules); a CSV log's time_ms is one already.
     std::optional<std::int64_t> instant_ms;
-    std::size_t run = 0;                // 0 for the first run of the file
-    std::size_t line = 0;               // counted from 1
+    std::size_t run = 0;   // 0 for the first run of the file
+    std::size_t line = 0;  // counted from 1
 };
 
 // A format's reading back of its lines after the first (LogReader reads the lines and tells the

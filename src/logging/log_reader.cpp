@@ -45,8 +45,8 @@ bool LogReader::begin() {
     // A log may begin with a record of its own rather than its header (a restart record, where
     // a log was begun again on a file emptied by hand).
     const std::string line = first + "\r\n";
-    return line == format.header || (!format.summary_header.empty() && line == format.summary_header) ||
-           parse(first);
+    return line == format.header ||
+           (!format.summary_header.empty() && line == format.summary_header) || parse(first);
 }
 
 bool LogReader::parse(const std::string& line) {

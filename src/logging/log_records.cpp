@@ -105,8 +105,8 @@ class TabEntryParser final : public LogEntryParser {
         }
         if (last - time < log_fields::kDayMs / 2) {
             warnings_.push_back(
-                "line " + std::to_string(number) + ": the time goes back from " +
-                shown_time(last) + " to " + shown_time(time) +
+                "line " + std::to_string(number) + ": the time goes back from " + shown_time(last) +
+                " to " + shown_time(time) +
                 (zone_ != nullptr ? ", which no change of the clocks explains" : "") +
                 "; taken as the next day");
         }

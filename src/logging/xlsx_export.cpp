@@ -101,10 +101,10 @@ class Export {
             request_.warn(log_.string() + ": " + reader.warning());
         }
         if (total_ == 0) {
-            return log_.string() + (request_.choice.run || request_.choice.from_ms ||
-                                            request_.choice.to_ms
-                                        ? ": no entry of the log is in the part asked for"
-                                        : ": the log holds no entry");
+            return log_.string() +
+                   (request_.choice.run || request_.choice.from_ms || request_.choice.to_ms
+                        ? ": no entry of the log is in the part asked for"
+                        : ": the log holds no entry");
         }
         csv_ = reader.format() == LogFormat::csv;
         return {};
@@ -240,8 +240,8 @@ class Export {
                 const IntervalSummary& summary = *entry.summary;
                 worksheet_write_number(sheet_, row, column++, summary.minimum, temperature_);
                 worksheet_write_number(sheet_, row, column++, summary.maximum, temperature_);
-                worksheet_write_number(sheet_, row, column++,
-                                       static_cast<double>(summary.readings), nullptr);
+                worksheet_write_number(sheet_, row, column++, static_cast<double>(summary.readings),
+                                       nullptr);
                 worksheet_write_number(sheet_, row, column, summary.standard_deviation,
                                        temperature_);
             }

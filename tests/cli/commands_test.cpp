@@ -276,8 +276,8 @@ TEST_F(CliCommandsTest, EntriesNeverShareAStampAndSlotsPassedOverAreToldOnce) {
     EXPECT_EQ(err,
               "ombrax-cli: 3600 entries skipped: the machine slept or the board answered "
               "too slowly\n");
-    EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
-                                        "10:00:00\t 25.062\r\n11:00:01\t 25.062\r\n");
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n11:00:01\t 25.062\r\n");
     // A board slower than the delay skips a slot at every entry: told at once, then summed.
     on_wait = [](FakeRunControl& clock) {
         clock.now = std::max(clock.now, clock.waits.back()) + 1500us;
@@ -449,8 +449,9 @@ TEST_F(CliCommandsTest, SlotsAStopCarriedPastTheEndOfTheDurationAreTold) {
     LogOptions options = log_options(std::nullopt, 0.1);
     options.duration = 2.0;
     EXPECT_EQ(run(options, "0x0322"), kExitOk);
-    EXPECT_EQ(err, "ombrax-cli: 5 entries skipped: the machine slept or the board answered too "
-                   "slowly\n");
+    EXPECT_EQ(err,
+              "ombrax-cli: 5 entries skipped: the machine slept or the board answered too "
+              "slowly\n");
     std::string bytes = file_bytes(log_path);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 15);
 }
@@ -463,8 +464,9 @@ TEST_F(CliCommandsTest, SampledEntriesSumUpTheirIntervals) {
     options.format = LogFormat::csv;
     options.sample = 0.25;
     // 25.0, 25.5, 25.0, 25.5 | 25.0, fail, 26.0, 25.0 | fail x4
-    EXPECT_EQ(run(options, "0x0320 0x0330 0x0320 0x0330 0x0320 fail 0x0340 0x0320 fail fail fail "
-                           "fail"),
+    EXPECT_EQ(run(options,
+                  "0x0320 0x0330 0x0320 0x0330 0x0320 fail 0x0340 0x0320 fail fail fail "
+                  "fail"),
               kExitBoardFailure);
     const std::string bytes = file_bytes(log_path);
     EXPECT_TRUE(bytes.starts_with(csv_log_records::kSummaryHeaderLine)) << bytes;

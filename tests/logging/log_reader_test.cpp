@@ -147,9 +147,9 @@ TEST(LogReader, ATornLastLineIsLeftOutWithAWarningADamagedOneStops) {
 
 // Two entries of a tab log at the same second of one date stay on that date.
 TEST(LogReader, TwoTabEntriesAtOneSecondStayOnTheirDay) {
-    const Read got = read(std::string(log_records::kHeaderLine) +
-                              "23:59:59\t 25.062\r\n23:59:59\t 25.500\r\n",
-                          {"2026-12-14"});
+    const Read got =
+        read(std::string(log_records::kHeaderLine) + "23:59:59\t 25.062\r\n23:59:59\t 25.500\r\n",
+             {"2026-12-14"});
     ASSERT_EQ(got.entries.size(), 2u);
     EXPECT_EQ(got.entries[0].time_ms, ms_of(2026, 12, 14, 23, 59, 59));
     EXPECT_EQ(got.entries[1].time_ms, ms_of(2026, 12, 14, 23, 59, 59));
@@ -173,7 +173,7 @@ class CentralEurope2027 final : public ZoneRules {
   public:
     int offset_minutes_at(std::int64_t utc_ms) const override {
         return utc_ms >= ms_of(2027, 3, 28, 1, 0, 0) && utc_ms < ms_of(2027, 10, 31, 1, 0, 0) ? 120
-                                                                                          : 60;
+                                                                                              : 60;
     }
 };
 
@@ -182,8 +182,9 @@ class CentralEurope2027 final : public ZoneRules {
 TEST(LogReader, ATabLogAcrossAChangeOfTheClocksStaysOnItsDay) {
     const CentralEurope2027 zone;
     const std::string header(log_records::kHeaderLine);
-    const Read autumn = read(header + "02:59:59\t 25.062\r\n02:00:00\t 25.062\r\n"
-                                      "02:59:59\t 25.062\r\n03:00:00\t 25.062\r\n",
+    const Read autumn = read(header +
+                                 "02:59:59\t 25.062\r\n02:00:00\t 25.062\r\n"
+                                 "02:59:59\t 25.062\r\n03:00:00\t 25.062\r\n",
                              {"2027-10-31"}, &zone);
     ASSERT_EQ(autumn.entries.size(), 4u) << autumn.error;
     EXPECT_EQ(autumn.entries[1].time_ms, ms_of(2027, 10, 31, 2, 0, 0));  // not 2027-11-01
@@ -192,18 +193,18 @@ TEST(LogReader, ATabLogAcrossAChangeOfTheClocksStaysOnItsDay) {
     EXPECT_EQ(*autumn.entries[3].instant_ms - *autumn.entries[2].instant_ms, 1000);
     EXPECT_TRUE(autumn.warnings.empty());
 
-    const Read spring = read(header + "01:59:59\t 25.062\r\n03:00:00\t 25.062\r\n",
-                             {"2027-03-28"}, &zone);
+    const Read spring =
+        read(header + "01:59:59\t 25.062\r\n03:00:00\t 25.062\r\n", {"2027-03-28"}, &zone);
     ASSERT_EQ(spring.entries.size(), 2u);
     EXPECT_EQ(*spring.entries[1].instant_ms - *spring.entries[0].instant_ms, 1000);  // not 3601 s
 
     // Midnight is midnight; a step back that no rule explains is told, and taken as midnight.
-    const Read midnight = read(header + "23:59:59\t 25.062\r\n00:00:00\t 25.062\r\n",
-                               {"2027-10-30"}, &zone);
+    const Read midnight =
+        read(header + "23:59:59\t 25.062\r\n00:00:00\t 25.062\r\n", {"2027-10-30"}, &zone);
     EXPECT_EQ(midnight.entries[1].time_ms, ms_of(2027, 10, 31, 0, 0, 0));
     EXPECT_TRUE(midnight.warnings.empty());
-    const Read set_back = read(header + "10:00:00\t 25.062\r\n09:55:00\t 25.062\r\n",
-                               {"2027-06-01"}, &zone);
+    const Read set_back =
+        read(header + "10:00:00\t 25.062\r\n09:55:00\t 25.062\r\n", {"2027-06-01"}, &zone);
     EXPECT_EQ(set_back.entries[1].time_ms, ms_of(2027, 6, 2, 9, 55, 0));
     EXPECT_EQ(set_back.warnings,
               std::vector<std::string>{"line 3: the time goes back from 10:00:00 to 09:55:00, "

@@ -87,8 +87,7 @@ CLI::App& ExportCommand::add_to(CLI::App& app) {
                     "log's UTC)")
         ->type_name("TIME");
     command
-        .add_option("--to", to_,
-                    "Only entries up to this local time (a date alone: its whole day)")
+        .add_option("--to", to_, "Only entries up to this local time (a date alone: its whole day)")
         ->type_name("TIME");
     command
         .add_option("--zone", options_.zone,
@@ -107,7 +106,8 @@ void ExportCommand::check(const GlobalOptions& /*global*/) {
     }
     for (const std::string& date : options_.run_dates) {
         if (!log_fields::date_ms(date)) {
-            throw CLI::ValidationError("--date", date + " is not a day of the calendar (YYYY-MM-DD)");
+            throw CLI::ValidationError("--date",
+                                       date + " is not a day of the calendar (YYYY-MM-DD)");
         }
     }
     if (!options_.run_dates.empty() && format_of_file(options_.log) == LogFormat::csv) {
@@ -124,8 +124,9 @@ void ExportCommand::check(const GlobalOptions& /*global*/) {
         }
         *into = date_time_ms(*text, end_of_day, *utc);
         if (!*into) {
-            throw CLI::ValidationError(name, "give a date-time: YYYY-MM-DD, YYYY-MM-DD HH:MM[:SS], "
-                                             "a Z after it for UTC");
+            throw CLI::ValidationError(name,
+                                       "give a date-time: YYYY-MM-DD, YYYY-MM-DD HH:MM[:SS], "
+                                       "a Z after it for UTC");
         }
     }
     if (command_->count("--from") > 0 && command_->count("--to") > 0) {
@@ -150,8 +151,8 @@ int ExportCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
         return kExitUsage;
     }
     const SystemZoneRules zone;
-    ExportRequest request{options_.log, options_.workbook, options_.run_dates, options_.choice,
-                          &zone, {}, {}};
+    ExportRequest request{
+        options_.log, options_.workbook, options_.run_dates, options_.choice, &zone, {}, {}};
     request.warn = [&](const std::string& warning) { tell(system.err, "warning: " + warning); };
     bool progress_shown = false;
     if (system.err_is_terminal) {

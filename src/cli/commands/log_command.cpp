@@ -3,15 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
+#include "board/temperature_conversion.h"
 #include "cli/commands/board_command.h"
 #include "cli/entry_loop.h"
 #include "cli/exit_status.h"
-#include "board/temperature_conversion.h"
 #include "cli/fault_riding_reads.h"
-#include "cli/slot_schedule.h"
-#include "logging/entry_figures.h"
 #include "cli/log_entry_writer.h"
 #include "cli/option_kinds.h"
+#include "cli/slot_schedule.h"
+#include "logging/entry_figures.h"
 
 namespace ombrax {
 
@@ -52,8 +52,8 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
     }
     if (command_->count("--sample") > 0) {
         if (sample_ <= 0 || sample_ >= options_.delay) {
-            throw CLI::ValidationError("--sample",
-                                       "must be more than 0 and less than the delay between entries");
+            throw CLI::ValidationError(
+                "--sample", "must be more than 0 and less than the delay between entries");
         }
         options_.sample = sample_;
     }

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 

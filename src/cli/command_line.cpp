@@ -100,11 +100,12 @@ const char* const kFooter =
     "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
     "\n"
     "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch, log or serve); 1 the board\n"
-    "failed, or the MQTT broker refused the credentials (one line on standard error names the\n"
-    "cause); 2 usage error; 3 the log file or standard output cannot be written, or serve\n"
-    "cannot listen or use its MQTT files (the cause is named); 128 + the signal's number when\n"
-    "SIGINT or SIGTERM ended list, read or the firmware load. Nothing half-written is left in\n"
-    "the log.";
+    "failed (for watch and log, which go on through faults: an outage cost entries), or the\n"
+    "MQTT broker refused the credentials (one line on standard error names the cause); 2 usage\n"
+    "error; 3 the log file or standard output cannot be written (a closed pipe too), or serve\n"
+    "cannot listen, use its MQTT files or write an entry of its log (the cause is named); 128 +\n"
+    "the signal's number when SIGINT or SIGTERM ended list, read or the firmware load. Nothing\n"
+    "half-written is left in the log.";
 
 // The global options, bound to `options`; the mode is read from `mode` after the parse.
 void add_global_options(CLI::App& app, GlobalOptions& options, std::string& board,

@@ -176,6 +176,22 @@ def parts_and_torn_lines(program, fixtures, folder, pd):
                                   "failure); it is left out\n") and result.stderr.count("\n") == 1, \
         result.stderr
     assert len(pd.read_excel(os.path.join(folder, "torn.xlsx"), sheet_name="Entries")) == 5
+    # A log of interval summaries: their columns in the sheet, the figures' extremes from them.
+    with open(os.path.join(folder, "summaries.csv"), "wb") as file:
+        file.write(b"time_utc,time_local,temperature_c,register,run,minimum_c,maximum_c,readings,"
+                   b"sd_c\r\n"
+                   b"2027-01-02T09:00:01.000,2027-01-02T10:00:01.000+01:00,25.25,0x0330,"
+                   b"2027-01-02T09:00:00.000,25,25.5,20,0.25\r\n"
+                   b"2027-01-02T09:00:02.000,2027-01-02T10:00:02.000+01:00,25.5,0x0330,"
+                   b"2027-01-02T09:00:00.000,24.75,26,19,0.5\r\n")
+    result = export(program, folder, "summaries.csv", "summaries.xlsx")
+    assert result.returncode == 0, result.stderr
+    entries = pd.read_excel(os.path.join(folder, "summaries.xlsx"), sheet_name="Entries")
+    assert list(entries.columns)[5:] == ["Minimum (\u00b0C)", "Maximum (\u00b0C)", "Readings",
+                                         "Standard deviation (\u00b0C)"], entries.columns
+    assert list(entries["Readings"]) == [20, 19], entries
+    figures = pd.read_excel(os.path.join(folder, "summaries.xlsx"), sheet_name="Figures")
+    assert figures["Minimum (\u00b0C)"][0] == 24.75 and figures["Maximum (\u00b0C)"][0] == 26.0
     # Dates are usage: a day not in the calendar, or a date for a CSV log.
     tab = os.path.relpath(os.path.join(fixtures, "restarted_log.xls"), folder)
     for arguments in ([tab, "a.xlsx", "--date", "2027-02-30", "--date", "2026-12-20"],

@@ -6,6 +6,7 @@
 #include "cli/commands/list_command.h"
 #include "cli/commands/log_command.h"
 #include "cli/commands/read_command.h"
+#include "cli/commands/stats_command.h"
 #include "cli/commands/watch_command.h"
 #include "cli/serve/serve_command.h"
 
@@ -18,6 +19,7 @@ CliCommands cli_command_table() {
     table.push_back(std::make_unique<WatchCommand>());
     table.push_back(std::make_unique<LogCommand>());
     table.push_back(std::make_unique<ExportCommand>());
+    table.push_back(std::make_unique<StatsCommand>());
     table.push_back(std::make_unique<ServeCommand>());
     return table;
 }

@@ -70,6 +70,19 @@ std::string iso8601_utc_text(const LocalTime& time) {
     return text;
 }
 
+std::string civil_time_text(std::int64_t time_ms) {
+    const std::int64_t days = (time_ms >= 0 ? time_ms : time_ms - 86'399'999) / 86'400'000;
+    const std::int64_t of_day = time_ms - days * 86'400'000;
+    const CivilDate date = civil_from_days(days);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%03lld", date.year,
+                  date.month, date.day, static_cast<long long>(of_day / 3'600'000),
+                  static_cast<long long>(of_day / 60'000 % 60),
+                  static_cast<long long>(of_day / 1000 % 60),
+                  static_cast<long long>(of_day % 1000));
+    return text;
+}
+
 std::string iso8601_text(const LocalTime& time) {
     const int offset = std::abs(time.utc_offset_minutes);
     char text[128];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -49,5 +50,9 @@ std::string iso8601_text(const LocalTime& time);
 // The same moment in UTC, in ISO 8601 without a zone designator: "2026-03-29T00:59:59.250".
 // Spreadsheets read this form as a date and time in every locale; the zone is the column's.
 std::string iso8601_utc_text(const LocalTime& time);
+
+// A civil date and time counted in milliseconds since 1970-01-01, without a zone, in ISO 8601:
+// "2026-03-29T00:59:59.250".
+std::string civil_time_text(std::int64_t time_ms);
 
 }  // namespace ombrax

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include "logging/log_format.h"
 
 namespace ombrax {
 
@@ -21,6 +23,15 @@ struct EntryFigures {
     double squares = 0.0;  // sum of squared differences from the mean
     std::int64_t largest_gap_ms = 0;
     std::int64_t last_instant_ms = 0;
+
+    // An entry as read back: its interval's extremes when it sums one up, its instant for the
+    // gaps where the log gives one.
+    void add(const ReadEntry& entry) {
+        const double lowest = entry.summary ? entry.summary->minimum : entry.temperature;
+        const double highest = entry.summary ? entry.summary->maximum : entry.temperature;
+        add(entry.time_ms, entry.temperature, lowest, highest,
+            entry.instant_ms.value_or(entry.time_ms));
+    }
 
     void add(std::int64_t time_ms, double temperature) {
         add(time_ms, temperature, temperature, temperature, time_ms);

@@ -12,6 +12,7 @@
 
 #include "common/number_text.h"
 #include "logging/entry_figures.h"
+#include "logging/log_part_reading.h"
 #include "logging/log_reader.h"
 
 namespace ombrax {
@@ -22,8 +23,6 @@ constexpr double kDayMs = 86'400'000.0;
 constexpr double kExcelEpochDays = 25569.0;  // 1970-01-01 as a spreadsheet's day number
 // Progress is told after this many entries at most (and by the caller's own clock, if it likes).
 constexpr std::size_t kProgressStep = 50'000;
-// Warnings told one by one; past these, only their count.
-constexpr std::size_t kMostWarnings = 10;
 
 double spreadsheet_time(std::int64_t time_ms) {
     return static_cast<double>(time_ms) / kDayMs + kExcelEpochDays;
@@ -56,58 +55,20 @@ class Export {
 
     // The first pass: every entry read, chosen and counted, before anything is written.
     std::string survey() {
-        std::ifstream in(log_, std::ios::binary);
-        if (!in) {
-            return "cannot read " + log_.string();
-        }
-        LogReader reader(in, run_dates_, request_.zone);
-        ReadEntry entry;
-        std::size_t warned = 0;
-        const auto warn = [&] {
-            for (const std::string& warning : reader.take_warnings()) {
-                if (request_.warn && ++warned <= kMostWarnings) {
-                    request_.warn(log_.string() + ": " + warning);
+        const LogPartReading reading{log_, run_dates_, request_.choice, request_.zone,
+                                     request_.warn};
+        std::optional<LogFormat> format;
+        const std::string error = read_log_part(
+            reading,
+            [&](const ReadEntry& entry) {
+                while (entry.run >= runs_.size()) {
+                    runs_.emplace_back();
                 }
-            }
-        };
-        while (reader.next(entry)) {
-            warn();
-            if (!chosen_format_checked_) {
-                chosen_format_checked_ = true;
-                csv_ = reader.format() == LogFormat::csv;
-                if (request_.choice.in_utc && !csv_) {
-                    return log_.string() +
-                           ": a tab-separated log holds local times only: give --from and --to "
-                           "without Z";
-                }
-            }
-            if (!chosen(entry)) {
-                continue;
-            }
-            while (entry.run >= runs_.size()) {
-                runs_.emplace_back();
-            }
-            add(runs_[entry.run], entry);
-        }
-        warn();
-        if (warned > kMostWarnings && request_.warn) {
-            request_.warn(log_.string() + ": " + std::to_string(warned - kMostWarnings) +
-                          " more like these");
-        }
-        if (!reader.error().empty()) {
-            return log_.string() + ": " + reader.error();
-        }
-        if (!reader.warning().empty() && request_.warn) {
-            request_.warn(log_.string() + ": " + reader.warning());
-        }
-        if (total_ == 0) {
-            return log_.string() +
-                   (request_.choice.run || request_.choice.from_ms || request_.choice.to_ms
-                        ? ": no entry of the log is in the part asked for"
-                        : ": the log holds no entry");
-        }
-        csv_ = reader.format() == LogFormat::csv;
-        return {};
+                add(runs_[entry.run], entry);
+            },
+            format);
+        csv_ = format == LogFormat::csv;
+        return error;
     }
 
     // The second pass: the entries written as they are read again, then the figures and chart.
@@ -130,16 +91,7 @@ class Export {
     }
 
   private:
-    bool chosen(const ReadEntry& entry) const {
-        const ExportChoice& choice = request_.choice;
-        if (choice.run && entry.run != *choice.run) {
-            return false;
-        }
-        const std::int64_t time =
-            choice.in_utc || !entry.local_time_ms ? entry.time_ms : *entry.local_time_ms;
-        return (!choice.from_ms || time >= *choice.from_ms) &&
-               (!choice.to_ms || time <= *choice.to_ms);
-    }
+    bool chosen(const ReadEntry& entry) const { return request_.choice.holds(entry); }
 
     // The entry's row: the next of the last sheet, or the first of a new one.
     void add(RunFigures& run, const ReadEntry& entry) {
@@ -149,13 +101,9 @@ class Export {
             run.parts.push_back({sheet, row, 0});
         }
         ++run.parts.back().entries;
-        // The interval summaries' own lowest and highest readings, where the log has them.
-        const double lowest = entry.summary ? entry.summary->minimum : entry.temperature;
-        const double highest = entry.summary ? entry.summary->maximum : entry.temperature;
         summaries_ = summaries_ || entry.summary.has_value();
-        const std::int64_t instant = entry.instant_ms.value_or(entry.time_ms);
-        run.figures.add(entry.time_ms, entry.temperature, lowest, highest, instant);
-        whole_.add(entry.time_ms, entry.temperature, lowest, highest, instant);
+        run.figures.add(entry);
+        whole_.add(entry);
         ++total_;
     }
 
@@ -319,7 +267,6 @@ class Export {
     std::vector<RunFigures> runs_;
     EntryFigures whole_;
     std::size_t total_ = 0;
-    bool chosen_format_checked_ = false;
     bool summaries_ = false;  // the log's entries sum up intervals
     bool csv_ = false;
     lxw_col_t temperature_column_ = 1;

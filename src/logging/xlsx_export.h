@@ -9,19 +9,9 @@
 #include <vector>
 
 #include "common/zone_rules.h"
+#include "logging/log_part.h"
 
 namespace ombrax {
-
-// Which of a log's entries go into a workbook: all, or those of one run, or of a span of time.
-struct ExportChoice {
-    // Entries from `from_ms` to `to_ms` (both included), in milliseconds since 1970-01-01 of the
-    // local time the log's rows show (a CSV log's local column), or of UTC with `in_utc` (a CSV
-    // log's UTC column; a tab-separated log has none).
-    std::optional<std::int64_t> from_ms;
-    std::optional<std::int64_t> to_ms;
-    bool in_utc = false;
-    std::optional<std::size_t> run;  // counted from 0
-};
 
 // What an export is asked to do, and what it tells on its way.
 struct ExportRequest {
@@ -30,7 +20,7 @@ struct ExportRequest {
     // A tab-separated log holds times of day only: the date of each run's first entry
     // ("YYYY-MM-DD"), in order.
     std::vector<std::string> run_dates;
-    ExportChoice choice;
+    LogPart choice;
     // The rules that tell a tab log's change of the clocks from midnight, and give its entries'
     // instants for the gaps; none: every step back is midnight.
     const ZoneRules* zone = nullptr;

@@ -194,6 +194,50 @@ class CliProgramTest(unittest.TestCase):
         self.assertGreater(max(gaps), 1.5)  # the stop shows
         self.assertGreater(min(gaps), 0.02, gaps)  # and no burst after it
 
+    def test_stats_are_the_figures_of_a_brute_force_pass(self):
+        import json
+        import statistics
+        # Two runs, a gap of 90 s in the first; temperatures on the sensor's 1/32 grid.
+        rows = []
+        start = datetime.datetime(2027, 1, 2, 9, 0, 0)
+        for index in range(40):
+            run_number = 1 if index < 25 else 2
+            stamp = start + datetime.timedelta(seconds=index + (90 if index >= 10 else 0))
+            temperature = round((800 + (index * 7) % 23) / 32, 3)
+            rows.append((stamp, temperature, run_number))
+        log = self.path("stats.csv")
+        with open(log, "w", newline="") as file:
+            file.write("time_utc,time_local,temperature_c,register,run\r\n")
+            for stamp, temperature, run_number in rows:
+                text = stamp.isoformat(timespec="milliseconds")
+                file.write(f"{text},{text}+00:00,{temperature},0x0322,"
+                           f"2027-01-02T0{run_number}:00:00.000\r\n")
+
+        def figures(chosen):
+            values = [t for _, t, _ in chosen]
+            gaps = [(b[0] - a[0]).total_seconds() for a, b in zip(chosen, chosen[1:])]
+            return {"entries": len(values), "minimum_c": min(values), "maximum_c": max(values),
+                    "mean_c": round(statistics.mean(values), 3),
+                    "sd_c": round(statistics.stdev(values), 3) if len(values) > 1 else 0,
+                    "largest_gap_s": max(gaps, default=0.0)}
+
+        cases = [([], rows), (["--run", "2"], [r for r in rows if r[2] == 2]),
+                 (["--from", "2027-01-02 09:00:05", "--to", "2027-01-02 09:01:45"],
+                  [r for r in rows if datetime.datetime(2027, 1, 2, 9, 0, 5) <= r[0]
+                   <= datetime.datetime(2027, 1, 2, 9, 1, 45)]),
+                 (["--from", "2027-01-02 09:00:03", "--to", "2027-01-02 09:00:03"], rows[3:4])]
+        for arguments, chosen in cases:
+            result = run("stats", log, "--format", "json", *arguments)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            got = json.loads(result.stdout)["all"]
+            for key, value in figures(chosen).items():
+                self.assertAlmostEqual(got[key], value, places=3, msg=(arguments, key))
+        result = run("stats", log, "--from", "2027-01-03")
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("no entry of the log is in the part asked for", result.stderr)
+        text = run("stats", log).stdout.splitlines()
+        self.assertEqual([line.split()[0] for line in text], ["run", "1", "2", "all"])
+
     def test_watch_csv_reads_back(self):
         result = run("--sim-script", self.script, "watch", "--interval", "0", "--count", "4",
                      "--format", "csv")

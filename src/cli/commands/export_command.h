@@ -1,20 +1,15 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/cli_command.h"
-#include "logging/xlsx_export.h"
+#include "cli/commands/log_part_options.h"
 
 namespace ombrax {
 
 struct ExportOptions {
-    std::string log;                     // tab-separated (.xls) or CSV
-    std::string workbook;                // .xlsx
-    std::vector<std::string> run_dates;  // a tab-separated log's date of each run's first entry
-    ExportChoice choice;                 // the part of the log: all of it unless asked
-    std::string zone;                    // a tab log's zone ("Europe/Berlin"); empty: the machine's
+    std::string log;       // tab-separated (.xls) or CSV
+    std::string workbook;  // .xlsx
 };
 
 // `export`: a log as a spreadsheet workbook; no board is needed.
@@ -26,18 +21,12 @@ class ExportCommand final : public CliCommand {
     bool prints() const override { return false; }
 
     const ExportOptions& options() const { return options_; }
+    const LogPartOptions& part() const { return part_options_; }
 
   private:
     CLI::App* command_ = nullptr;
     ExportOptions options_;
-    std::string from_;
-    std::string to_;
-    std::size_t run_ = 0;
+    LogPartOptions part_options_;
 };
-
-// "2027-01-02", "2027-01-02 14:30", "2027-01-02T14:30:15.250", each with a "Z" for UTC, as
-// milliseconds since 1970-01-01; `end_of_day` takes a date alone as its last millisecond. None
-// when the text is not one of those forms or not a day of the calendar.
-std::optional<std::int64_t> date_time_ms(const std::string& text, bool end_of_day, bool& utc);
 
 }  // namespace ombrax

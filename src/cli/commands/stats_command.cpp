@@ -1,0 +1,172 @@
+#include "cli/commands/stats_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "board/temperature_conversion.h"
+#include "cli/diagnostics.h"
+#include "cli/exit_status.h"
+#include "cli/option_kinds.h"
+#include "cli/reading_record.h"
+#include "common/local_time.h"
+#include "common/number_text.h"
+#include "common/zone_rules.h"
+#include "logging/log_part_reading.h"
+
+namespace ombrax {
+
+namespace {
+
+std::string temperature_text(double celsius) {
+    return plain_number_text(shown_temperature(celsius));
+}
+
+std::string seconds_text(std::int64_t milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(milliseconds) / 1000.0);
+    return text;
+}
+
+// The figures of a stretch, each with its name in the table and in JSON ("minimum_c").
+struct Figure {
+    const char* heading;
+    const char* key;
+    std::string (*value)(const EntryFigures& figures);
+    bool quoted;
+};
+
+const Figure kFigures[] = {
+    {"entries", "entries", [](const EntryFigures& f) { return std::to_string(f.entries); }, false},
+    {"start", "start", [](const EntryFigures& f) { return civil_time_text(f.start_ms); }, true},
+    {"end", "end", [](const EntryFigures& f) { return civil_time_text(f.end_ms); }, true},
+    {"minimum", "minimum_c", [](const EntryFigures& f) { return temperature_text(f.minimum); },
+     false},
+    {"maximum", "maximum_c", [](const EntryFigures& f) { return temperature_text(f.maximum); },
+     false},
+    {"mean", "mean_c", [](const EntryFigures& f) { return temperature_text(f.mean); }, false},
+    {"sd", "sd_c", [](const EntryFigures& f) { return temperature_text(f.standard_deviation()); },
+     false},
+    {"peak-to-peak", "peak_to_peak_c",
+     [](const EntryFigures& f) { return temperature_text(f.maximum - f.minimum); }, false},
+    {"largest gap (s)", "largest_gap_s",
+     [](const EntryFigures& f) { return seconds_text(f.largest_gap_ms); }, false},
+};
+
+std::string json_object(const std::string& first_key, const std::string& first_value,
+                        const EntryFigures& figures) {
+    std::string object = "{" + reading_record::json_string(first_key) + ":" + first_value;
+    for (const Figure& figure : kFigures) {
+        const std::string value = figure.value(figures);
+        object += "," + reading_record::json_string(figure.key) + ":" +
+                  (figure.quoted ? reading_record::json_string(value) : value);
+    }
+    return object + "}";
+}
+
+}  // namespace
+
+void print_statistics(const LogStatistics& statistics, bool json, std::ostream& out) {
+    // A CSV log's first column is UTC, a tab log's the local time of its rows.
+    const std::string times = statistics.format == LogFormat::csv ? "UTC" : "local";
+    if (json) {
+        out << "{\"times\":" << reading_record::json_string(times) << ",\"runs\":[";
+        bool first = true;
+        for (std::size_t run = 0; run < statistics.runs.size(); ++run) {
+            if (statistics.runs[run]) {
+                out << (first ? "" : ",")
+                    << json_object("run", std::to_string(run + 1), *statistics.runs[run]);
+                first = false;
+            }
+        }
+        out << "],\"all\":" << json_object("run", "\"all\"", statistics.whole) << "}\n";
+        return;
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> heading{"run"};
+    for (const Figure& figure : kFigures) {
+        heading.emplace_back(figure.heading);
+    }
+    heading[2] += " (" + times + ")";
+    heading[3] += " (" + times + ")";
+    rows.push_back(heading);
+    const auto row_of = [](std::string name, const EntryFigures& figures) {
+        std::vector<std::string> row{std::move(name)};
+        for (const Figure& figure : kFigures) {
+            row.push_back(figure.value(figures));
+        }
+        return row;
+    };
+    for (std::size_t run = 0; run < statistics.runs.size(); ++run) {
+        if (statistics.runs[run]) {
+            rows.push_back(row_of(std::to_string(run + 1), *statistics.runs[run]));
+        }
+    }
+    rows.push_back(row_of("all", statistics.whole));
+    std::vector<std::size_t> widths(heading.size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size()) {
+                line += std::string(widths[column] - row[column].size() + 2, ' ');
+            }
+        }
+        out << line << '\n';
+    }
+}
+
+CLI::App& StatsCommand::add_to(CLI::App& app) {
+    command_ = app.add_subcommand(
+        "stats", "Print a log's figures per run and over the whole, as a workbook has them");
+    command_->add_option("log", log_, "The log: tab-separated (.xls) or CSV")
+        ->required()
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("LOG");
+    part_options_.add_to(*command_);
+    command_->add_option("--format", format_, "Output format (default: text)")
+        ->check(one_of({"text", "json"}))
+        ->type_name("text|json");
+    return *command_;
+}
+
+void StatsCommand::check(const GlobalOptions& /*global*/) {
+    part_options_.check(*command_, log_);
+}
+
+int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
+    if (!part_options_.use_zone(system)) {
+        return kExitUsage;
+    }
+    const SystemZoneRules zone;
+    LogPartReading reading{
+        log_, part_options_.run_dates, part_options_.part, &zone,
+        [&](const std::string& warning) { tell(system.err, "warning: " + warning); }};
+    LogStatistics statistics;
+    const std::string error = read_log_part(
+        reading,
+        [&](const ReadEntry& entry) {
+            if (entry.run >= statistics.runs.size()) {
+                statistics.runs.resize(entry.run + 1);
+            }
+            std::optional<EntryFigures>& run = statistics.runs[entry.run];
+            if (!run) {
+                run.emplace();
+            }
+            run->add(entry);
+            statistics.whole.add(entry);
+        },
+        statistics.format);
+    if (!error.empty()) {
+        tell(system.err, error);
+        return kExitFileNotWritable;
+    }
+    print_statistics(statistics, format_ == "json", system.out);
+    return kExitOk;
+}
+
+}  // namespace ombrax

@@ -184,6 +184,24 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
     }
 }
 
+// A column's first millisecond is the least time of that column, for grids whose span the
+// columns do not divide (1000 ms in 3: 0, 334, 667) and for times before the epoch (columns of
+// a millisecond or more, as a chart lays them).
+TEST(ColumnGrid, EachColumnStartsAtItsFirstMillisecond) {
+    EXPECT_EQ((ColumnGrid{1000, 3}.start_ms(1)), 334);
+    EXPECT_EQ((ColumnGrid{1000, 3}.start_ms(2)), 667);
+    for (const ColumnGrid grid : {ColumnGrid{1000, 3}, ColumnGrid{60'000, 7}, ColumnGrid{1000, 1000},
+                                  ColumnGrid{86'400'000, 693}}) {
+        for (const std::int64_t column : {std::int64_t{-5}, std::int64_t{-1}, std::int64_t{0},
+                                          std::int64_t{1}, std::int64_t{2}, std::int64_t{999},
+                                          std::int64_t{2'000'000'000}}) {
+            EXPECT_EQ(grid.column_of(grid.start_ms(column)), column) << grid.span_ms << " " << column;
+            EXPECT_EQ(grid.column_of(grid.start_ms(column) - 1), column - 1)
+                << grid.span_ms << " " << column;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace ombrax

@@ -1,0 +1,97 @@
+#include "logging/range_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "logging/entry_figures.h"
+
+namespace ombrax {
+
+namespace {
+
+// Entries a second with a few gaps and a second run, temperatures of three decimals; one in
+// three sums up an interval.
+std::vector<ReadEntry> entries_of(std::size_t count) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-80, 80);
+    std::vector<ReadEntry> entries;
+    std::int64_t time = 1'800'000'000'000;
+    for (std::size_t index = 0; index < count; ++index) {
+        ReadEntry entry;
+        time += index % 997 == 0 ? 3'600'000 : 1000;  // a gap now and then
+        entry.time_ms = time;
+        entry.run = index < count / 2 ? 0 : 1;
+        entry.temperature = (25'000 + noise(random)) / 1000.0;
+        if (index % 3 == 0) {
+            entry.summary =
+                IntervalSummary{static_cast<float>(entry.temperature - 0.125),
+                                static_cast<float>(entry.temperature + 0.25), 20, 0.05f};
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void expect_same(const EntryFigures& got, const EntryFigures& want, std::size_t begin,
+                 std::size_t end) {
+    EXPECT_EQ(got.entries, want.entries) << begin << ".." << end;
+    if (want.entries == 0) {
+        return;
+    }
+    EXPECT_EQ(got.start_ms, want.start_ms) << begin << ".." << end;
+    EXPECT_EQ(got.end_ms, want.end_ms) << begin << ".." << end;
+    EXPECT_NEAR(got.minimum, want.minimum, 1e-6) << begin << ".." << end;
+    EXPECT_NEAR(got.maximum, want.maximum, 1e-6) << begin << ".." << end;
+    EXPECT_NEAR(got.mean, want.mean, 1e-9) << begin << ".." << end;
+    EXPECT_NEAR(got.standard_deviation(), want.standard_deviation(), 1e-9) << begin << ".." << end;
+    EXPECT_EQ(got.largest_gap_ms, want.largest_gap_ms) << begin << ".." << end;
+}
+
+// Every range's figures equal a brute-force pass over it: empty, one entry, within a block,
+// across blocks and gaps, across the two runs, the whole.
+TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
+    const std::vector<ReadEntry> entries = entries_of(5000);
+    RangeFigures ranges;
+    for (const ReadEntry& entry : entries) {
+        ranges.append(entry);
+    }
+    const auto brute_force = [&](std::size_t begin, std::size_t end) {
+        EntryFigures figures;
+        for (std::size_t index = begin; index < end; ++index) {
+            figures.add(entries[index]);
+        }
+        return figures;
+    };
+    struct Range {
+        std::size_t begin;
+        std::size_t end;
+    };
+    std::vector<Range> table{{0, 0},       {10, 10},  {0, 1},    {4999, 5000},
+                             {3, 60},      {0, 64},   {63, 65},  {990, 1010},
+                             {2400, 2600}, {0, 5000}, {1, 4999}, {128, 4096}};
+    std::mt19937 random(11);
+    for (int draw = 0; draw < 200; ++draw) {
+        std::uniform_int_distribution<std::size_t> at(0, 5000);
+        std::size_t a = at(random);
+        std::size_t b = at(random);
+        table.push_back({std::min(a, b), std::max(a, b)});
+    }
+    for (const Range& range : table) {
+        expect_same(ranges.of(range.begin, range.end), brute_force(range.begin, range.end),
+                    range.begin, range.end);
+    }
+    // A log that grows: the figures take up the new entries.
+    RangeFigures growing;
+    for (std::size_t index = 0; index < 300; ++index) {
+        growing.append(entries[index]);
+        if (index % 50 == 0) {
+            expect_same(growing.of(0, index + 1), brute_force(0, index + 1), 0, index + 1);
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -337,6 +337,36 @@ TEST(ChartRepaint, AMinuteOfTicksMovesThePictureAndDrawsOnlyTheNewColumns) {
     EXPECT_TRUE(all_ticks.contains(QPoint(shown.chart.width() / 2, time_labels_row)));
 }
 
+// Points alternating between the y limits join every column to the next with a stroke the
+// plot's whole height: an incremental repaint, whose kept columns must meet the new ones
+// exactly, still leaves the picture of a fresh render at every tick.
+TEST(ChartRepaint, SteepJoinsRepaintedTickByTickDrawLikeAFreshChart) {
+    const auto start = [](ClockedChart& c) {
+        c.chart.set_y_top(30);
+        c.chart.set_y_bottom(20);
+    };
+    const auto add_steep = [](ClockedChart& c, int index) {
+        c.now_ms += 50;
+        c.chart.add_point(0, index % 2 == 0 ? 20.0 : 30.0);
+    };
+    ClockedChart rendered;
+    start(rendered);
+    static_cast<void>(render(rendered.chart, 1.0));
+    for (int tick = 0; tick < 240; ++tick) {
+        add_steep(rendered, tick);
+        const QImage drawn = render(rendered.chart, 1.0);
+        if (tick % 6 != 5) {
+            continue;  // every tick is painted; every sixth compared, to keep the test quick
+        }
+        ClockedChart fresh;
+        start(fresh);
+        for (int i = 0; i <= tick; ++i) {
+            add_steep(fresh, i);
+        }
+        ASSERT_EQ(differing_pixels(drawn, render(fresh.chart, 1.0)), 0) << tick;
+    }
+}
+
 // From its first point the chart fills from the left; there too each tick draws only the
 // newest columns once a few points share a column, and the screen equals a full paint.
 TEST(ChartRepaint, AChartFillingFromTheLeftDrawsOnlyItsNewestColumns) {

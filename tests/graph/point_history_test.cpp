@@ -190,12 +190,13 @@ TEST(ChartColumns, SummariesAgreeWithABruteForcePassAtSeveralZoomLevels) {
 TEST(ColumnGrid, EachColumnStartsAtItsFirstMillisecond) {
     EXPECT_EQ((ColumnGrid{1000, 3}.start_ms(1)), 334);
     EXPECT_EQ((ColumnGrid{1000, 3}.start_ms(2)), 667);
-    for (const ColumnGrid grid : {ColumnGrid{1000, 3}, ColumnGrid{60'000, 7}, ColumnGrid{1000, 1000},
-                                  ColumnGrid{86'400'000, 693}}) {
-        for (const std::int64_t column : {std::int64_t{-5}, std::int64_t{-1}, std::int64_t{0},
-                                          std::int64_t{1}, std::int64_t{2}, std::int64_t{999},
-                                          std::int64_t{2'000'000'000}}) {
-            EXPECT_EQ(grid.column_of(grid.start_ms(column)), column) << grid.span_ms << " " << column;
+    for (const ColumnGrid grid : {ColumnGrid{1000, 3}, ColumnGrid{60'000, 7},
+                                  ColumnGrid{1000, 1000}, ColumnGrid{86'400'000, 693}}) {
+        for (const std::int64_t column :
+             {std::int64_t{-5}, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{2},
+              std::int64_t{999}, std::int64_t{2'000'000'000}}) {
+            EXPECT_EQ(grid.column_of(grid.start_ms(column)), column)
+                << grid.span_ms << " " << column;
             EXPECT_EQ(grid.column_of(grid.start_ms(column) - 1), column - 1)
                 << grid.span_ms << " " << column;
         }

@@ -21,6 +21,24 @@ namespace {
 
 using SmallScreen = MainFormFixture;
 
+// The frame is needed when either side of the framed window is too large for the screen, not
+// only both.
+TEST(SmallScreenFrameNeeded, EitherSideTooLargeIsEnough) {
+    const QRect screen(0, 0, 800, 600);
+    struct Case {
+        QSize client;
+        bool needed;
+    };
+    for (const Case& c :
+         {Case{QSize(700, 500), false}, Case{QSize(784, 560), false}, Case{QSize(785, 500), true},
+          Case{QSize(700, 561), true}, Case{QSize(900, 700), true}, Case{QSize(1200, 100), true},
+          Case{QSize(100, 1000), true}}) {
+        EXPECT_EQ(SmallScreenFrame::needed(c.client, screen), c.needed)
+            << c.client.width() << " x " << c.client.height();
+    }
+    EXPECT_FALSE(SmallScreenFrame::needed(QSize(5000, 5000), QRect()));  // no screen known
+}
+
 TEST_F(SmallScreen, EveryControlCanBeReachedAndTheWindowFitsTheScreen) {
     MainForm& form = started_form();
     const QSize designed = form.size();

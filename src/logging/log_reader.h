@@ -2,17 +2,17 @@
 
 #include <cstddef>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "logging/log_format.h"
+#include "logging/log_line_reader.h"
 
 namespace ombrax {
 
-// Reads a log of this program's entry by entry, of whichever format its first line says (see
-// log_formats()): the window program's tab-separated log, whose runs take their dates from
+// Reads a whole log of this program's from a stream, entry by entry, of whichever format its
+// first line says: the window program's tab-separated log, whose runs take their dates from
 // `run_dates`, or ombrax-cli's CSV log. Anything else is an error with its line.
 class LogReader {
   public:
@@ -24,38 +24,27 @@ class LogReader {
     // The next entry; false at the end of the log, or at an error (then error() says which).
     bool next(ReadEntry& entry);
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return lines_.error(); }
     // What was left out without ending the read: a last line cut short (a power failure while
     // it was written), named by its number. Empty when nothing was.
     const std::string& warning() const { return warning_; }
     // Steps back in time that no rule explains, and the like: taken once, as they come.
-    std::vector<std::string> take_warnings() {
-        return parser_ ? parser_->take_warnings() : std::vector<std::string>{};
-    }
-    std::optional<LogFormat> format() const { return format_; }
+    std::vector<std::string> take_warnings() { return lines_.take_warnings(); }
+    std::optional<LogFormat> format() const { return lines_.format(); }
     // The runs begun so far.
-    std::size_t runs() const { return parser_ ? parser_->runs() : 0; }
+    std::size_t runs() const { return lines_.runs(); }
 
   private:
-    bool read_line(std::string& line);
-    bool begin();
-    bool parse(const std::string& line);
-    bool fail(std::string message);
-
     std::istream& in_;
-    std::vector<std::string> run_dates_;
-    const ZoneRules* zone_;
-    std::optional<LogFormat> format_;
-    std::unique_ptr<LogEntryParser> parser_;
-    std::string error_;
+    LogLineReader lines_;
     std::string warning_;
-    std::size_t line_ = 0;
-    bool line_ended_ = true;  // the line read last had its line end
-    bool begun_ = false;
     bool finished_ = false;
     // The entries of the last line read, and the first of them not handed out yet.
     std::vector<ReadEntry> pending_;
     std::size_t next_pending_ = 0;
 };
+
+// "line 8 is cut short (...); it is left out": a last line without its line end.
+std::string cut_short_warning(std::size_t line);
 
 }  // namespace ombrax

@@ -1,0 +1,102 @@
+#include "logging/followed_log.h"
+
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace ombrax {
+
+namespace {
+
+// Enough of the start to tell one log from another: its header and first record.
+constexpr std::size_t kStartBytes = 128;
+// Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
+constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
+
+}  // namespace
+
+FollowedLog::FollowedLog(std::filesystem::path path, std::vector<std::string> run_dates,
+                         const ZoneRules* zone)
+    : path_(std::move(path)),
+      run_dates_(std::move(run_dates)),
+      zone_(zone),
+      reader_(run_dates_, zone_) {}
+
+void FollowedLog::start_again() {
+    reader_ = LogLineReader(run_dates_, zone_);
+    entries_.clear();
+    figures_ = RangeFigures();
+    read_ = 0;
+    start_.clear();
+    error_.clear();
+}
+
+FollowedLog::Change FollowedLog::update() {
+    std::error_code failure;
+    const std::uintmax_t length = std::filesystem::file_size(path_, failure);
+    if (failure) {
+        error_ = "cannot read " + path_.string() + ": " + failure.message();
+        return Change::failed;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        error_ = "cannot read " + path_.string();
+        return Change::failed;
+    }
+    // Rotated or truncated: shorter than what was read, or its start is not what it was.
+    bool restarted = false;
+    if (read_ > 0) {
+        std::string start(std::min<std::uintmax_t>(start_.size(), length), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        if (length < read_ || start != start_) {
+            start_again();
+            restarted = true;
+        }
+    }
+    if (!error_.empty()) {
+        return Change::failed;
+    }
+    if (length == read_) {
+        return restarted ? Change::restarted : Change::none;
+    }
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(length - read_, kMostBytes));
+    std::string bytes(wanted, '\0');
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(read_));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (start_.size() < kStartBytes && read_ == 0) {
+        start_ = bytes.substr(0, kStartBytes);
+    }
+    // Whole lines only: a line without its end yet is read when its end has come.
+    const std::size_t last_end = bytes.rfind('\n');
+    if (last_end == std::string::npos) {
+        return restarted ? Change::restarted : Change::none;
+    }
+    const std::size_t before = entries_.size();
+    std::size_t begin = 0;
+    while (begin <= last_end) {
+        const std::size_t end = bytes.find('\n', begin);
+        std::string_view line(bytes.data() + begin, end - begin);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (!reader_.line(line, entries_)) {
+            error_ = path_.string() + ": " + reader_.error();
+            entries_.resize(before);
+            return Change::failed;
+        }
+        begin = end + 1;
+    }
+    read_ += last_end + 1;
+    for (std::size_t index = before; index < entries_.size(); ++index) {
+        figures_.append(entries_[index]);
+    }
+    if (restarted) {
+        return Change::restarted;
+    }
+    return entries_.size() > before ? Change::appended : Change::none;
+}
+
+}  // namespace ombrax

@@ -1,0 +1,62 @@
+#include "logging/log_line_reader.h"
+
+#include <utility>
+
+namespace ombrax {
+
+LogLineReader::LogLineReader(std::vector<std::string> run_dates, const ZoneRules* zone)
+    : run_dates_(std::move(run_dates)), zone_(zone) {}
+
+bool LogLineReader::fail(std::string message) {
+    if (error_.empty()) {
+        error_ = std::move(message);
+    }
+    return false;
+}
+
+bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries) {
+    if (!error_.empty()) {
+        return false;
+    }
+    ++lines_;
+    if (lines_ == 1) {
+        return begin(text, entries);
+    }
+    std::string error;
+    return parser_->parse(text, lines_, entries, error) || fail(error);
+}
+
+bool LogLineReader::begin(std::string_view first, std::vector<ReadEntry>& entries) {
+    const std::string start = std::string(first) + "\r\n";
+    format_ = log_format_of_start(start);
+    if (!format_) {
+        std::string kinds;
+        for (const LogFormatDescription& format : log_formats()) {
+            kinds += (kinds.empty() ? "" : " nor that of ") + std::string(format.kind);
+        }
+        return fail("line 1 is neither the header of " + kinds);
+    }
+    const LogFormatDescription& format = description_of(*format_);
+    parser_ = format.make_parser(run_dates_, zone_);
+    // A log may begin with a record of its own rather than its header (a restart record, where
+    // a log was begun again on a file emptied by hand).
+    if (start == format.header ||
+        (!format.summary_header.empty() && start == format.summary_header)) {
+        return true;
+    }
+    std::string error;
+    return parser_->parse(first, lines_, entries, error) || fail(error);
+}
+
+bool LogLineReader::finish() {
+    if (!error_.empty()) {
+        return false;
+    }
+    if (lines_ == 0) {
+        return fail("the log is empty");
+    }
+    std::string error;
+    return parser_->finish(error) || fail(error);
+}
+
+}  // namespace ombrax

@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/serve/http/http_request.h"
 #include "cli/serve/http/listen_address.h"
@@ -124,6 +126,47 @@ TEST(MetricsEndpoint, ListensOnIpv4AndIpv6AndClosesEverythingItOpened) {
         EXPECT_GT(open_descriptors(), before);
         endpoint.reset();
         EXPECT_EQ(open_descriptors(), before) << asked;
+    }
+}
+
+int connected_to(const std::string& address) {
+    const std::size_t colon = address.rfind(':');
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address.substr(colon + 1))));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target), 0);
+    return socket;
+}
+
+// Past the most connections, the one idle longest makes room: a scrape gets in however many
+// idle sockets are held.
+TEST(MetricsEndpoint, IdleSocketsPastTheLimitMakeRoomForAScrape) {
+    std::string error;
+    HttpServer::Limits limits;
+    limits.most_connections = 4;
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [] { return std::string("metric 1\n"); },
+        limits);
+    std::vector<int> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(connected_to(endpoint.bound_address()));
+    }
+    const int scrape = connected_to(endpoint.bound_address());
+    const std::string request = "GET /metrics HTTP/1.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(scrape, request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::recv(scrape, buffer, sizeof buffer, 0)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
+    EXPECT_TRUE(answer.ends_with("\r\n\r\nmetric 1\n")) << answer;
+    ::close(scrape);
+    for (const int socket : idle) {
+        ::close(socket);
     }
 }
 

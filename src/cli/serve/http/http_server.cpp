@@ -190,21 +190,31 @@ void HttpServer::accept_all() {
     for (;;) {
         const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (descriptor < 0) {
-            return;  // none waiting (or out of descriptors: the next poll tries again)
+            // Out of descriptors with a client waiting: the socket idle longest makes room, so
+            // that the listener does not stay readable with nothing to take it.
+            if ((errno == EMFILE || errno == ENFILE) && !connections_.empty()) {
+                close_longest_idle();
+                continue;
+            }
+            return;  // none waiting
         }
         if (connections_.size() >= limits_.most_connections) {
             // The newcomer is likelier to be a scrape than the socket idle longest.
-            const auto longest_idle = std::min_element(
-                connections_.begin(), connections_.end(),
-                [](const auto& a, const auto& b) { return a->last_activity < b->last_activity; });
-            ::close((*longest_idle)->descriptor);
-            connections_.erase(longest_idle);
+            close_longest_idle();
         }
         auto connection = std::make_unique<Connection>();
         connection->descriptor = descriptor;
         connection->last_activity = Clock::now();
         connections_.push_back(std::move(connection));
     }
+}
+
+void HttpServer::close_longest_idle() {
+    const auto longest_idle = std::min_element(
+        connections_.begin(), connections_.end(),
+        [](const auto& a, const auto& b) { return a->last_activity < b->last_activity; });
+    ::close((*longest_idle)->descriptor);
+    connections_.erase(longest_idle);
 }
 
 void HttpServer::receive(Connection& connection) {

@@ -61,6 +61,7 @@ class HttpServer {
 
     void serve();
     void accept_all();
+    void close_longest_idle();
     void receive(Connection& connection);
     void answer(Connection& connection, const HttpRequest* request, int error_status);
     void send_pending(Connection& connection);

@@ -26,7 +26,10 @@ std::string read_log_part(const LogPartReading& reading,
     const auto warn = [&] {
         for (const std::string& warning : reader.take_warnings()) {
             if (reading.warn && ++warned <= kMostWarnings) {
-                reading.warn(name + ": " + warning);
+                std::string told = name;
+                told += ": ";
+                told += warning;
+                reading.warn(told);
             }
         }
     };

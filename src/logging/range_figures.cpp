@@ -76,9 +76,9 @@ RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const
     }
     Block result = scanned(begin, first_whole * kBlock);
     const Block tail = scanned(end_whole * kBlock, end);
-    // Two overlapping runs of 2^k blocks cover the whole blocks.
+    // Two overlapping runs of 2^k blocks cover the whole blocks (at least one of them).
     const std::size_t count = end_whole - first_whole;
-    const auto level = static_cast<std::size_t>(std::bit_width(count) - 1);
+    const std::size_t level = std::bit_width(count) > 0 ? std::bit_width(count) - 1 : 0;
     const Block& a = levels_[level][first_whole];
     const Block& b = levels_[level][end_whole - (std::size_t{1} << level)];
     for (const Block* part : {&a, &b, &tail}) {

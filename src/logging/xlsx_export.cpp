@@ -58,7 +58,7 @@ class Export {
         const LogPartReading reading{log_, run_dates_, request_.choice, request_.zone,
                                      request_.warn};
         std::optional<LogFormat> format;
-        const std::string error = read_log_part(
+        std::string error = read_log_part(
             reading,
             [&](const ReadEntry& entry) {
                 while (entry.run >= runs_.size()) {

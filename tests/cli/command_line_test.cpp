@@ -116,8 +116,8 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
         std::string message;
     };
     // A build without serve's libraries lists serve nowhere.
-    const std::string commands = kServeAvailable ? "list, read, watch, log, export, serve"
-                                                 : "list, read, watch, log, export";
+    const std::string commands = kServeAvailable ? "list, read, watch, log, export, stats, serve"
+                                                 : "list, read, watch, log, export, stats";
     const Case cases[] = {
         {{"--bogus"}, "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"--board", "sim", "frob"},
@@ -136,8 +136,8 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
         EXPECT_EQ(outcome.parsed.exit_status, kExitUsage) << c.words[0];
         EXPECT_EQ(outcome.err, c.message);
     }
-    EXPECT_NE(parse({}).err.find(kServeAvailable ? "list, read, watch, log, export or serve"
-                                                 : "list, read, watch, log or export"),
+    EXPECT_NE(parse({}).err.find(kServeAvailable ? "list, read, watch, log, export, stats or serve"
+                                                 : "list, read, watch, log, export or stats"),
               std::string::npos)
         << parse({}).err;
     EXPECT_EQ(parse({"--help"}).out.find("\n  serve ") != std::string::npos, kServeAvailable)

@@ -1,0 +1,173 @@
+#include "review/log_review.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ombrax {
+
+namespace {
+
+// The narrowest view: a second, so that a zoom always shows a stretch of time.
+constexpr std::int64_t kNarrowestMs = 1000;
+
+}  // namespace
+
+LogReview::LogReview(const std::vector<ReadEntry>& entries, const RangeFigures& figures)
+    : entries_(entries), figures_(figures) {
+    show_whole();
+}
+
+std::int64_t LogReview::instant(std::size_t index) const {
+    return entries_[index].instant_ms.value_or(entries_[index].time_ms);
+}
+
+LogReview::Span LogReview::whole() const {
+    if (entries_.empty()) {
+        return {0, kNarrowestMs};
+    }
+    const std::int64_t first = instant(0);
+    return {first, std::max(instant(entries_.size() - 1), first + kNarrowestMs)};
+}
+
+LogReview::Span LogReview::kept_within_log(Span span) const {
+    const Span log = whole();
+    const std::int64_t length = std::max(span.length_ms(), kNarrowestMs);
+    if (length >= log.length_ms()) {
+        return log;
+    }
+    const std::int64_t first = std::clamp(span.first_ms, log.first_ms, log.last_ms - length);
+    return {first, first + length};
+}
+
+void LogReview::show_whole() {
+    view_ = whole();
+    follows_end_ = true;
+}
+
+void LogReview::show_run(std::size_t run) {
+    // Runs follow one another in the log.
+    const auto first = std::partition_point(entries_.begin(), entries_.end(),
+                                            [run](const ReadEntry& e) { return e.run < run; });
+    const auto end = std::partition_point(first, entries_.end(),
+                                          [run](const ReadEntry& e) { return e.run <= run; });
+    if (first == end) {
+        return;  // no such run: the view stays
+    }
+    const auto begin_index = static_cast<std::size_t>(first - entries_.begin());
+    const auto last_index = static_cast<std::size_t>(end - entries_.begin()) - 1;
+    show({instant(begin_index), instant(last_index)});
+}
+
+void LogReview::show(Span span) {
+    view_ = kept_within_log(span);
+    follows_end_ = view_.last_ms >= whole().last_ms;
+}
+
+void LogReview::zoom(double factor, std::int64_t about_ms) {
+    const auto scaled = [&](std::int64_t time) {
+        return about_ms + static_cast<std::int64_t>(
+                              std::llround(static_cast<double>(time - about_ms) * factor));
+    };
+    show({scaled(view_.first_ms), scaled(view_.last_ms)});
+}
+
+void LogReview::pan(std::int64_t by_ms) {
+    show({view_.first_ms + by_ms, view_.last_ms + by_ms});
+}
+
+void LogReview::appended() {
+    if (!follows_end_) {
+        return;
+    }
+    const Span log = whole();
+    if (view_.first_ms <= log.first_ms) {
+        view_ = log;  // the whole log in view: it stays so
+        return;
+    }
+    const std::int64_t length = view_.length_ms();
+    view_ = kept_within_log({log.last_ms - length, log.last_ms});
+}
+
+std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
+    if (entries_.empty()) {
+        return std::nullopt;
+    }
+    std::size_t low = 0;
+    std::size_t high = entries_.size();
+    while (low < high) {  // the first entry at or after the time
+        const std::size_t middle = low + (high - low) / 2;
+        if (instant(middle) < time_ms) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == entries_.size()) {
+        return low - 1;
+    }
+    if (low > 0 && time_ms - instant(low - 1) <= instant(low) - time_ms) {
+        return low - 1;
+    }
+    return low;
+}
+
+std::size_t LogReview::step(std::size_t from, long steps) const {
+    if (entries_.empty()) {
+        return 0;
+    }
+    const long last = static_cast<long>(entries_.size()) - 1;
+    return static_cast<std::size_t>(std::clamp(static_cast<long>(from) + steps, 0L, last));
+}
+
+void LogReview::place(Cursor cursor, std::size_t entry) {
+    if (entry < entries_.size()) {
+        cursors_[static_cast<std::size_t>(cursor)] = entry;
+    }
+}
+
+void LogReview::remove(Cursor cursor) {
+    cursors_[static_cast<std::size_t>(cursor)].reset();
+}
+
+std::optional<std::size_t> LogReview::cursor(Cursor cursor) const {
+    return cursors_[static_cast<std::size_t>(cursor)];
+}
+
+std::optional<LogReview::Difference> LogReview::difference() const {
+    const std::optional<std::size_t> a = cursor(Cursor::a);
+    const std::optional<std::size_t> b = cursor(Cursor::b);
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    Difference difference;
+    difference.time_ms = instant(*b) - instant(*a);
+    difference.celsius = entries_[*b].temperature - entries_[*a].temperature;
+    if (difference.time_ms != 0) {
+        difference.celsius_per_minute =
+            difference.celsius / (static_cast<double>(difference.time_ms) / 60'000.0);
+    }
+    return difference;
+}
+
+std::pair<std::size_t, std::size_t> LogReview::in_view() const {
+    const auto first = std::partition_point(
+        entries_.begin(), entries_.end(),
+        [&](const ReadEntry& e) { return e.instant_ms.value_or(e.time_ms) < view_.first_ms; });
+    const auto end = std::partition_point(first, entries_.end(), [&](const ReadEntry& e) {
+        return e.instant_ms.value_or(e.time_ms) <= view_.last_ms;
+    });
+    return {static_cast<std::size_t>(first - entries_.begin()),
+            static_cast<std::size_t>(end - entries_.begin())};
+}
+
+EntryFigures LogReview::figures() const {
+    const std::optional<std::size_t> a = cursor(Cursor::a);
+    const std::optional<std::size_t> b = cursor(Cursor::b);
+    if (a && b) {
+        return figures_.of(std::min(*a, *b), std::max(*a, *b) + 1);
+    }
+    const auto [first, end] = in_view();
+    return figures_.of(first, end);
+}
+
+}  // namespace ombrax

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "logging/entry_figures.h"
+#include "logging/log_format.h"
+#include "logging/range_figures.h"
+
+namespace ombrax {
+
+// What the review of a log shows and reads off it, apart from any window: the stretch of time in
+// view (the whole log, one run, a span zoomed or panned to), the entry under a pointer, two
+// cursors with their differences, and the figures of the entries between the cursors or, without
+// them, in view. Times are the entries' instants (UTC, or a tab log's local times made
+// instants), which a log holds in order.
+class LogReview {
+  public:
+    struct Span {
+        std::int64_t first_ms = 0;
+        std::int64_t last_ms = 0;
+        std::int64_t length_ms() const { return last_ms - first_ms; }
+        bool operator==(const Span&) const = default;
+    };
+    enum class Cursor { a, b };
+    // From cursor A to cursor B.
+    struct Difference {
+        std::int64_t time_ms = 0;
+        double celsius = 0;
+        double celsius_per_minute = 0;  // 0 when both are at one time
+    };
+
+    // `entries` and `figures` are the log's, kept by the caller (a log that grows adds to them
+    // and calls appended()).
+    LogReview(const std::vector<ReadEntry>& entries, const RangeFigures& figures);
+
+    // The views. A view never shrinks below a second, nor pans past the log's ends.
+    void show_whole();
+    void show_run(std::size_t run);
+    void show(Span span);
+    // Zooms by `factor` (below 1 in, above 1 out) about the time `about_ms`, which stays put.
+    void zoom(double factor, std::int64_t about_ms);
+    void pan(std::int64_t by_ms);
+    Span view() const { return view_; }
+
+    // New entries at the end: a view that showed the end follows it, one the user moved stays.
+    void appended();
+
+    // The entry nearest to `time_ms` in time; none for an empty log.
+    std::optional<std::size_t> nearest(std::int64_t time_ms) const;
+    // The entry `steps` entries on from `from` (back for a negative count), kept within the log.
+    std::size_t step(std::size_t from, long steps) const;
+
+    void place(Cursor cursor, std::size_t entry);
+    void remove(Cursor cursor);
+    std::optional<std::size_t> cursor(Cursor cursor) const;
+    std::optional<Difference> difference() const;
+
+    // Between the two cursors (both entries included) when both are placed, else in view.
+    EntryFigures figures() const;
+    // The entries [first, end) in view.
+    std::pair<std::size_t, std::size_t> in_view() const;
+
+  private:
+    std::int64_t instant(std::size_t index) const;
+    Span whole() const;
+    Span kept_within_log(Span span) const;
+
+    const std::vector<ReadEntry>& entries_;
+    const RangeFigures& figures_;
+    Span view_;
+    bool follows_end_ = true;
+    std::array<std::optional<std::size_t>, 2> cursors_;
+};
+
+}  // namespace ombrax

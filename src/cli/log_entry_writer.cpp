@@ -1,6 +1,5 @@
 #include "cli/log_entry_writer.h"
 
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -51,24 +50,16 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
         return {};
     }
     if (found.format == format_.format) {
-        if (format_.summary_header.empty()) {
-            return {};  // the format writes means only: any entries mix
-        }
-        // Rows of one file have one set of columns: summaries and spot readings do not mix.
-        std::ifstream in(path_, std::ios::binary);
-        std::string first;
-        std::getline(in, first);
-        if (!first.empty() && first.back() == '\r') {
-            first.pop_back();
-        }
-        const bool has_summaries = first + "\r\n" == format_.summary_header;
-        if (has_summaries == summaries_) {
+        // Rows of one file have one set of columns: summaries and spot readings do not mix (a
+        // format without summary columns writes means only, and any entries mix).
+        if (format_.summary_header.empty() || found.summaries == summaries_) {
             return {};
         }
-        return has_summaries ? " holds interval summaries (log --sample): add to it with --sample, "
-                               "or choose a new name"
-                             : " holds single readings, without interval summaries: add to it "
-                               "without --sample, or choose a new name";
+        return found.summaries
+                   ? " holds interval summaries (log --sample): add to it with --sample, "
+                     "or choose a new name"
+                   : " holds single readings, without interval summaries: add to it "
+                     "without --sample, or choose a new name";
     }
     if (found.format) {
         const LogFormatDescription& other = description_of(*found.format);

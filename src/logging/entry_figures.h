@@ -27,10 +27,7 @@ struct EntryFigures {
     // An entry as read back: its interval's extremes when it sums one up, its instant for the
     // gaps where the log gives one.
     void add(const ReadEntry& entry) {
-        const double lowest = entry.summary ? entry.summary->minimum : entry.temperature;
-        const double highest = entry.summary ? entry.summary->maximum : entry.temperature;
-        add(entry.time_ms, entry.temperature, lowest, highest,
-            entry.instant_ms.value_or(entry.time_ms));
+        add(entry.time_ms, entry.temperature, entry.lowest(), entry.highest(), entry.instant());
     }
 
     void add(std::int64_t time_ms, double temperature) {

@@ -96,6 +96,11 @@ LogFileInspection inspect(const std::filesystem::path& path) {
     }
     inspection.content = scanner.content();
     inspection.format = log_format_of_start(scanner.start());
+    if (inspection.format) {
+        const std::string_view summary_header = description_of(*inspection.format).summary_header;
+        inspection.summaries =
+            !summary_header.empty() && scanner.start().starts_with(summary_header);
+    }
     inspection.ends_with_line_end = last == '\n';
     return inspection;
 }

@@ -25,6 +25,8 @@ struct LogFileInspection {
     std::uintmax_t length = 0;  // 0 also when the file is missing
     // The log of this program's that the file begins as (its header or a restart record first).
     std::optional<LogFormat> format;
+    // It begins with its format's summary header: its entries sum up intervals.
+    bool summaries = false;
     // False when the last line has no line end: the next record would continue it.
     bool ends_with_line_end = true;
 };

@@ -48,6 +48,12 @@ struct ReadEntry {
     // The entry's UTC instant, where the log's local times and the zone's rules give it (a tab
     // log read with the zone's rules); a CSV log's time_ms is one already.
     std::optional<std::int64_t> instant_ms;
+
+    // The time the entries are ordered and their gaps measured by: the instant where known.
+    std::int64_t instant() const { return instant_ms.value_or(time_ms); }
+    // The lowest and highest reading the entry stands for: its interval's, or its own.
+    double lowest() const { return summary ? summary->minimum : temperature; }
+    double highest() const { return summary ? summary->maximum : temperature; }
     std::size_t run = 0;   // 0 for the first run of the file
     std::size_t line = 0;  // counted from 1
 };

@@ -21,9 +21,9 @@ std::int64_t thousandths(double celsius) {
 void RangeFigures::append(const ReadEntry& entry) {
     const std::int64_t value = thousandths(entry.temperature);
     times_.push_back(entry.time_ms);
-    instants_.push_back(entry.instant_ms.value_or(entry.time_ms));
-    lowest_.push_back(entry.summary ? thousandths(entry.summary->minimum) : value);
-    highest_.push_back(entry.summary ? thousandths(entry.summary->maximum) : value);
+    instants_.push_back(entry.instant());
+    lowest_.push_back(thousandths(entry.lowest()));
+    highest_.push_back(thousandths(entry.highest()));
     sums_.push_back(sums_.back() + value);
     squares_.push_back(squares_.back() + static_cast<Wide>(value) * value);
 }
@@ -43,34 +43,39 @@ RangeFigures::Block RangeFigures::scanned(std::size_t begin, std::size_t end) co
     return block;
 }
 
+RangeFigures::Block RangeFigures::combined(const Block& a, const Block& b) {
+    return {std::min(a.lowest, b.lowest), std::max(a.highest, b.highest),
+            std::max(a.largest_gap_ms, b.largest_gap_ms)};
+}
+
+std::size_t RangeFigures::built_blocks() const {
+    return levels_.empty() ? 0 : levels_[0].size();
+}
+
 void RangeFigures::build_levels() const {
     // A block's gaps include the one after its last entry: it is whole once that entry exists.
     const std::size_t blocks = times_.empty() ? 0 : (times_.size() - 1) / kBlock;
-    if (blocks == built_blocks_) {
+    if (blocks == built_blocks()) {
         return;
     }
-    levels_.assign(1, {});
-    levels_[0].reserve(blocks);
-    for (std::size_t block = 0; block < blocks; ++block) {
+    // The blocks added since are scanned; the levels above are made again from the blocks.
+    levels_.resize(1);
+    for (std::size_t block = levels_[0].size(); block < blocks; ++block) {
         levels_[0].push_back(scanned(block * kBlock, (block + 1) * kBlock));
     }
     for (std::size_t width = 2; width <= blocks; width *= 2) {
         const std::vector<Block>& below = levels_.back();
         std::vector<Block> level(blocks - width + 1);
         for (std::size_t block = 0; block < level.size(); ++block) {
-            const Block& a = below[block];
-            const Block& b = below[block + width / 2];
-            level[block] = {std::min(a.lowest, b.lowest), std::max(a.highest, b.highest),
-                            std::max(a.largest_gap_ms, b.largest_gap_ms)};
+            level[block] = combined(below[block], below[block + width / 2]);
         }
         levels_.push_back(std::move(level));
     }
-    built_blocks_ = blocks;
 }
 
 RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const {
     const std::size_t first_whole = (begin + kBlock - 1) / kBlock;
-    const std::size_t end_whole = std::min(end / kBlock, built_blocks_);
+    const std::size_t end_whole = std::min(end / kBlock, built_blocks());
     if (first_whole >= end_whole) {
         return scanned(begin, end);
     }
@@ -81,12 +86,7 @@ RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const
     const std::size_t level = std::bit_width(count) > 0 ? std::bit_width(count) - 1 : 0;
     const Block& a = levels_[level][first_whole];
     const Block& b = levels_[level][end_whole - (std::size_t{1} << level)];
-    for (const Block* part : {&a, &b, &tail}) {
-        result.lowest = std::min(result.lowest, part->lowest);
-        result.highest = std::max(result.highest, part->highest);
-        result.largest_gap_ms = std::max(result.largest_gap_ms, part->largest_gap_ms);
-    }
-    return result;
+    return combined(combined(result, tail), combined(a, b));
 }
 
 EntryFigures RangeFigures::of(std::size_t begin, std::size_t end) const {

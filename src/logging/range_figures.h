@@ -35,6 +35,8 @@ class RangeFigures {
         std::int64_t largest_gap_ms = 0;  // between the block's entries and the next one's
     };
 
+    static Block combined(const Block& a, const Block& b);
+    std::size_t built_blocks() const;
     void build_levels() const;
     // The extremes over the indices [begin, end): of the entries' readings, and of the gaps
     // after them (gap i is between entry i and entry i + 1).
@@ -52,7 +54,6 @@ class RangeFigures {
     // levels_[k][b]: the extremes of 2^k blocks from block b, built for the whole blocks there
     // are when asked (a log that grows adds to them).
     mutable std::vector<std::vector<Block>> levels_;
-    mutable std::size_t built_blocks_ = 0;
 };
 
 }  // namespace ombrax

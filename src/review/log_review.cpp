@@ -18,7 +18,7 @@ LogReview::LogReview(const std::vector<ReadEntry>& entries, const RangeFigures& 
 }
 
 std::int64_t LogReview::instant(std::size_t index) const {
-    return entries_[index].instant_ms.value_or(entries_[index].time_ms);
+    return entries_[index].instant();
 }
 
 LogReview::Span LogReview::whole() const {
@@ -92,16 +92,9 @@ std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
     if (entries_.empty()) {
         return std::nullopt;
     }
-    std::size_t low = 0;
-    std::size_t high = entries_.size();
-    while (low < high) {  // the first entry at or after the time
-        const std::size_t middle = low + (high - low) / 2;
-        if (instant(middle) < time_ms) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
+    const auto at = std::partition_point(entries_.begin(), entries_.end(),
+                                         [&](const ReadEntry& e) { return e.instant() < time_ms; });
+    const auto low = static_cast<std::size_t>(at - entries_.begin());  // the first at or after
     if (low == entries_.size()) {
         return low - 1;
     }
@@ -150,12 +143,11 @@ std::optional<LogReview::Difference> LogReview::difference() const {
 }
 
 std::pair<std::size_t, std::size_t> LogReview::in_view() const {
-    const auto first = std::partition_point(
-        entries_.begin(), entries_.end(),
-        [&](const ReadEntry& e) { return e.instant_ms.value_or(e.time_ms) < view_.first_ms; });
-    const auto end = std::partition_point(first, entries_.end(), [&](const ReadEntry& e) {
-        return e.instant_ms.value_or(e.time_ms) <= view_.last_ms;
-    });
+    const auto first =
+        std::partition_point(entries_.begin(), entries_.end(),
+                             [&](const ReadEntry& e) { return e.instant() < view_.first_ms; });
+    const auto end = std::partition_point(
+        first, entries_.end(), [&](const ReadEntry& e) { return e.instant() <= view_.last_ms; });
     return {static_cast<std::size_t>(first - entries_.begin()),
             static_cast<std::size_t>(end - entries_.begin())};
 }

@@ -4,10 +4,15 @@
 
 namespace ombrax {
 
+namespace {
+
+// "line 8 is cut short (...); it is left out": a last line without its line end.
 std::string cut_short_warning(std::size_t line) {
     return "line " + std::to_string(line) +
            " is cut short (the log ends within it, as after a power failure); it is left out";
 }
+
+}  // namespace
 
 LogReader::LogReader(std::istream& in, std::vector<std::string> run_dates, const ZoneRules* zone)
     : in_(in), lines_(std::move(run_dates), zone) {}

@@ -44,7 +44,4 @@ class LogReader {
     std::size_t next_pending_ = 0;
 };
 
-// "line 8 is cut short (...); it is left out": a last line without its line end.
-std::string cut_short_warning(std::size_t line);
-
 }  // namespace ombrax

@@ -130,9 +130,15 @@ class CliProgramTest(unittest.TestCase):
         # `watch | head -1`: the pipe closed under it is a write error (3), not SIGPIPE (141).
         watch = subprocess.Popen([PROGRAM, "--board", "sim", "watch", "--interval", "10ms"],
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        watch.stdout.readline()
-        watch.stdout.close()
-        self.assertEqual(watch.wait(timeout=30), 3)
+        try:
+            watch.stdout.readline()
+            watch.stdout.close()
+            status = watch.wait(timeout=30)
+        finally:
+            if watch.poll() is None:
+                watch.kill()
+                watch.wait()
+        self.assertEqual(status, 3)
         self.assertEqual(watch.stderr.read().decode(),
                          "ombrax-cli: cannot write to standard output: Broken pipe\n")
         watch.stderr.close()

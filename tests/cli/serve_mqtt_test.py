@@ -195,7 +195,11 @@ def states_at_qos_1_and_a_clean_exit(broker):
         assert sorted(line.split(" ", 1)[1] for line in got if line) == ["1 1"] * 3, got
     finally:
         os.kill(server.pid, signal.SIGTERM)
-        assert server.wait(timeout=10) == 0
+        try:
+            status = server.wait(timeout=10)
+        finally:
+            end(server)  # by its PID, should it not have ended
+    assert status == 0, status
     left = dict(messages(subscribe(broker.port, topics, 3, 2, retained_only=True)))
     assert left == {f"ombrax/{HOST_ID}/status": "offline",
                     f"ombrax/{HOST_ID}/sim/status": '{"state":"down","fault":"stopped"}'}, left

@@ -24,11 +24,11 @@ FollowedLog::FollowedLog(std::filesystem::path path, std::vector<std::string> ru
 
 void FollowedLog::start_again() {
     reader_ = LogLineReader(run_dates_, zone_);
-    entries_.clear();
-    figures_ = RangeFigures();
+    entries_ = RangeFigures();
     read_ = 0;
     start_.clear();
     error_.clear();
+    damaged_ = false;
 }
 
 FollowedLog::Change FollowedLog::update() {
@@ -53,9 +53,11 @@ FollowedLog::Change FollowedLog::update() {
             restarted = true;
         }
     }
-    if (!error_.empty()) {
-        return Change::failed;
+    if (damaged_) {
+        return Change::failed;  // until the file is replaced
     }
+    error_.clear();  // a file that could not be read before can be now
+    caught_up_ = length - read_ <= kMostBytes;
     if (length == read_) {
         return restarted ? Change::restarted : Change::none;
     }
@@ -75,6 +77,7 @@ FollowedLog::Change FollowedLog::update() {
         return restarted ? Change::restarted : Change::none;
     }
     const std::size_t before = entries_.size();
+    // A failed line leaves what was read before it; the next update reads from there again.
     std::size_t begin = 0;
     while (begin <= last_end) {
         const std::size_t end = bytes.find('\n', begin);
@@ -82,17 +85,19 @@ FollowedLog::Change FollowedLog::update() {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (!reader_.line(line, entries_)) {
+        parsed_.clear();
+        if (!reader_.line(line, parsed_)) {
             error_ = path_.string() + ": " + reader_.error();
-            entries_.resize(before);
+            damaged_ = true;
+            read_ += begin;
             return Change::failed;
+        }
+        for (const ReadEntry& entry : parsed_) {
+            entries_.append(entry);
         }
         begin = end + 1;
     }
     read_ += last_end + 1;
-    for (std::size_t index = before; index < entries_.size(); ++index) {
-        figures_.append(entries_[index]);
-    }
     if (restarted) {
         return Change::restarted;
     }

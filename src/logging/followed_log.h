@@ -14,8 +14,9 @@ namespace ombrax {
 
 // A log read as it grows (written by `ombrax-cli log`, `serve --log` or the window program, on a
 // local disk or a network share): each update reads only the bytes added since the last one, a
-// line without its end yet waits for it, and a log rotated or truncated (shorter than what was
-// read, or other bytes where its start was) is read again from its start.
+// line without its end yet waits for it (a torn last line is left out until it is whole), and a log
+// rotated or truncated (shorter than what was read, or other bytes where its start was) is read
+// again from its start.
 class FollowedLog {
   public:
     enum class Change {
@@ -30,8 +31,10 @@ class FollowedLog {
 
     Change update();
 
-    const std::vector<ReadEntry>& entries() const { return entries_; }
-    const RangeFigures& figures() const { return figures_; }
+    // The entries read so far, kept compact with their figures.
+    const RangeFigures& entries() const { return entries_; }
+    // Every whole line of the file as it was at the last update has been read.
+    bool caught_up() const { return caught_up_; }
     const std::string& error() const { return error_; }
     std::optional<LogFormat> format() const { return reader_.format(); }
 
@@ -42,8 +45,10 @@ class FollowedLog {
     std::vector<std::string> run_dates_;
     const ZoneRules* zone_;
     LogLineReader reader_;
-    std::vector<ReadEntry> entries_;
-    RangeFigures figures_;
+    RangeFigures entries_;
+    std::vector<ReadEntry> parsed_;  // a line's entries, on their way to entries_
+    bool caught_up_ = false;
+    bool damaged_ = false;     // a line that is no entry was read: nothing after it is taken
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line
     std::string start_;        // the file's first bytes as read, to know it again
     std::string error_;

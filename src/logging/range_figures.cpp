@@ -12,32 +12,103 @@ namespace {
 // Entries a block: a range's ends are scanned within their blocks, the rest is looked up.
 constexpr std::size_t kBlock = 64;
 
-std::int64_t thousandths(double celsius) {
-    return std::llround(celsius * 1000.0);
+// No sensor reads beyond two million degrees: a temperature past that (a damaged row) is held
+// there, so that it fits the 32 bits an entry keeps.
+constexpr double kFurthestThousandths = 2'000'000'000.0;
+
+std::int32_t thousandths(double celsius) {
+    const double scaled = std::isfinite(celsius) ? celsius * 1000.0 : 0.0;
+    return static_cast<std::int32_t>(
+        std::llround(std::clamp(scaled, -kFurthestThousandths, kFurthestThousandths)));
+}
+
+// The time a row shows less its instant: within a day or so; anything else shows the instant.
+std::int32_t offset_of(std::int64_t shown_ms, std::int64_t instant_ms) {
+    const std::int64_t offset = shown_ms - instant_ms;
+    return offset >= std::numeric_limits<std::int32_t>::min() &&
+                   offset <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::int32_t>(offset)
+               : 0;
 }
 
 }  // namespace
 
 void RangeFigures::append(const ReadEntry& entry) {
-    const std::int64_t value = thousandths(entry.temperature);
+    if (run_starts_.empty() || entry.run != last_run_) {
+        run_starts_.push_back(instants_.size());
+        last_run_ = entry.run;
+    }
+    const std::int64_t instant = entry.instant();
     times_.push_back(entry.time_ms);
-    instants_.push_back(entry.instant());
+    instants_.push_back(instant);
+    shown_offsets_.push_back(offset_of(entry.local_time_ms.value_or(entry.time_ms), instant));
+    temperatures_.push_back(thousandths(entry.temperature));
     lowest_.push_back(thousandths(entry.lowest()));
     highest_.push_back(thousandths(entry.highest()));
-    sums_.push_back(sums_.back() + value);
-    squares_.push_back(squares_.back() + static_cast<Wide>(value) * value);
+    has_summaries_ = has_summaries_ || entry.summary.has_value();
+    if (instants_.size() % kBlock == 0) {
+        const Sums& before = block_sums_.back();
+        const Sums block = scanned_sums(instants_.size() - kBlock, instants_.size());
+        block_sums_.push_back({before.sum + block.sum, before.squares + block.squares});
+    }
+}
+
+std::size_t RangeFigures::run_of(std::size_t index) const {
+    const auto after = std::upper_bound(run_starts_.begin(), run_starts_.end(), index);
+    return after == run_starts_.begin() ? 0
+                                        : static_cast<std::size_t>(after - run_starts_.begin()) - 1;
+}
+
+std::pair<std::size_t, std::size_t> RangeFigures::run_entries(std::size_t run) const {
+    if (run >= run_starts_.size()) {
+        return {size(), size()};
+    }
+    const std::size_t end = run + 1 < run_starts_.size() ? run_starts_[run + 1] : size();
+    return {run_starts_[run], end};
+}
+
+std::size_t RangeFigures::lower_bound(std::int64_t instant_ms) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(instants_.begin(), instants_.end(), instant_ms) - instants_.begin());
 }
 
 std::int64_t RangeFigures::gap_after(std::size_t index) const {
     return index + 1 < instants_.size() ? instants_[index + 1] - instants_[index] : 0;
 }
 
+RangeFigures::Sums RangeFigures::scanned_sums(std::size_t begin, std::size_t end) const {
+    Sums sums;
+    for (std::size_t index = begin; index < end; ++index) {
+        const std::int64_t value = temperatures_[index];
+        sums.sum += value;
+        sums.squares += static_cast<Wide>(value) * value;
+    }
+    return sums;
+}
+
+RangeFigures::Sums RangeFigures::summed(std::size_t begin, std::size_t end) const {
+    const std::size_t first_whole = (begin + kBlock - 1) / kBlock;
+    const std::size_t end_whole = end / kBlock;
+    if (first_whole >= end_whole) {
+        return scanned_sums(begin, end);
+    }
+    const Sums head = scanned_sums(begin, first_whole * kBlock);
+    const Sums tail = scanned_sums(end_whole * kBlock, end);
+    const Sums& to_end = block_sums_[end_whole];
+    const Sums& to_first = block_sums_[first_whole];
+    return {head.sum + tail.sum + to_end.sum - to_first.sum,
+            head.squares + tail.squares + to_end.squares - to_first.squares};
+}
+
 RangeFigures::Block RangeFigures::scanned(std::size_t begin, std::size_t end) const {
-    Block block{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
-                0};
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    Block block{kMost, kLeast, kMost, kLeast, 0};
     for (std::size_t index = begin; index < end; ++index) {
         block.lowest = std::min(block.lowest, lowest_[index]);
         block.highest = std::max(block.highest, highest_[index]);
+        block.lowest_temperature = std::min(block.lowest_temperature, temperatures_[index]);
+        block.highest_temperature = std::max(block.highest_temperature, temperatures_[index]);
         block.largest_gap_ms = std::max(block.largest_gap_ms, gap_after(index));
     }
     return block;
@@ -45,6 +116,8 @@ RangeFigures::Block RangeFigures::scanned(std::size_t begin, std::size_t end) co
 
 RangeFigures::Block RangeFigures::combined(const Block& a, const Block& b) {
     return {std::min(a.lowest, b.lowest), std::max(a.highest, b.highest),
+            std::min(a.lowest_temperature, b.lowest_temperature),
+            std::max(a.highest_temperature, b.highest_temperature),
             std::max(a.largest_gap_ms, b.largest_gap_ms)};
 }
 
@@ -54,7 +127,7 @@ std::size_t RangeFigures::built_blocks() const {
 
 void RangeFigures::build_levels() const {
     // A block's gaps include the one after its last entry: it is whole once that entry exists.
-    const std::size_t blocks = times_.empty() ? 0 : (times_.size() - 1) / kBlock;
+    const std::size_t blocks = instants_.empty() ? 0 : (instants_.size() - 1) / kBlock;
     if (blocks == built_blocks()) {
         return;
     }
@@ -79,40 +152,59 @@ RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const
     if (first_whole >= end_whole) {
         return scanned(begin, end);
     }
-    Block result = scanned(begin, first_whole * kBlock);
+    const Block head = scanned(begin, first_whole * kBlock);
     const Block tail = scanned(end_whole * kBlock, end);
     // Two overlapping runs of 2^k blocks cover the whole blocks (at least one of them).
     const std::size_t count = end_whole - first_whole;
     const std::size_t level = std::bit_width(count) > 0 ? std::bit_width(count) - 1 : 0;
     const Block& a = levels_[level][first_whole];
     const Block& b = levels_[level][end_whole - (std::size_t{1} << level)];
-    return combined(combined(result, tail), combined(a, b));
+    return combined(combined(head, tail), combined(a, b));
 }
 
 EntryFigures RangeFigures::of(std::size_t begin, std::size_t end) const {
     EntryFigures figures;
-    end = std::min(end, times_.size());
+    end = std::min(end, size());
     if (begin >= end) {
         return figures;
     }
     build_levels();
     const auto count = static_cast<std::int64_t>(end - begin);
-    const std::int64_t sum = sums_[end] - sums_[begin];
-    const Wide squares = squares_[end] - squares_[begin];
+    const Sums sums = summed(begin, end);
     figures.entries = end - begin;
     figures.start_ms = times_[begin];
     figures.end_ms = times_[end - 1];
     figures.last_instant_ms = instants_[end - 1];
     const Block extremes = over(begin, end);
-    figures.minimum = static_cast<double>(extremes.lowest) / 1000.0;
-    figures.maximum = static_cast<double>(extremes.highest) / 1000.0;
+    figures.minimum = celsius(extremes.lowest);
+    figures.maximum = celsius(extremes.highest);
     figures.largest_gap_ms = end - begin > 1 ? over(begin, end - 1).largest_gap_ms : 0;
-    figures.mean = static_cast<double>(sum) / static_cast<double>(count) / 1000.0;
+    figures.mean = static_cast<double>(sums.sum) / static_cast<double>(count) / 1000.0;
     // The sum of squared differences from the mean, exact in thousandths squared: n Σx² − (Σx)²
     // over n.
-    const Wide spread = squares * count - static_cast<Wide>(sum) * sum;
+    const Wide spread = sums.squares * count - static_cast<Wide>(sums.sum) * sums.sum;
     figures.squares = static_cast<double>(spread) / static_cast<double>(count) / 1'000'000.0;
     return figures;
+}
+
+RangeFigures::Extremes RangeFigures::extremes(std::size_t begin, std::size_t end) const {
+    build_levels();
+    const Block block = over(begin, std::min(end, size()));
+    return {celsius(block.lowest), celsius(block.highest), celsius(block.lowest_temperature),
+            celsius(block.highest_temperature)};
+}
+
+std::size_t RangeFigures::bytes_held() const {
+    std::size_t bytes =
+        times_.capacity() * sizeof(std::int64_t) + instants_.capacity() * sizeof(std::int64_t) +
+        (shown_offsets_.capacity() + temperatures_.capacity() + lowest_.capacity() +
+         highest_.capacity()) *
+            sizeof(std::int32_t) +
+        block_sums_.capacity() * sizeof(Sums) + run_starts_.capacity() * sizeof(std::size_t);
+    for (const std::vector<Block>& level : levels_) {
+        bytes += level.capacity() * sizeof(Block);
+    }
+    return bytes;
 }
 
 }  // namespace ombrax

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "logging/entry_figures.h"
@@ -9,32 +10,80 @@
 
 namespace ombrax {
 
-// The figures of any range of a log's entries, each range in far less than a frame however
-// many entries it holds: the same figures as EntryFigures gathers in a pass (a workbook's), from
-// prefix sums and block extremes built once as the entries are appended.
+// A log's entries kept as the review of a log needs them, and the figures of any range of them,
+// each range in far less than a frame however many entries it holds: the same figures as
+// EntryFigures gathers in a pass (a workbook's), from block sums and block extremes built as the
+// entries are appended.
 //
-// The temperatures are the log's own, with three decimals, so the sums are kept in whole
-// thousandths and are exact: the mean and the standard deviation of a million entries are those
-// of a single pass, with no drift between a range and its neighbours.
+// An entry takes 32 bytes: its time, instant, the time its row shows, its temperature and its
+// interval's extremes. The temperatures are the log's own, with three decimals, so they are kept
+// in whole thousandths and the sums are exact: the mean and the standard deviation of a million
+// entries are those of a single pass, with no drift between a range and its neighbours.
 class RangeFigures {
   public:
+    // The smallest and largest of a range: of its intervals' readings (the band a chart draws)
+    // and of the entries' own temperatures (its line).
+    struct Extremes {
+        double lowest = 0.0;
+        double highest = 0.0;
+        double lowest_temperature = 0.0;
+        double highest_temperature = 0.0;
+    };
+
     void append(const ReadEntry& entry);
 
-    std::size_t size() const { return times_.size(); }
+    std::size_t size() const { return instants_.size(); }
+    bool empty() const { return instants_.empty(); }
+
+    // Entry `index`'s time as ReadEntry has it, its instant (what entries are ordered and their
+    // gaps measured by), and the time its row shows (a CSV log's local time).
+    std::int64_t time_ms(std::size_t index) const { return times_[index]; }
+    std::int64_t instant_ms(std::size_t index) const { return instants_[index]; }
+    std::int64_t shown_time_ms(std::size_t index) const {
+        return instants_[index] + shown_offsets_[index];
+    }
+    double temperature(std::size_t index) const { return celsius(temperatures_[index]); }
+    double lowest(std::size_t index) const { return celsius(lowest_[index]); }
+    double highest(std::size_t index) const { return celsius(highest_[index]); }
+    // Some entry sums up an interval.
+    bool has_summaries() const { return has_summaries_; }
+
+    // Runs, counted from 0 in the order the log holds them.
+    std::size_t runs() const { return run_starts_.size(); }
+    std::size_t run_of(std::size_t index) const;
+    // The entries [first, end) of run `run`; empty past the last run.
+    std::pair<std::size_t, std::size_t> run_entries(std::size_t run) const;
+
+    // The first entry whose instant is at or after `instant_ms` (size() when there is none).
+    std::size_t lower_bound(std::int64_t instant_ms) const;
 
     // The figures of the entries [begin, end); empty figures for an empty range.
     EntryFigures of(std::size_t begin, std::size_t end) const;
+    // The extremes of the entries [begin, end), which must not be empty.
+    Extremes extremes(std::size_t begin, std::size_t end) const;
+
+    // Bytes held for the entries and their blocks.
+    std::size_t bytes_held() const;
 
   private:
     // Sums of squares of up to billions of entries of whole thousandths need more than 64 bits.
     __extension__ using Wide = __int128;
 
     struct Block {
-        std::int64_t lowest = 0;          // thousandths
-        std::int64_t highest = 0;         // thousandths
+        std::int32_t lowest = 0;  // thousandths
+        std::int32_t highest = 0;
+        std::int32_t lowest_temperature = 0;
+        std::int32_t highest_temperature = 0;
         std::int64_t largest_gap_ms = 0;  // between the block's entries and the next one's
     };
+    struct Sums {
+        std::int64_t sum = 0;  // thousandths
+        Wide squares = 0;
+    };
 
+    static double celsius(std::int32_t thousandths) {
+        return static_cast<double>(thousandths) / 1000.0;
+    }
     static Block combined(const Block& a, const Block& b);
     std::size_t built_blocks() const;
     void build_levels() const;
@@ -42,15 +91,21 @@ class RangeFigures {
     // after them (gap i is between entry i and entry i + 1).
     Block over(std::size_t begin, std::size_t end) const;
     Block scanned(std::size_t begin, std::size_t end) const;
+    Sums summed(std::size_t begin, std::size_t end) const;
+    Sums scanned_sums(std::size_t begin, std::size_t end) const;
     std::int64_t gap_after(std::size_t index) const;
 
     std::vector<std::int64_t> times_;
     std::vector<std::int64_t> instants_;
-    std::vector<std::int64_t> lowest_;   // thousandths
-    std::vector<std::int64_t> highest_;  // thousandths
-    // Prefix sums: of the temperatures in thousandths, and of their squares.
-    std::vector<std::int64_t> sums_{0};
-    std::vector<Wide> squares_{0};
+    std::vector<std::int32_t> shown_offsets_;  // the shown time less the instant
+    std::vector<std::int32_t> temperatures_;   // thousandths
+    std::vector<std::int32_t> lowest_;
+    std::vector<std::int32_t> highest_;
+    std::vector<std::size_t> run_starts_;
+    bool has_summaries_ = false;
+    std::size_t last_run_ = 0;
+    // block_sums_[b]: the sums of the entries before block b, one more than the whole blocks.
+    std::vector<Sums> block_sums_{Sums{}};
     // levels_[k][b]: the extremes of 2^k blocks from block b, built for the whole blocks there
     // are when asked (a log that grows adds to them).
     mutable std::vector<std::vector<Block>> levels_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ombrax {
 
@@ -12,13 +13,12 @@ constexpr std::int64_t kNarrowestMs = 1000;
 
 }  // namespace
 
-LogReview::LogReview(const std::vector<ReadEntry>& entries, const RangeFigures& figures)
-    : entries_(entries), figures_(figures) {
+LogReview::LogReview(const RangeFigures& entries) : entries_(entries) {
     show_whole();
 }
 
 std::int64_t LogReview::instant(std::size_t index) const {
-    return entries_[index].instant();
+    return entries_.instant_ms(index);
 }
 
 LogReview::Span LogReview::whole() const {
@@ -45,17 +45,11 @@ void LogReview::show_whole() {
 }
 
 void LogReview::show_run(std::size_t run) {
-    // Runs follow one another in the log.
-    const auto first = std::partition_point(entries_.begin(), entries_.end(),
-                                            [run](const ReadEntry& e) { return e.run < run; });
-    const auto end = std::partition_point(first, entries_.end(),
-                                          [run](const ReadEntry& e) { return e.run <= run; });
+    const auto [first, end] = entries_.run_entries(run);
     if (first == end) {
         return;  // no such run: the view stays
     }
-    const auto begin_index = static_cast<std::size_t>(first - entries_.begin());
-    const auto last_index = static_cast<std::size_t>(end - entries_.begin()) - 1;
-    show({instant(begin_index), instant(last_index)});
+    show({instant(first), instant(end - 1)});
 }
 
 void LogReview::show(Span span) {
@@ -92,9 +86,7 @@ std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
     if (entries_.empty()) {
         return std::nullopt;
     }
-    const auto at = std::partition_point(entries_.begin(), entries_.end(),
-                                         [&](const ReadEntry& e) { return e.instant() < time_ms; });
-    const auto low = static_cast<std::size_t>(at - entries_.begin());  // the first at or after
+    const std::size_t low = entries_.lower_bound(time_ms);  // the first at or after
     if (low == entries_.size()) {
         return low - 1;
     }
@@ -134,7 +126,7 @@ std::optional<LogReview::Difference> LogReview::difference() const {
     }
     Difference difference;
     difference.time_ms = instant(*b) - instant(*a);
-    difference.celsius = entries_[*b].temperature - entries_[*a].temperature;
+    difference.celsius = entries_.temperature(*b) - entries_.temperature(*a);
     if (difference.time_ms != 0) {
         difference.celsius_per_minute =
             difference.celsius / (static_cast<double>(difference.time_ms) / 60'000.0);
@@ -143,23 +135,30 @@ std::optional<LogReview::Difference> LogReview::difference() const {
 }
 
 std::pair<std::size_t, std::size_t> LogReview::in_view() const {
-    const auto first =
-        std::partition_point(entries_.begin(), entries_.end(),
-                             [&](const ReadEntry& e) { return e.instant() < view_.first_ms; });
-    const auto end = std::partition_point(
-        first, entries_.end(), [&](const ReadEntry& e) { return e.instant() <= view_.last_ms; });
-    return {static_cast<std::size_t>(first - entries_.begin()),
-            static_cast<std::size_t>(end - entries_.begin())};
+    const std::size_t first = entries_.lower_bound(view_.first_ms);
+    const std::size_t end = view_.last_ms == std::numeric_limits<std::int64_t>::max()
+                                ? entries_.size()
+                                : entries_.lower_bound(view_.last_ms + 1);
+    return {first, std::max(first, end)};
 }
 
-EntryFigures LogReview::figures() const {
+std::pair<std::size_t, std::size_t> LogReview::measured() const {
     const std::optional<std::size_t> a = cursor(Cursor::a);
     const std::optional<std::size_t> b = cursor(Cursor::b);
     if (a && b) {
-        return figures_.of(std::min(*a, *b), std::max(*a, *b) + 1);
+        return {std::min(*a, *b), std::max(*a, *b) + 1};
     }
-    const auto [first, end] = in_view();
-    return figures_.of(first, end);
+    return in_view();
+}
+
+EntryFigures LogReview::figures() const {
+    const auto [first, end] = measured();
+    return entries_.of(first, end);
+}
+
+void LogReview::restarted() {
+    cursors_ = {};
+    show_whole();
 }
 
 }  // namespace ombrax

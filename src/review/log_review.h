@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <utility>
 
 #include "logging/entry_figures.h"
-#include "logging/log_format.h"
 #include "logging/range_figures.h"
 
 namespace ombrax {
@@ -33,9 +32,9 @@ class LogReview {
         double celsius_per_minute = 0;  // 0 when both are at one time
     };
 
-    // `entries` and `figures` are the log's, kept by the caller (a log that grows adds to them
-    // and calls appended()).
-    LogReview(const std::vector<ReadEntry>& entries, const RangeFigures& figures);
+    // `entries` are the log's, kept by the caller (a log that grows adds to them and calls
+    // appended(); one read anew calls restarted()).
+    explicit LogReview(const RangeFigures& entries);
 
     // The views. A view never shrinks below a second, nor pans past the log's ends.
     void show_whole();
@@ -48,6 +47,8 @@ class LogReview {
 
     // New entries at the end: a view that showed the end follows it, one the user moved stays.
     void appended();
+    // The log read anew (rotated, truncated): the cursors go, the whole log is shown.
+    void restarted();
 
     // The entry nearest to `time_ms` in time; none for an empty log.
     std::optional<std::size_t> nearest(std::int64_t time_ms) const;
@@ -63,14 +64,17 @@ class LogReview {
     EntryFigures figures() const;
     // The entries [first, end) in view.
     std::pair<std::size_t, std::size_t> in_view() const;
+    // The entries [first, end) the figures are of: between the cursors, or in view.
+    std::pair<std::size_t, std::size_t> measured() const;
+    // Both cursors are placed: the figures are between them.
+    bool cursors_placed() const { return cursor(Cursor::a) && cursor(Cursor::b); }
 
   private:
     std::int64_t instant(std::size_t index) const;
     Span whole() const;
     Span kept_within_log(Span span) const;
 
-    const std::vector<ReadEntry>& entries_;
-    const RangeFigures& figures_;
+    const RangeFigures& entries_;
     Span view_;
     bool follows_end_ = true;
     std::array<std::optional<std::size_t>, 2> cursors_;

@@ -50,15 +50,15 @@ TEST_F(FollowedLogTest, TakesUpWhatIsAddedAndStartsAgainAfterARotation) {
     append(third.substr(30) + csv_entry(3, "26"));
     EXPECT_EQ(log.update(), FollowedLog::Change::appended);
     ASSERT_EQ(log.entries().size(), 4u);
-    EXPECT_DOUBLE_EQ(log.entries()[2].temperature, 25.5);
-    EXPECT_EQ(log.figures().of(0, 4).entries, 4u);
-    EXPECT_DOUBLE_EQ(log.figures().of(0, 4).maximum, 26.0);
+    EXPECT_DOUBLE_EQ(log.entries().temperature(2), 25.5);
+    EXPECT_EQ(log.entries().of(0, 4).entries, 4u);
+    EXPECT_DOUBLE_EQ(log.entries().of(0, 4).maximum, 26.0);
 
     // copytruncate: emptied, then begun again by the writer.
     replace(std::string(csv_log_records::kHeaderLine) + csv_entry(5, "20"));
     EXPECT_EQ(log.update(), FollowedLog::Change::restarted);
     ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_DOUBLE_EQ(log.entries()[0].temperature, 20.0);
+    EXPECT_DOUBLE_EQ(log.entries().temperature(0), 20.0);
 
     // create: another file under the name, as long as the old one or longer.
     replace(std::string(csv_log_records::kHeaderLine) + csv_entry(7, "21") + csv_entry(8, "22") +
@@ -73,9 +73,15 @@ TEST_F(FollowedLogTest, ADamagedLineIsNamedAndAGoneFileTold) {
     EXPECT_EQ(log.update(), FollowedLog::Change::failed);
     EXPECT_NE(log.error().find("line 3 is not an entry of a CSV log"), std::string::npos)
         << log.error();
+    EXPECT_EQ(log.entries().size(), 1u);  // what came before the damage is kept
     std::filesystem::remove(path_);
     EXPECT_EQ(log.update(), FollowedLog::Change::failed);
     EXPECT_NE(log.error().find("cannot read"), std::string::npos) << log.error();
+    // Moved away and made again (a rotation by rename): read anew, the error gone.
+    replace(std::string(csv_log_records::kHeaderLine) + csv_entry(4, "24") + csv_entry(5, "25"));
+    EXPECT_EQ(log.update(), FollowedLog::Change::restarted);
+    EXPECT_EQ(log.entries().size(), 2u);
+    EXPECT_TRUE(log.error().empty()) << log.error();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "logging/entry_figures.h"
@@ -81,7 +83,32 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     for (const Range& range : table) {
         expect_same(ranges.of(range.begin, range.end), brute_force(range.begin, range.end),
                     range.begin, range.end);
+        if (range.begin == range.end) {
+            continue;
+        }
+        // The chart's extremes: of the intervals' readings and of the entries' own values.
+        double lowest_temperature = entries[range.begin].temperature;
+        double highest_temperature = lowest_temperature;
+        for (std::size_t index = range.begin; index < range.end; ++index) {
+            lowest_temperature = std::min(lowest_temperature, entries[index].temperature);
+            highest_temperature = std::max(highest_temperature, entries[index].temperature);
+        }
+        const RangeFigures::Extremes extremes = ranges.extremes(range.begin, range.end);
+        EXPECT_NEAR(extremes.lowest_temperature, lowest_temperature, 1e-9) << range.begin;
+        EXPECT_NEAR(extremes.highest_temperature, highest_temperature, 1e-9) << range.begin;
+        EXPECT_NEAR(extremes.lowest, brute_force(range.begin, range.end).minimum, 1e-6);
     }
+    // Each entry as it was appended, its run, and the entry at or after an instant.
+    EXPECT_EQ(ranges.runs(), 2u);
+    EXPECT_EQ(ranges.run_entries(1), (std::pair<std::size_t, std::size_t>{2500, 5000}));
+    EXPECT_EQ(ranges.run_of(2499), 0u);
+    EXPECT_EQ(ranges.run_of(2500), 1u);
+    EXPECT_TRUE(ranges.has_summaries());
+    EXPECT_DOUBLE_EQ(ranges.temperature(42), entries[42].temperature);
+    EXPECT_NEAR(ranges.lowest(42), entries[42].lowest(), 1e-6);
+    EXPECT_EQ(ranges.lower_bound(entries[997].time_ms), 997u);
+    EXPECT_EQ(ranges.lower_bound(entries[997].time_ms - 1), 997u);
+    EXPECT_EQ(ranges.lower_bound(entries[4999].time_ms + 1), 5000u);
     // A log that grows: the figures take up the new entries.
     RangeFigures growing;
     for (std::size_t index = 0; index < 300; ++index) {

@@ -53,7 +53,7 @@ struct ReviewedLog {
 
 TEST(LogReview, ViewsOfTheWholeLogARunAZoomAndAPanStayWithinTheLog) {
     ReviewedLog log;
-    LogReview review(log.entries, log.figures);
+    LogReview review(log.figures);
     EXPECT_EQ(review.view(), (Span{kStart, kStart + 3'699'000}));
     review.show_run(1);
     EXPECT_EQ(review.view(), (Span{kStart + 3'600'000, kStart + 3'699'000}));
@@ -80,7 +80,7 @@ TEST(LogReview, ViewsOfTheWholeLogARunAZoomAndAPanStayWithinTheLog) {
 // whole log in view stays the whole.
 TEST(LogReview, AViewAtTheEndFollowsAGrowingLog) {
     ReviewedLog log;
-    LogReview review(log.entries, log.figures);
+    LogReview review(log.figures);
     log.add(3700, 1);
     review.appended();
     EXPECT_EQ(review.view(), (Span{kStart, kStart + 3'700'000}));
@@ -98,7 +98,7 @@ TEST(LogReview, AViewAtTheEndFollowsAGrowingLog) {
 
 TEST(LogReview, TheNearestEntryAndStepsEntryByEntry) {
     ReviewedLog log;
-    const LogReview review(log.entries, log.figures);
+    const LogReview review(log.figures);
     struct Case {
         std::int64_t at_ms;
         std::size_t entry;
@@ -113,16 +113,15 @@ TEST(LogReview, TheNearestEntryAndStepsEntryByEntry) {
     EXPECT_EQ(review.step(10, -20), 0u);
     EXPECT_EQ(review.step(190, 50), 199u);
 
-    const std::vector<ReadEntry> none;
     const RangeFigures nothing;
-    EXPECT_FALSE(LogReview(none, nothing).nearest(kStart));
+    EXPECT_FALSE(LogReview(nothing).nearest(kStart));
 }
 
 // Two cursors: their differences and the rate, and the figures between them, else of the
 // entries in view; each the figures of a pass over those entries.
 TEST(LogReview, CursorsGiveTheirDifferencesAndTheFiguresBetweenThem) {
     ReviewedLog log;
-    LogReview review(log.entries, log.figures);
+    LogReview review(log.figures);
     review.show({kStart + 10'000, kStart + 29'999});
     EXPECT_FALSE(review.difference());
     EXPECT_EQ(review.in_view(), (std::pair<std::size_t, std::size_t>{10, 30}));

@@ -195,10 +195,11 @@ double time_to_column(std::int64_t time_ms, TimeWindow window, double left_colum
 }
 
 std::int64_t time_tick_step_ms(std::int64_t span_ms, double width_px, double min_spacing_px) {
-    static constexpr std::array<std::int64_t, 17> kSteps{
-        1'000,     2'000,     5'000,      10'000,     15'000,    30'000,
-        60'000,    120'000,   300'000,    600'000,    900'000,   1'800'000,
-        3'600'000, 7'200'000, 10'800'000, 21'600'000, 43'200'000};
+    // Up to half a day, then whole days and weeks (a log reviewed whole spans weeks).
+    static constexpr std::array<std::int64_t, 21> kSteps{
+        1'000,      2'000,      5'000,      10'000,     15'000,      30'000,      60'000,
+        120'000,    300'000,    600'000,    900'000,    1'800'000,   3'600'000,   7'200'000,
+        10'800'000, 21'600'000, 43'200'000, 86'400'000, 172'800'000, 604'800'000, 1'209'600'000};
     if (span_ms <= 0 || !(width_px > 0.0)) {
         return kSteps.back();
     }

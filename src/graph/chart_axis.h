@@ -47,7 +47,8 @@ TimeWindow visible_time_window(std::int64_t origin_ms, std::int64_t newest_ms,
 double time_to_column(std::int64_t time_ms, TimeWindow window, double left_column,
                       double right_column);
 
-// The smallest of the usual clock steps (1 s, 2 s, 5 s, 10 s, 15 s, 30 s, 1 min, ...) whose
+// The smallest of the usual clock steps (1 s, 2 s, 5 s, 10 s, 15 s, 30 s, 1 min, ..., 12 h, 1 d,
+// 2 d, 1 week, 2 weeks) whose
 // labels lie at least `min_spacing_px` apart when `span_ms` spans `width_px` pixels.
 std::int64_t time_tick_step_ms(std::int64_t span_ms, double width_px, double min_spacing_px);
 

@@ -1,5 +1,6 @@
 #include "logging/log_records.h"
 
+#include <istream>
 #include <utility>
 
 #include "common/number_text.h"
@@ -27,6 +28,28 @@ std::string shown_time(std::int64_t time_ms) {
     return time_of_day_text({seconds / 3600, seconds / 60 % 60, seconds % 60, 0});
 }
 
+// How runs follow one another in a tab log: a restart row ends one, the next row begins another.
+// A restart record begins with a lone CR, so that it also ends a row left unended: a line's
+// segments between CRs are taken one by one.
+class TabRuns {
+  public:
+    enum class Segment { none, restart, first_row, row };
+
+    Segment take(std::string_view segment) {
+        if (segment.empty()) {
+            return Segment::none;
+        }
+        if (segment == kRestartRow) {
+            open_ = false;
+            return Segment::restart;
+        }
+        return std::exchange(open_, true) ? Segment::row : Segment::first_row;
+    }
+
+  private:
+    bool open_ = false;
+};
+
 class TabEntryParser final : public LogEntryParser {
   public:
     TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
@@ -34,13 +57,9 @@ class TabEntryParser final : public LogEntryParser {
 
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
-        // A restart record begins with a lone CR, so that it also ends a row left unended.
         for (std::string_view segment : log_fields::fields_of(line, '\r')) {
-            if (segment.empty()) {
-                continue;
-            }
-            if (segment == kRestartRow) {
-                run_open_ = false;
+            const TabRuns::Segment kind = runs_seen_.take(segment);
+            if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
                 continue;
             }
             const std::vector<std::string_view> fields = log_fields::fields_of(segment, '\t');
@@ -51,11 +70,8 @@ class TabEntryParser final : public LogEntryParser {
                         " is not an entry of a log: " + std::string(segment.substr(0, 40));
                 return false;
             }
-            if (!run_open_) {
-                if (!begin_run(number, error)) {
-                    return false;
-                }
-                run_open_ = true;
+            if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
+                return false;
             }
             if (last_time_of_day_ms_ && *time < *last_time_of_day_ms_) {
                 step_back(*last_time_of_day_ms_, *time, number);
@@ -143,7 +159,7 @@ class TabEntryParser final : public LogEntryParser {
     // The day of the run's entries and the last time of day seen.
     std::int64_t day_ms_ = 0;
     std::optional<std::int64_t> last_time_of_day_ms_;
-    bool run_open_ = false;
+    TabRuns runs_seen_;
 };
 
 }  // namespace
@@ -169,6 +185,19 @@ std::string entry_line(const TimeOfDay& time, float temperature) {
     line += padded_number_text(temperature);
     line += "\r\n";
     return line;
+}
+
+std::size_t runs_with_entries(std::istream& log) {
+    std::string line;
+    std::getline(log, line);  // the header
+    TabRuns runs;
+    std::size_t count = 0;
+    while (std::getline(log, line)) {
+        for (std::string_view segment : log_fields::fields_of(line, '\r')) {
+            count += runs.take(segment) == TabRuns::Segment::first_row ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ std::string entry_line(const TimeOfDay& time, float temperature);
 // it falls on the next day.
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
                                              const ZoneRules* zone);
+
+// The runs with entries of a log read from its start, each of which needs a date: those the
+// parser takes dates for.
+std::size_t runs_with_entries(std::istream& log);
 
 }  // namespace log_records
 

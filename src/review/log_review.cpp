@@ -10,6 +10,9 @@ namespace {
 
 // The narrowest view: a second, so that a zoom always shows a stretch of time.
 constexpr std::int64_t kNarrowestMs = 1000;
+// A run's usual step is taken from its first steps forward: enough to pass over a slow start,
+// few enough to cost nothing.
+constexpr std::size_t kStepsForUsual = 63;
 
 }  // namespace
 
@@ -96,6 +99,46 @@ std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
     return low;
 }
 
+std::int64_t LogReview::usual_step(std::size_t run) const {
+    if (usual_steps_.size() < entries_.runs()) {
+        usual_steps_.resize(entries_.runs());
+    }
+    UsualStep& usual = usual_steps_[run];
+    if (usual.steps >= kStepsForUsual) {
+        return usual.step_ms;
+    }
+    const auto [first, end] = entries_.run_entries(run);
+    std::vector<std::int64_t> steps;
+    for (std::size_t index = first; index + 1 < end && steps.size() < kStepsForUsual; ++index) {
+        const std::int64_t step = instant(index + 1) - instant(index);
+        if (step > 0) {
+            steps.push_back(step);
+        }
+    }
+    usual.steps = steps.size();
+    if (steps.empty()) {
+        usual.step_ms = 0;
+        return 0;
+    }
+    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2),
+                     steps.end());
+    usual.step_ms = steps[steps.size() / 2];
+    return usual.step_ms;
+}
+
+bool LogReview::joined(std::size_t index) const {
+    if (index + 1 >= entries_.size()) {
+        return false;
+    }
+    const std::size_t run = entries_.run_of(index);
+    if (entries_.run_of(index + 1) != run) {
+        return false;
+    }
+    const std::int64_t usual = usual_step(run);
+    const std::int64_t step = instant(index + 1) - instant(index);
+    return usual == 0 || step * 2 <= usual * 5;
+}
+
 std::size_t LogReview::step(std::size_t from, long steps) const {
     if (entries_.empty()) {
         return 0;
@@ -158,6 +201,7 @@ EntryFigures LogReview::figures() const {
 
 void LogReview::restarted() {
     cursors_ = {};
+    usual_steps_.clear();
     show_whole();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "logging/entry_figures.h"
 #include "logging/range_figures.h"
@@ -52,6 +53,11 @@ class LogReview {
 
     // The entry nearest to `time_ms` in time; none for an empty log.
     std::optional<std::size_t> nearest(std::int64_t time_ms) const;
+    // Entry `index` and the next are joined by a line: the same run, and no gap between them (a
+    // step longer than two and a half of the run's usual steps, so that one lost entry is still
+    // joined and an outage is not).
+    bool joined(std::size_t index) const;
+
     // The entry `steps` entries on from `from` (back for a negative count), kept within the log.
     std::size_t step(std::size_t from, long steps) const;
 
@@ -74,7 +80,16 @@ class LogReview {
     Span whole() const;
     Span kept_within_log(Span span) const;
 
+    // The usual step of run `run`: the median of its first steps forward in time (a tab log's
+    // rows of one second share a time; those do not count).
+    std::int64_t usual_step(std::size_t run) const;
+
     const RangeFigures& entries_;
+    struct UsualStep {
+        std::size_t steps = 0;  // the steps it was taken from
+        std::int64_t step_ms = 0;
+    };
+    mutable std::vector<UsualStep> usual_steps_;
     Span view_;
     bool follows_end_ = true;
     std::array<std::optional<std::size_t>, 2> cursors_;

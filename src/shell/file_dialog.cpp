@@ -33,4 +33,20 @@ QString QtFileDialog::open_file(const QString& filter) {
     return chosen;
 }
 
+QString QtFileDialog::choose_existing(const QString& title, const QString& filters) {
+    QString chosen = QFileDialog::getOpenFileName(
+        owner_, title, last_choice_.isEmpty() ? QString() : QFileInfo(last_choice_).absolutePath(),
+        filters);
+    if (!chosen.isEmpty()) {
+        last_choice_ = chosen;
+    }
+    return chosen;
+}
+
+QString QtFileDialog::choose_new(const QString& title, const QString& filters) {
+    return QFileDialog::getSaveFileName(
+        owner_, title, last_choice_.isEmpty() ? QString() : QFileInfo(last_choice_).absolutePath(),
+        filters);
+}
+
 }  // namespace ombrax

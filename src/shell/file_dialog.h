@@ -13,6 +13,17 @@ class FileDialog {
     virtual ~FileDialog() = default;
     // `filter` in the form "Description|pattern".
     virtual QString open_file(const QString& filter) = 0;
+    // An existing file to read, and a file to write (asking before one is replaced), each with
+    // Qt's filters ("Logs (*.csv *.xls);;All files (*)"). Unless a dialog says otherwise, both
+    // are open_file's question.
+    virtual QString choose_existing(const QString& title, const QString& filters) {
+        (void)title;
+        return open_file(filters);
+    }
+    virtual QString choose_new(const QString& title, const QString& filters) {
+        (void)title;
+        return open_file(filters);
+    }
 };
 
 // Qt's file dialog: an existing file is picked or a new name typed; it never asks to overwrite,
@@ -22,6 +33,8 @@ class QtFileDialog final : public FileDialog {
     explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}
     void set_owner(QWidget* owner) { owner_ = owner; }
     QString open_file(const QString& filter) override;
+    QString choose_existing(const QString& title, const QString& filters) override;
+    QString choose_new(const QString& title, const QString& filters) override;
 
   private:
     QWidget* owner_;

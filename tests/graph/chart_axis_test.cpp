@@ -150,7 +150,7 @@ TEST(VisibleTimeWindow, FillsFromTheLeftThenScrollsWithTheNewestPoint) {
 TEST(TimeTicks, StepKeepsLabelsApartAndTicksFallOnWholeLocalSteps) {
     EXPECT_EQ(time_tick_step_ms(60000, 280, 60), 15000);
     EXPECT_EQ(time_tick_step_ms(60000, 600, 60), 10000);
-    EXPECT_EQ(time_tick_step_ms(60000, 0, 60), 43'200'000);  // no room: one label at most
+    EXPECT_EQ(time_tick_step_ms(60000, 0, 60), 1'209'600'000);  // no room: one label at most
     // Local time one hour ahead of the clock: ticks on whole local 15 s.
     const std::vector<std::int64_t> ticks =
         time_ticks({1'000'007'000, 1'000'067'000}, 15000, 3'600'000);

@@ -117,6 +117,30 @@ TEST(LogReview, TheNearestEntryAndStepsEntryByEntry) {
     EXPECT_FALSE(LogReview(nothing).nearest(kStart));
 }
 
+// Lines join the entries of a run and stop at a gap: one lost entry is still joined, an outage
+// and a restart are not; rows of a tab log that share their second are joined.
+TEST(LogReview, LinesStopAtGapsAndRestarts) {
+    RangeFigures log;
+    const auto add = [&log](std::int64_t at_ms, std::size_t run) {
+        ReadEntry entry;
+        entry.time_ms = kStart + at_ms;
+        entry.run = run;
+        log.append(entry);
+    };
+    for (const std::int64_t at : {0, 1000, 2000, 4000, 5000, 9000, 10000}) {
+        add(at, 0);  // 2000 -> 4000: one lost; 5000 -> 9000: an outage
+    }
+    add(11000, 1);  // a restart, a second later
+    add(11000, 1);
+    add(11000, 1);  // three rows in one second
+    add(12000, 1);
+    const LogReview review(log);
+    const std::vector<bool> want{true, true, true, true, false, true, false, true, true, true, false};
+    for (std::size_t index = 0; index < want.size(); ++index) {
+        EXPECT_EQ(review.joined(index), want[index]) << index;
+    }
+}
+
 // Two cursors: their differences and the rate, and the figures between them, else of the
 // entries in view; each the figures of a pass over those entries.
 TEST(LogReview, CursorsGiveTheirDifferencesAndTheFiguresBetweenThem) {

@@ -1,31 +1,22 @@
 #include "cli/commands/stats_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 
-#include "board/temperature_conversion.h"
 #include "cli/diagnostics.h"
 #include "cli/exit_status.h"
 #include "cli/option_kinds.h"
 #include "cli/reading_record.h"
 #include "common/local_time.h"
-#include "common/number_text.h"
 #include "common/zone_rules.h"
 #include "logging/log_part_reading.h"
+#include "review/figure_texts.h"
 
 namespace ombrax {
 
 namespace {
 
-std::string temperature_text(double celsius) {
-    return plain_number_text(shown_temperature(celsius));
-}
-
-std::string seconds_text(std::int64_t milliseconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(milliseconds) / 1000.0);
-    return text;
-}
+using figure_texts::seconds_text;
+using figure_texts::temperature_text;
 
 // The figures of a stretch, each with its name in the table and in JSON ("minimum_c").
 struct Figure {

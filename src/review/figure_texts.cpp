@@ -1,0 +1,99 @@
+#include "review/figure_texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/temperature_conversion.h"
+#include "common/local_time.h"
+#include "common/number_text.h"
+
+namespace ombrax::figure_texts {
+
+namespace {
+
+std::string printed(const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string two_digits(std::int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+std::string temperature_text(double celsius) {
+    return plain_number_text(shown_temperature(celsius));
+}
+
+std::string temperature_change_text(double celsius) {
+    const std::string text = temperature_text(celsius);
+    return celsius > 0 && shown_temperature(celsius) != 0.0f ? "+" + text : text;
+}
+
+std::string rate_text(double celsius_per_minute) {
+    const std::string text = printed("%.4f", celsius_per_minute);
+    if (text == "-0.0000") {
+        return "0.0000";
+    }
+    return celsius_per_minute > 0 && text != "0.0000" ? "+" + text : text;
+}
+
+std::string seconds_text(std::int64_t milliseconds) {
+    return printed("%.3f", static_cast<double>(milliseconds) / 1000.0);
+}
+
+std::string duration_text(std::int64_t milliseconds) {
+    if (milliseconds < 0) {
+        return "-" + duration_text(-milliseconds);
+    }
+    constexpr std::int64_t kMinute = 60'000;
+    constexpr std::int64_t kHour = 60 * kMinute;
+    constexpr std::int64_t kDay = 24 * kHour;
+    if (milliseconds < 1000) {
+        return std::to_string(milliseconds) + " ms";
+    }
+    if (milliseconds < kMinute) {
+        return seconds_text(milliseconds) + " s";
+    }
+    const std::int64_t seconds_part = milliseconds % kMinute;
+    if (milliseconds < kHour) {
+        const std::string seconds = seconds_text(seconds_part);
+        return std::to_string(milliseconds / kMinute) + " min " +
+               (seconds_part < 10'000 ? "0" : "") + seconds + " s";
+    }
+    if (milliseconds < kDay) {
+        return std::to_string(milliseconds / kHour) + " h " +
+               two_digits(milliseconds % kHour / kMinute) + " min " +
+               two_digits(seconds_part / 1000) + " s";
+    }
+    return std::to_string(milliseconds / kDay) + " d " + two_digits(milliseconds % kDay / kHour) +
+           " h " + two_digits(milliseconds % kHour / kMinute) + " min";
+}
+
+std::string moment_text(std::int64_t shown_ms) {
+    std::string text = civil_time_text(shown_ms);
+    const std::size_t t = text.find('T');
+    if (t != std::string::npos) {
+        text[t] = ' ';
+    }
+    return text;
+}
+
+std::vector<FigureLine> figure_lines(const EntryFigures& figures) {
+    if (figures.entries == 0) {
+        return {{"Entries", "0"}};
+    }
+    return {
+        {"Entries", std::to_string(figures.entries)},
+        {"Minimum", temperature_text(figures.minimum) + " °C"},
+        {"Maximum", temperature_text(figures.maximum) + " °C"},
+        {"Mean", temperature_text(figures.mean) + " °C"},
+        {"Standard deviation", temperature_text(figures.standard_deviation()) + " °C"},
+        {"Peak-to-peak", temperature_text(figures.maximum - figures.minimum) + " °C"},
+        {"Largest gap", figures.entries > 1 ? duration_text(figures.largest_gap_ms) : "none"},
+    };
+}
+
+}  // namespace ombrax::figure_texts

@@ -1,0 +1,570 @@
+#include "review/log_chart.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/design_fonts.h"
+#include "graph/chart_axis.h"
+#include "review/figure_texts.h"
+
+namespace ombrax {
+
+namespace {
+
+const QColor kPlotBackground(255, 255, 255);
+const QColor kGridColour(224, 224, 224);
+const QColor kLineColour(176, 0, 0);      // the first track's colour in the live chart
+const QColor kBandColour(240, 190, 190);  // the intervals' extremes behind the line
+const QColor kPointerColour(96, 96, 96);
+const QColor kCursorAColour(0, 110, 0);
+const QColor kCursorBColour(0, 0, 170);
+const QColor kBetweenCursors(255, 245, 200);
+const QColor kRangeColour(0, 90, 200, 48);
+
+constexpr int kMargin = 8;
+constexpr int kTick = 4;
+constexpr int kDragThreshold = 4;   // pixels a press moves before it is a drag
+constexpr double kWheelZoom = 0.8;  // a notch of the wheel shows four fifths of the span
+
+QString qt_text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+LogChart::LogChart(const RangeFigures& entries, LogReview& review, QWidget* parent)
+    : QWidget(parent),
+      entries_(entries),
+      review_(review),
+      axis_font_(arial_font(9), QLatin1String("-0000.000")) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Chart of the log"));
+}
+
+const char* LogChart::keys() {
+    return "Left/Right: step the crosshair (Shift: 100 entries) · +/-: zoom · PgUp/PgDn: pan · "
+           "Home: whole log · R: its run · A, B: place a cursor · Del: remove the cursors · "
+           "Z: zoom to A–B";
+}
+
+void LogChart::refresh() {
+    if (pointed_ && *pointed_ >= entries_.size()) {
+        pointed_.reset();
+    }
+    update();
+}
+
+void LogChart::point_at(std::optional<std::size_t> entry) {
+    if (entry && *entry >= entries_.size()) {
+        entry.reset();
+    }
+    if (entry == pointed_) {
+        return;
+    }
+    pointed_ = entry;
+    update();
+    emit changed();
+}
+
+void LogChart::emit_changed() {
+    update();
+    emit changed();
+}
+
+QRect LogChart::plot_rect() const {
+    const int left = kMargin + axis_font_.widest_width() + kTick + 2;
+    const int top = kMargin + axis_font_.height();  // room for the cursors' letters
+    const int bottom = height() - kMargin - 2 * axis_font_.height() - kTick;
+    const int right = width() - kMargin - axis_font_.widest_width() / 2;
+    return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+double LogChart::column_of(std::int64_t instant_ms) const {
+    const QRect plot = plot_rect();
+    const LogReview::Span view = review_.view();
+    const double fraction = static_cast<double>(instant_ms - view.first_ms) /
+                            static_cast<double>(std::max<std::int64_t>(1, view.length_ms()));
+    return plot.left() + fraction * (plot.width() - 1);
+}
+
+std::int64_t LogChart::instant_at(double column) const {
+    const QRect plot = plot_rect();
+    const LogReview::Span view = review_.view();
+    const double fraction = (column - plot.left()) / std::max(1, plot.width() - 1);
+    return view.first_ms + static_cast<std::int64_t>(
+                               std::llround(fraction * static_cast<double>(view.length_ms())));
+}
+
+double LogChart::row_of(double celsius) const {
+    const QRect plot = plot_rect();
+    return chart_axis::value_to_row(celsius, top_value_, bottom_value_, plot.top(), plot.bottom());
+}
+
+void LogChart::fit_values() {
+    const auto [first, end] = review_.in_view();
+    if (first >= end) {
+        return;  // nothing in view: the scale stays
+    }
+    const RangeFigures::Extremes extremes = entries_.extremes(first, end);
+    double low = std::min(extremes.lowest, extremes.lowest_temperature);
+    double high = std::max(extremes.highest, extremes.highest_temperature);
+    // A flat stretch is drawn in the middle of a tenth of a degree.
+    if (high - low < 0.1) {
+        const double middle = (low + high) / 2.0;
+        low = middle - 0.05;
+        high = middle + 0.05;
+    }
+    const double pad = (high - low) * 0.05;
+    top_value_ = high + pad;
+    bottom_value_ = low - pad;
+}
+
+void LogChart::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect plot = plot_rect();
+    painter.fillRect(plot, kPlotBackground);
+    fit_values();
+    paint_axes(painter, plot);
+    painter.save();
+    painter.setClipRect(plot.adjusted(1, 1, -1, -1));
+    paint_entries(painter, plot);
+    paint_marks(painter, plot);
+    painter.restore();
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        QPen focus(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(focus);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    if (entries_.empty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("No entries yet"));
+    }
+}
+
+void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
+    painter.setFont(axis_font_.font());
+    const QColor text_colour = palette().color(QPalette::WindowText);
+    const int line = axis_font_.height();
+    painter.setPen(text_colour);
+    painter.drawText(QRect(kMargin, kMargin - 2, plot.left() - kTick - 2 - kMargin, line),
+                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("°C"));
+    // Temperatures: round values, a label every two lines of text or more.
+    const int most_labels = std::max(2, plot.height() / (2 * line));
+    for (const double value : chart_axis::nice_ticks(bottom_value_, top_value_, most_labels)) {
+        const int row = static_cast<int>(std::lround(row_of(value)));
+        if (row <= plot.top() || row >= plot.bottom()) {
+            continue;
+        }
+        painter.setPen(kGridColour);
+        painter.drawLine(plot.left() + 1, row, plot.right() - 1, row);
+        painter.setPen(text_colour);
+        painter.drawLine(plot.left() - kTick, row, plot.left() - 1, row);
+        painter.drawText(QRect(kMargin, row - line / 2, plot.left() - kTick - 2 - kMargin, line),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         qt_text(chart_axis::scale_label(value)));
+    }
+    // Times of day as the rows show them, with the date under the first and wherever it turns.
+    const LogReview::Span view = review_.view();
+    const int label_width = painter.fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+    const std::int64_t step =
+        chart_axis::time_tick_step_ms(view.length_ms(), plot.width(), label_width * 1.6);
+    std::int64_t offset = 0;  // the rows' time less the instant, where the view begins
+    if (!entries_.empty()) {
+        const std::size_t at = std::min(entries_.lower_bound(view.first_ms), entries_.size() - 1);
+        offset = entries_.shown_time_ms(at) - entries_.instant_ms(at);
+    }
+    const char* format = step % 60'000 == 0 ? "%H:%M" : "%H:%M:%S";
+    std::string last_date;
+    for (const std::int64_t tick :
+         chart_axis::time_ticks({view.first_ms, view.last_ms}, step, offset)) {
+        const int column = static_cast<int>(std::lround(column_of(tick)));
+        if (column <= plot.left() || column >= plot.right()) {
+            continue;
+        }
+        painter.setPen(kGridColour);
+        painter.drawLine(column, plot.top() + 1, column, plot.bottom() - 1);
+        painter.setPen(text_colour);
+        painter.drawLine(column, plot.bottom() + 1, column, plot.bottom() + kTick);
+        const std::int64_t shown = tick + offset;
+        const std::int64_t day_ms = 86'400'000;
+        const std::int64_t seconds_of_day = ((shown % day_ms + day_ms) % day_ms) / 1000;
+        const QRect time_box(column - label_width, plot.bottom() + kTick + 1, 2 * label_width,
+                             line);
+        painter.drawText(time_box, Qt::AlignHCenter | Qt::AlignTop,
+                         qt_text(chart_axis::format_time_of_day(format, seconds_of_day)));
+        const std::string date = figure_texts::moment_text(shown).substr(0, 10);
+        if (date != last_date) {
+            painter.drawText(time_box.translated(0, line), Qt::AlignHCenter | Qt::AlignTop,
+                             qt_text(date));
+            last_date = date;
+        }
+    }
+}
+
+void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
+    auto [first, end] = review_.in_view();
+    // One entry beyond each edge, so that a line leaving the view is drawn to the edge.
+    first = first > 0 ? first - 1 : first;
+    end = std::min(end + 1, entries_.size());
+    if (first >= end) {
+        return;
+    }
+    // Fewer entries than about two a column: each entry is a point on a line; else each column
+    // draws the extremes of its entries.
+    if (end - first <= static_cast<std::size_t>(2 * plot.width())) {
+        paint_points(painter, plot, first, end);
+    } else {
+        paint_columns(painter, plot, first, end);
+    }
+}
+
+void LogChart::paint_points(QPainter& painter, const QRect& plot, std::size_t first,
+                            std::size_t end) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const auto point_of = [this](std::size_t index, double celsius) {
+        return QPointF(column_of(entries_.instant_ms(index)), row_of(celsius));
+    };
+    // The stretches a line joins, each drawn on its own.
+    std::size_t begin = first;
+    while (begin < end) {
+        std::size_t stop = begin + 1;
+        while (stop < end && review_.joined(stop - 1)) {
+            ++stop;
+        }
+        if (entries_.has_summaries()) {
+            QPolygonF band;
+            for (std::size_t index = begin; index < stop; ++index) {
+                band << point_of(index, entries_.highest(index));
+            }
+            for (std::size_t index = stop; index-- > begin;) {
+                band << point_of(index, entries_.lowest(index));
+            }
+            painter.setPen(kBandColour);
+            painter.setBrush(kBandColour);
+            painter.drawPolygon(band);
+        }
+        QPolygonF line;
+        for (std::size_t index = begin; index < stop; ++index) {
+            line << point_of(index, entries_.temperature(index));
+        }
+        painter.setPen(QPen(kLineColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        if (line.size() > 1) {
+            painter.drawPolyline(line);
+        }
+        // Entries far apart, or one alone, are marked as well.
+        if (line.size() == 1 || (end - first) * 8 < static_cast<std::size_t>(plot.width())) {
+            painter.setBrush(kLineColour);
+            for (const QPointF& point : line) {
+                painter.drawEllipse(point, 2.5, 2.5);
+            }
+        }
+        begin = stop;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t first,
+                             std::size_t end) {
+    const int left = plot.left() + 1;
+    const int right = plot.right() - 1;
+    std::size_t at = first;
+    std::optional<double> last_row;  // the row of the previous column's last entry
+    int last_column = 0;
+    for (int column = left; column <= right && at < end; ++column) {
+        // The entries whose instants round to this column.
+        const std::int64_t column_end = instant_at(column + 0.5);
+        std::size_t stop = at;
+        if (column == right) {
+            stop = end;
+        } else {
+            const std::size_t found = entries_.lower_bound(column_end);
+            stop = std::clamp(found, at, end);
+        }
+        if (stop == at) {
+            continue;
+        }
+        const RangeFigures::Extremes extremes = entries_.extremes(at, stop);
+        if (entries_.has_summaries()) {
+            const int top = static_cast<int>(std::lround(row_of(extremes.highest)));
+            const int bottom = static_cast<int>(std::lround(row_of(extremes.lowest)));
+            painter.fillRect(QRect(QPoint(column, top), QPoint(column, bottom)), kBandColour);
+        }
+        painter.setPen(kLineColour);
+        if (last_row && at > 0 && review_.joined(at - 1)) {
+            painter.drawLine(QPointF(last_column, *last_row),
+                             QPointF(column, row_of(entries_.temperature(at))));
+        }
+        const int top = static_cast<int>(std::lround(row_of(extremes.highest_temperature)));
+        const int bottom = static_cast<int>(std::lround(row_of(extremes.lowest_temperature)));
+        painter.fillRect(QRect(QPoint(column, top), QPoint(column, bottom)), kLineColour);
+        last_row = row_of(entries_.temperature(stop - 1));
+        last_column = column;
+        at = stop;
+    }
+}
+
+void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
+    const auto column_of_entry = [this](std::size_t entry) {
+        return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
+    };
+    const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
+    const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
+    if (a && b) {
+        const int from = column_of_entry(std::min(*a, *b));
+        const int to = column_of_entry(std::max(*a, *b));
+        painter.fillRect(
+            QRect(QPoint(from, plot.top() + 1), QPoint(to, plot.bottom() - 1)),
+            QColor(kBetweenCursors.red(), kBetweenCursors.green(), kBetweenCursors.blue(), 110));
+    }
+    painter.setClipping(false);
+    for (const auto& [cursor, colour, letter] :
+         {std::tuple{a, kCursorAColour, QStringLiteral("A")},
+          std::tuple{b, kCursorBColour, QStringLiteral("B")}}) {
+        if (!cursor) {
+            continue;
+        }
+        const int column = column_of_entry(*cursor);
+        if (column < plot.left() || column > plot.right()) {
+            continue;
+        }
+        painter.setPen(QPen(colour, 2));
+        painter.drawLine(column, plot.top(), column, plot.bottom());
+        painter.setPen(colour);
+        painter.setFont(arial_font(9, true));
+        painter.drawText(QRect(column - 20, kMargin - 2, 40, axis_font_.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, letter);
+    }
+    painter.setClipRect(plot.adjusted(1, 1, -1, -1));
+    if (drag_ == Drag::range) {
+        const int from = std::min(pressed_at_.x(), range_end_x_);
+        const int to = std::max(pressed_at_.x(), range_end_x_);
+        painter.fillRect(QRect(QPoint(from, plot.top()), QPoint(to, plot.bottom())), kRangeColour);
+    }
+    if (pointed_) {
+        const double x = column_of(entries_.instant_ms(*pointed_));
+        const double y = row_of(entries_.temperature(*pointed_));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(kPointerColour, 1, Qt::DashLine));
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(QPen(kPointerColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(x, y), 4.0, 4.0);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        // The entry's time and temperature beside it, kept inside the plot.
+        const QString text =
+            qt_text(figure_texts::moment_text(entries_.shown_time_ms(*pointed_)) + "   " +
+                    figure_texts::temperature_text(entries_.temperature(*pointed_)) + " °C");
+        painter.setFont(axis_font_.font());
+        const QFontMetrics metrics = painter.fontMetrics();
+        QRect box(0, 0, metrics.horizontalAdvance(text) + 10, metrics.height() + 6);
+        box.moveTopLeft(QPoint(static_cast<int>(x) + 8, static_cast<int>(y) - box.height() - 8));
+        if (box.right() > plot.right() - 2) {
+            box.moveRight(static_cast<int>(x) - 8);
+        }
+        if (box.top() < plot.top() + 2) {
+            box.moveTop(static_cast<int>(y) + 8);
+        }
+        painter.fillRect(box, QColor(255, 255, 240));
+        painter.setPen(kPointerColour);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void LogChart::mousePressEvent(QMouseEvent* event) {
+    pressed_at_ = event->position().toPoint();
+    view_when_pressed_ = review_.view();
+    const bool range =
+        event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    if (range) {
+        drag_ = Drag::pending_range;
+    } else if (event->button() == Qt::LeftButton) {
+        drag_ = Drag::pending_pan;
+    }
+    range_end_x_ = pressed_at_.x();
+}
+
+void LogChart::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const bool moved = std::abs(at.x() - pressed_at_.x()) >= kDragThreshold;
+    if (drag_ == Drag::pending_pan && moved) {
+        drag_ = Drag::pan;
+    } else if (drag_ == Drag::pending_range && moved) {
+        drag_ = Drag::range;
+    }
+    if (drag_ == Drag::pan) {
+        const double ms_per_column = static_cast<double>(view_when_pressed_.length_ms()) /
+                                     std::max(1, plot_rect().width() - 1);
+        const auto by =
+            static_cast<std::int64_t>(std::llround((at.x() - pressed_at_.x()) * ms_per_column));
+        review_.show({view_when_pressed_.first_ms - by, view_when_pressed_.last_ms - by});
+        emit_changed();
+        return;
+    }
+    if (drag_ == Drag::range) {
+        range_end_x_ = at.x();
+        update();
+        return;
+    }
+    if (drag_ == Drag::none) {
+        point_at(review_.nearest(instant_at(at.x())));
+    }
+}
+
+void LogChart::mouseReleaseEvent(QMouseEvent* event) {
+    const Drag drag = std::exchange(drag_, Drag::none);
+    const QPoint at = event->position().toPoint();
+    if (drag == Drag::range) {
+        const std::int64_t from = instant_at(std::min(pressed_at_.x(), at.x()));
+        const std::int64_t to = instant_at(std::max(pressed_at_.x(), at.x()));
+        review_.show({from, to});
+        emit_changed();
+        return;
+    }
+    if (drag == Drag::pending_pan || drag == Drag::pending_range) {
+        // A click: cursor A with the left button, B with the right.
+        const std::optional<std::size_t> entry = review_.nearest(instant_at(at.x()));
+        if (entry) {
+            review_.place(
+                event->button() == Qt::RightButton ? LogReview::Cursor::b : LogReview::Cursor::a,
+                *entry);
+            pointed_ = entry;
+            emit_changed();
+        }
+    }
+}
+
+void LogChart::wheelEvent(QWheelEvent* event) {
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0.0) {
+        return;
+    }
+    review_.zoom(std::pow(kWheelZoom, notches), instant_at(event->position().x()));
+    emit_changed();
+    event->accept();
+}
+
+void LogChart::keep_in_view(std::size_t entry) {
+    const std::int64_t instant = entries_.instant_ms(entry);
+    const LogReview::Span view = review_.view();
+    if (instant < view.first_ms) {
+        review_.pan(instant - view.first_ms - view.length_ms() / 10);
+    } else if (instant > view.last_ms) {
+        review_.pan(instant - view.last_ms + view.length_ms() / 10);
+    }
+}
+
+void LogChart::step_pointer(long steps) {
+    if (entries_.empty()) {
+        return;
+    }
+    std::size_t from = 0;
+    if (pointed_) {
+        from = review_.step(*pointed_, steps);
+    } else {
+        const auto [first, end] = review_.in_view();
+        from = std::min(first, entries_.size() - 1);
+    }
+    pointed_ = from;
+    keep_in_view(from);
+    emit_changed();
+}
+
+void LogChart::zoom_about_pointer(double factor) {
+    const LogReview::Span view = review_.view();
+    const std::int64_t about =
+        pointed_ ? entries_.instant_ms(*pointed_) : view.first_ms + view.length_ms() / 2;
+    review_.zoom(factor, about);
+    emit_changed();
+}
+
+void LogChart::keyPressEvent(QKeyEvent* event) {
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const LogReview::Span view = review_.view();
+    switch (event->key()) {
+        case Qt::Key_Left:
+            step_pointer(shift ? -100 : -1);
+            break;
+        case Qt::Key_Right:
+            step_pointer(shift ? 100 : 1);
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoom_about_pointer(0.5);
+            break;
+        case Qt::Key_Minus:
+            zoom_about_pointer(2.0);
+            break;
+        case Qt::Key_PageUp:
+            review_.pan(-view.length_ms() / 2);
+            emit_changed();
+            break;
+        case Qt::Key_PageDown:
+            review_.pan(view.length_ms() / 2);
+            emit_changed();
+            break;
+        case Qt::Key_Home:
+            review_.show_whole();
+            emit_changed();
+            break;
+        case Qt::Key_R:
+            if (pointed_) {
+                review_.show_run(entries_.run_of(*pointed_));
+                emit_changed();
+            }
+            break;
+        case Qt::Key_A:
+        case Qt::Key_B:
+            if (!pointed_) {
+                step_pointer(0);
+            }
+            if (pointed_) {
+                review_.place(
+                    event->key() == Qt::Key_A ? LogReview::Cursor::a : LogReview::Cursor::b,
+                    *pointed_);
+                emit_changed();
+            }
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+        case Qt::Key_Escape:
+            review_.remove(LogReview::Cursor::a);
+            review_.remove(LogReview::Cursor::b);
+            emit_changed();
+            break;
+        case Qt::Key_Z: {
+            const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
+            const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
+            if (a && b) {
+                const std::int64_t first = entries_.instant_ms(std::min(*a, *b));
+                const std::int64_t last = entries_.instant_ms(std::max(*a, *b));
+                const std::int64_t margin = (last - first) / 20;
+                review_.show({first - margin, last + margin});
+                emit_changed();
+            }
+            break;
+        }
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+}  // namespace ombrax

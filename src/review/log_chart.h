@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+#include "graph/measured_font.h"
+#include "logging/range_figures.h"
+#include "review/log_review.h"
+
+namespace ombrax {
+
+// The chart of a whole log: every run, a line that stops at gaps and restarts, the interval
+// summaries as a band of their extremes behind the mean, a crosshair on the entry nearest the
+// pointer and the two cursors. Each pixel column draws the extremes of its entries, looked up
+// in the log's blocks, so a frame costs the same for a thousand entries or a million.
+//
+// The mouse: the wheel zooms about the pointer, a drag pans, a drag with the right button (or
+// Shift) zooms to the stretch it spans, a click places cursor A, a right click cursor B. The
+// keyboard does all of it (keys()).
+class LogChart : public QWidget {
+    Q_OBJECT
+
+  public:
+    LogChart(const RangeFigures& entries, LogReview& review, QWidget* parent = nullptr);
+
+    // The entry under the crosshair, if any.
+    std::optional<std::size_t> pointed() const { return pointed_; }
+    void point_at(std::optional<std::size_t> entry);
+    // The log grew or was read anew, or the view was changed from outside: painted again.
+    void refresh();
+
+    // The keys, as the window lists them.
+    static const char* keys();
+
+    // Where the plot lies in the widget, and the column of an instant in it (for tests and the
+    // window's own use).
+    QRect plot_rect() const;
+    double column_of(std::int64_t instant_ms) const;
+    std::int64_t instant_at(double column) const;
+    double row_of(double celsius) const;
+
+    QSize sizeHint() const override { return {720, 400}; }
+    QSize minimumSizeHint() const override { return {320, 200}; }
+
+  signals:
+    // The view, the crosshair or a cursor moved: what is read off the chart is read again.
+    void changed();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    enum class Drag { none, pending_pan, pan, pending_range, range };
+
+    void fit_values();
+    void paint_axes(QPainter& painter, const QRect& plot);
+    void paint_entries(QPainter& painter, const QRect& plot);
+    void paint_columns(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
+    void paint_points(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
+    void paint_marks(QPainter& painter, const QRect& plot);
+    void step_pointer(long steps);
+    void keep_in_view(std::size_t entry);
+    void zoom_about_pointer(double factor);
+    void emit_changed();
+
+    const RangeFigures& entries_;
+    LogReview& review_;
+    MeasuredFont axis_font_;
+    std::optional<std::size_t> pointed_;
+    // The temperatures the plot's top and bottom rows stand for, fitted to the entries in view.
+    double top_value_ = 1.0;
+    double bottom_value_ = 0.0;
+    Drag drag_ = Drag::none;
+    QPoint pressed_at_;
+    LogReview::Span view_when_pressed_;
+    int range_end_x_ = 0;
+};
+
+}  // namespace ombrax

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "logging/range_figures.h"
+#include "review/log_review.h"
+
+namespace ombrax {
+
+// What is read off the chart, in words: the entry under the crosshair, cursors A and B with the
+// time and temperature at each, B − A (Δt, Δ°C and the rate), and the figures between the
+// cursors or, without both, of the entries in view.
+class ReviewPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ReviewPanel(QWidget* parent = nullptr);
+
+    void show_values(const RangeFigures& entries, const LogReview& review,
+                     std::optional<std::size_t> pointed);
+
+    // For tests: the text a row shows, by its caption ("Crosshair", "A", "B", "B − A", "Mean"...).
+    QString value_of(const QString& caption) const;
+    QString figures_heading() const { return figures_heading_->text(); }
+
+  private:
+    QLabel* add_row(const QString& caption);
+
+    struct Row {
+        QString caption;
+        QLabel* value;
+    };
+    std::vector<Row> rows_;
+    QLabel* figures_heading_ = nullptr;
+    std::vector<Row> figure_rows_;
+};
+
+}  // namespace ombrax

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/zone_rules.h"
+#include "controls/message_boxes.h"
+#include "logging/followed_log.h"
+#include "review/log_chart.h"
+#include "review/log_review.h"
+#include "review/review_panel.h"
+#include "review/run_dates_dialog.h"
+#include "shell/file_dialog.h"
+
+class QSettings;
+
+namespace ombrax {
+
+// Where the log viewer meets the outside world.
+struct ReviewWindowServices {
+    MessageBoxes& message_boxes;
+    FileDialog& file_dialog;
+    RunDatesQuestion& run_dates;
+    QSettings& settings;  // the run dates given for each tab log, offered when it is opened again
+    const ZoneRules& zone;
+};
+
+// The log viewer's window: a log (tab-separated or CSV) opened from the command line, the file
+// dialog or a drop, drawn whole on its chart, read off in the panel beside it, followed while
+// it grows, and any part of it exported.
+class ReviewWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // How often a growing log is looked at again.
+    static constexpr int kFollowIntervalMs = 250;
+
+    explicit ReviewWindow(ReviewWindowServices services, QWidget* parent = nullptr);
+    ~ReviewWindow() override;
+
+    // Opens `path` (a tab log asks for its runs' dates first); false, with a message box, when
+    // it cannot be shown. The log shown before stays then.
+    bool open(const QString& path);
+    // Looks at the log again at once (the timer does it every kFollowIntervalMs).
+    void follow_now();
+
+    // Asks for a log in the file dialog and opens it.
+    void choose_log();
+    // Writes the entries between the cursors, or in view, to a file chosen in the dialog: a
+    // workbook (.xlsx), or a log of the same format.
+    void export_shown();
+
+    // For tests and the window's own use.
+    LogChart* chart() const { return chart_; }
+    ReviewPanel* panel() const { return panel_; }
+    LogReview* review() const { return review_.get(); }
+    const RangeFigures* entries() const { return log_ ? &log_->entries() : nullptr; }
+    QString status_text() const { return status_->text(); }
+
+  signals:
+    // The log was looked at again and the window shows what it found.
+    void followed(FollowedLog::Change change);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    std::optional<std::vector<std::string>> run_dates_for(const QString& path);
+    void show_read_values();
+    void show_status();
+    void put_chart();
+
+    ReviewWindowServices services_;
+    QString path_;
+    std::vector<std::string> run_dates_;
+    std::unique_ptr<FollowedLog> log_;
+    std::unique_ptr<LogReview> review_;
+    LogChart* chart_ = nullptr;
+    QWidget* chart_place_ = nullptr;
+    ReviewPanel* panel_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* open_button_ = nullptr;
+    QPushButton* whole_button_ = nullptr;
+    QPushButton* run_button_ = nullptr;
+    QSpinBox* run_choice_ = nullptr;
+    QPushButton* export_button_ = nullptr;
+    QTimer follow_timer_;
+    std::string follow_error_;
+};
+
+}  // namespace ombrax

@@ -135,7 +135,8 @@ TEST(LogReview, LinesStopAtGapsAndRestarts) {
     add(11000, 1);  // three rows in one second
     add(12000, 1);
     const LogReview review(log);
-    const std::vector<bool> want{true, true, true, true, false, true, false, true, true, true, false};
+    const std::vector<bool> want{true,  true, true, true, false, true,
+                                 false, true, true, true, false};
     for (std::size_t index = 0; index < want.size(); ++index) {
         EXPECT_EQ(review.joined(index), want[index]) << index;
     }

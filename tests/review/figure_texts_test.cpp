@@ -1,0 +1,49 @@
+#include "review/figure_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrax {
+
+namespace {
+
+using namespace figure_texts;
+
+TEST(FigureTexts, DurationsReadAsAPersonReadsThem) {
+    struct Case {
+        std::int64_t ms;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{0, "0 ms"}, Case{950, "950 ms"}, Case{1000, "1.000 s"}, Case{59'999, "59.999 s"},
+          Case{60'000, "1 min 00.000 s"}, Case{200'250, "3 min 20.250 s"},
+          Case{3'600'000, "1 h 00 min 00 s"}, Case{7'400'900, "2 h 03 min 20 s"},
+          Case{93'780'000, "1 d 02 h 03 min"}, Case{-12'000, "-12.000 s"}}) {
+        EXPECT_EQ(duration_text(c.ms), c.text) << c.ms;
+    }
+}
+
+TEST(FigureTexts, TemperaturesAndRatesAreSignedAndRoundedAsTheWindowShowsThem) {
+    EXPECT_EQ(temperature_text(25.0625), "25.062");  // ties to even, as the window
+    EXPECT_EQ(temperature_change_text(0.125), "+0.125");
+    EXPECT_EQ(temperature_change_text(-2.0), "-2");
+    EXPECT_EQ(temperature_change_text(0.0001), "0");
+    EXPECT_EQ(rate_text(0.0375), "+0.0375");
+    EXPECT_EQ(rate_text(-0.00001), "0.0000");
+    EXPECT_EQ(moment_text(1'798'880'403'250), "2027-01-02 09:00:03.250");
+}
+
+TEST(FigureTexts, AnEmptyStretchHasOnlyItsCount) {
+    ASSERT_EQ(figure_lines(EntryFigures{}).size(), 1u);
+    EntryFigures figures;
+    figures.add(1000, 20.0);
+    figures.add(4000, 22.5);
+    const std::vector<FigureLine> lines = figure_lines(figures);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[5].caption, "Peak-to-peak");
+    EXPECT_EQ(lines[5].value, "2.5 °C");
+    EXPECT_EQ(lines[6].value, "3.000 s");
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -1,0 +1,167 @@
+#include "review/log_chart.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace ombrax {
+
+namespace {
+
+constexpr std::int64_t kStart = 1'800'000'000'000;
+
+// A run of 200 entries a second climbing a tenth of a degree each, an outage of 200 s, then a
+// second run of 200 after a restart; with `summaries` each entry sums up an interval of ±0.5.
+class LogChartTest : public ::testing::Test {
+  protected:
+    void make_log(bool summaries) {
+        for (int index = 0; index < 400; ++index) {
+            ReadEntry entry;
+            entry.time_ms = kStart + (index < 200 ? index : index + 200) * 1000LL;
+            entry.run = index < 200 ? 0 : 1;
+            entry.temperature = 20.0 + (index % 200) * 0.1;
+            if (summaries) {
+                entry.summary =
+                    IntervalSummary{static_cast<float>(entry.temperature - 0.5),
+                                    static_cast<float>(entry.temperature + 0.5), 10, 0.1f};
+            }
+            entries_.append(entry);
+        }
+        review_ = std::make_unique<LogReview>(entries_);
+        chart_ = std::make_unique<LogChart>(entries_, *review_);
+        chart_->resize(800, 400);
+    }
+
+    void move_to(double x) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, 100), QPointF(x, 100), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart_.get(), &event);
+    }
+    int x_of(std::size_t entry) const {
+        return static_cast<int>(std::lround(chart_->column_of(entries_.instant_ms(entry))));
+    }
+    // Whether column `x` of the plot holds a pixel of `colour` (the line's: any strong red,
+    // as an antialiased line blends its edges).
+    static bool column_holds(const QImage& image, int x, QRgb colour, const QRect& plot) {
+        for (int y = plot.top() + 1; y < plot.bottom(); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            const bool red = qRed(pixel) > 120 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+            if (colour == kLine ? red : pixel == colour) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static constexpr QRgb kLine = 0xffb00000;
+
+    RangeFigures entries_;
+    std::unique_ptr<LogReview> review_;
+    std::unique_ptr<LogChart> chart_;
+};
+
+// The crosshair takes the entry nearest the pointer; the arrows step entry by entry from it.
+TEST_F(LogChartTest, TheCrosshairIsOnTheNearestEntryAndTheArrowsStepIt) {
+    make_log(false);
+    QSignalSpy changed(chart_.get(), &LogChart::changed);
+    move_to(x_of(40) + 0.4);
+    EXPECT_EQ(chart_->pointed(), 40u);
+    EXPECT_GE(changed.count(), 1);
+    // In the outage, the nearer end of it.
+    move_to(chart_->column_of(kStart + 230'000));
+    EXPECT_EQ(chart_->pointed(), 199u);
+    move_to(chart_->column_of(kStart + 380'000));
+    EXPECT_EQ(chart_->pointed(), 200u);
+    QTest::keyClick(chart_.get(), Qt::Key_Right);
+    EXPECT_EQ(chart_->pointed(), 201u);
+    QTest::keyClick(chart_.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(chart_->pointed(), 101u);
+    QTest::keyClick(chart_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(chart_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(chart_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(chart_->pointed(), 399u);  // held at the end
+}
+
+// Cursors by click (A), right click (B) and keys; Z zooms to them, Delete removes them.
+TEST_F(LogChartTest, CursorsArePlacedByClickOrKeysAndTheViewZoomsToThem) {
+    make_log(false);
+    QTest::mouseClick(chart_.get(), Qt::LeftButton, Qt::NoModifier, QPoint(x_of(10), 100));
+    QTest::mouseClick(chart_.get(), Qt::RightButton, Qt::NoModifier, QPoint(x_of(70), 100));
+    EXPECT_EQ(review_->cursor(LogReview::Cursor::a), 10u);
+    EXPECT_EQ(review_->cursor(LogReview::Cursor::b), 70u);
+    QTest::keyClick(chart_.get(), Qt::Key_Z);
+    EXPECT_EQ(review_->view(), (LogReview::Span{kStart + 7'000, kStart + 73'000}));
+    move_to(x_of(30));
+    QTest::keyClick(chart_.get(), Qt::Key_B);
+    EXPECT_EQ(review_->cursor(LogReview::Cursor::b), 30u);
+    EXPECT_EQ(review_->figures().entries, 21u);
+    QTest::keyClick(chart_.get(), Qt::Key_Delete);
+    EXPECT_FALSE(review_->cursor(LogReview::Cursor::a));
+    EXPECT_FALSE(review_->cursor(LogReview::Cursor::b));
+    QTest::keyClick(chart_.get(), Qt::Key_Home);
+    EXPECT_EQ(review_->view(), (LogReview::Span{kStart, kStart + 599'000}));
+    move_to(x_of(300));
+    QTest::keyClick(chart_.get(), Qt::Key_R);  // the run under the crosshair
+    EXPECT_EQ(review_->view(), (LogReview::Span{kStart + 400'000, kStart + 599'000}));
+}
+
+// The wheel zooms about the pointer, a drag pans, a drag with the right button zooms to the
+// stretch it spans.
+TEST_F(LogChartTest, TheWheelZoomsAboutThePointerAndDragsPanOrChooseAStretch) {
+    make_log(false);
+    const QRect plot = chart_->plot_rect();
+    const double x = plot.left() + plot.width() / 4.0;
+    const std::int64_t under = chart_->instant_at(x);
+    QWheelEvent wheel(QPointF(x, 100), QPointF(x, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart_.get(), &wheel);
+    EXPECT_NEAR(review_->view().length_ms(), 599'000 * 0.8, 1);
+    EXPECT_NEAR(chart_->instant_at(x), under, 1000);  // the time under the pointer stays
+
+    const LogReview::Span before = review_->view();
+    const double ms_per_column =
+        static_cast<double>(before.length_ms()) / (chart_->plot_rect().width() - 1);
+    QTest::mousePress(chart_.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 100));
+    QTest::mouseMove(chart_.get(), QPoint(350, 100));
+    QTest::mouseRelease(chart_.get(), Qt::LeftButton, Qt::NoModifier, QPoint(350, 100));
+    EXPECT_NEAR(review_->view().first_ms, before.first_ms + 50 * ms_per_column, 2);
+    EXPECT_FALSE(review_->cursor(LogReview::Cursor::a));  // a drag places no cursor
+
+    const int from = x_of(210);
+    const int to = x_of(260);
+    QTest::mousePress(chart_.get(), Qt::RightButton, Qt::NoModifier, QPoint(from, 100));
+    QTest::mouseMove(chart_.get(), QPoint(to, 100));
+    QTest::mouseRelease(chart_.get(), Qt::RightButton, Qt::NoModifier, QPoint(to, 100));
+    EXPECT_NEAR(review_->view().first_ms, entries_.instant_ms(210), ms_per_column);
+    EXPECT_NEAR(review_->view().last_ms, entries_.instant_ms(260), ms_per_column);
+    EXPECT_FALSE(review_->cursor(LogReview::Cursor::b));
+}
+
+// No line bridges the outage, in columns and in points; the intervals' band is drawn behind the
+// line where the log has summaries, and only there.
+TEST_F(LogChartTest, NoLineBridgesTheOutageAndTheBandIsDrawnForSummaries) {
+    const QRgb line = kLine;
+    const QRgb band = qRgb(240, 190, 190);
+    for (const bool summaries : {false, true}) {
+        entries_ = RangeFigures();
+        make_log(summaries);
+        for (const int width : {300, 1600}) {  // entries more than columns, then fewer
+            chart_->resize(width, 300);
+            const QImage image = chart_->grab().toImage();
+            const QRect plot = chart_->plot_rect();
+            for (int x = x_of(199) + 3; x < x_of(200) - 3; ++x) {
+                EXPECT_FALSE(column_holds(image, x, line, plot)) << x << " " << width;
+            }
+            EXPECT_TRUE(column_holds(image, x_of(100), line, plot)) << width;
+            EXPECT_TRUE(column_holds(image, x_of(300), line, plot)) << width;
+            EXPECT_EQ(column_holds(image, x_of(100), band, plot), summaries) << width;
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -1,0 +1,201 @@
+#include "shell/review_window.h"
+
+#include <gtest/gtest.h>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <sstream>
+
+#include "tests/review/review_log_files.h"
+#include "tests/support/fake_seams.h"
+
+namespace ombrax {
+
+namespace {
+
+using namespace review_log_files;
+
+// Answers the question of the run dates with `answer`, keeping what it was offered.
+class FakeRunDates final : public RunDatesQuestion {
+  public:
+    std::optional<std::vector<std::string>> answer;
+    std::vector<std::vector<std::string>> offered;
+    std::optional<std::vector<std::string>> ask(const QString& /*log_name*/,
+                                                const std::vector<std::string>& dates) override {
+        offered.push_back(dates);
+        return answer;
+    }
+};
+
+// UTC+1 all year: the CSV logs' local column and the tab logs' instants agree with it.
+class OneHourEast final : public ZoneRules {
+  public:
+    int offset_minutes_at(std::int64_t /*utc_ms*/) const override { return 60; }
+};
+
+// A CSV log of `count` entries a second from 10:00:00 local, 20 °C climbing 0.125 a second.
+std::string csv_log(int count, int from = 0) {
+    std::string log = from == 0 ? csv_header() : std::string();
+    for (int second = from; second < from + count; ++second) {
+        log += csv_line(second, 20.0 + second * 0.125);
+    }
+    return log;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class ReviewWindowTest : public ::testing::Test {
+  protected:
+    QString path(const std::string& name) const {
+        return QString::fromStdString((folder_ / name).string());
+    }
+
+    LogFolder folder_;
+    FakeMessageBoxes boxes_;
+    FakeFileDialog dialog_;
+    FakeRunDates run_dates_;
+    QSettings settings_{QString::fromStdString((folder_ / "settings.ini").string()),
+                        QSettings::IniFormat};
+    OneHourEast zone_;
+    ReviewWindow window_{ReviewWindowServices{boxes_, dialog_, run_dates_, settings_, zone_}};
+};
+
+// The crosshair and the cursors of a known log, read off in the panel: each entry's time and
+// temperature, B − A, and the figures between them.
+TEST_F(ReviewWindowTest, TheCrosshairAndTheCursorsAreReadOffAKnownLog) {
+    write_file(folder_ / "log.csv", csv_log(60));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    EXPECT_EQ(window_.status_text(), QStringLiteral("log.csv: 60 entries in 1 run"));
+    ReviewPanel& panel = *window_.panel();
+    EXPECT_EQ(panel.figures_heading(), QStringLiteral("In view"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Entries")), QStringLiteral("60"));
+
+    window_.chart()->point_at(10);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    EXPECT_EQ(panel.value_of(QStringLiteral("Crosshair")),
+              QString::fromUtf8("2027-01-02 10:00:10.000   21.25 °C"));
+    window_.chart()->point_at(40);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    EXPECT_EQ(panel.value_of(QStringLiteral("A")),
+              QString::fromUtf8("2027-01-02 10:00:10.000   21.25 °C"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("B")),
+              QString::fromUtf8("2027-01-02 10:00:40.000   25 °C"));
+    EXPECT_EQ(panel.value_of(QString::fromUtf8("B − A")),
+              QString::fromUtf8("Δt 30.000 s   Δ +3.75 °C   +7.5000 °C/min"));
+    EXPECT_EQ(panel.figures_heading(), QStringLiteral("Between A and B"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Entries")), QStringLiteral("31"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Mean")), QString::fromUtf8("23.125 °C"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Peak-to-peak")), QString::fromUtf8("3.75 °C"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Largest gap")), QStringLiteral("1.000 s"));
+}
+
+// A log written while it is open: what is appended is taken up (the view following the end), a
+// line still being written waits for its end, and a rotated file is read from its start.
+TEST_F(ReviewWindowTest, AGrowingLogIsFollowedThroughATornLineAndARotation) {
+    const std::filesystem::path log = folder_ / "log.csv";
+    write_file(log, csv_log(10));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    QSignalSpy followed(&window_, &ReviewWindow::followed);
+    append_file(log, csv_log(5, 10));
+    // The window's own timer looks again within a quarter of a second.
+    while (window_.entries()->size() < 15 && followed.wait(2000)) {
+    }
+    ASSERT_EQ(window_.entries()->size(), 15u);
+    EXPECT_EQ(window_.review()->view().last_ms, window_.entries()->instant_ms(14));
+
+    const std::string line = csv_line(15, 22.0);
+    append_file(log, line.substr(0, 25));  // torn: being written
+    window_.follow_now();
+    EXPECT_EQ(window_.entries()->size(), 15u);
+    append_file(log, line.substr(25));
+    window_.follow_now();
+    EXPECT_EQ(window_.entries()->size(), 16u);
+    EXPECT_DOUBLE_EQ(window_.entries()->temperature(15), 22.0);
+
+    window_.chart()->point_at(3);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    write_file(log, csv_header() + csv_line(100, 30.0) + csv_line(101, 31.0));  // rotated
+    window_.follow_now();
+    EXPECT_EQ(window_.entries()->size(), 2u);
+    EXPECT_FALSE(window_.review()->cursor(LogReview::Cursor::a));
+    EXPECT_EQ(window_.panel()->value_of(QStringLiteral("Maximum")), QString::fromUtf8("31 °C"));
+}
+
+// A tab log asks for the date of each run; the dates given are offered again for that file,
+// and a cancelled question leaves the log shown before.
+TEST_F(ReviewWindowTest, ATabLogAsksForItsRunDatesAndTheyAreRemembered) {
+    const auto row = [](int seconds, float celsius) {
+        return log_records::entry_line({10, 0, seconds, 0}, celsius);
+    };
+    write_file(folder_ / "log.xls", std::string(log_records::kHeaderLine) + row(0, 20.0f) +
+                                        row(1, 20.5f) + std::string(log_records::kRestartMarker) +
+                                        row(5, 21.0f));
+    run_dates_.answer = std::vector<std::string>{"2027-01-02", "2027-01-05"};
+    ASSERT_TRUE(window_.open(path("log.xls")));
+    ASSERT_EQ(run_dates_.offered.size(), 1u);
+    EXPECT_EQ(run_dates_.offered[0].size(), 2u);
+    EXPECT_EQ(window_.status_text(), QStringLiteral("log.xls: 3 entries in 2 runs"));
+    window_.chart()->point_at(2);
+    EXPECT_EQ(window_.panel()->value_of(QStringLiteral("Crosshair")),
+              QString::fromUtf8("2027-01-05 10:00:05.000   21 °C"));
+
+    run_dates_.answer.reset();  // cancelled
+    EXPECT_FALSE(window_.open(path("log.xls")));
+    EXPECT_EQ(run_dates_.offered[1], (std::vector<std::string>{"2027-01-02", "2027-01-05"}));
+    EXPECT_EQ(window_.entries()->size(), 3u);
+}
+
+// What is between the cursors goes out as a CSV log of the entries' own lines, or as a workbook.
+TEST_F(ReviewWindowTest, TheEntriesFromAToBAreExported) {
+    write_file(folder_ / "log.csv", csv_log(60));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    window_.chart()->point_at(20);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(22);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    dialog_.answer = path("part.csv");
+    window_.export_shown();
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+    EXPECT_EQ(file_text(folder_ / "part.csv"),
+              csv_header() + csv_line(20, 22.5) + csv_line(21, 22.625) + csv_line(22, 22.75));
+    dialog_.answer = path("part.xlsx");
+    window_.export_shown();
+    ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+    EXPECT_GT(std::filesystem::file_size(folder_ / "part.xlsx"), 1000u);
+}
+
+// A log dropped on the window is opened; a file that is no log is named and changes nothing.
+TEST_F(ReviewWindowTest, ADroppedLogIsOpenedAndAFileThatIsNoLogIsRefused) {
+    write_file(folder_ / "log.csv", csv_log(5));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("log.csv"))});
+    // As a drag arrives: it enters (and is taken), then it is dropped.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window_, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window_, &drop);
+    ASSERT_NE(window_.entries(), nullptr);
+    EXPECT_EQ(window_.entries()->size(), 5u);
+
+    write_file(folder_ / "notes.txt", "shopping list\r\n");
+    dialog_.answer = path("notes.txt");
+    window_.choose_log();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text,
+              QStringLiteral("notes.txt is not a log of this program's (tab-separated or CSV)."));
+    EXPECT_EQ(window_.entries()->size(), 5u);
+}
+
+}  // namespace
+
+}  // namespace ombrax

@@ -18,6 +18,7 @@ for path in ./usr/lib/ombrax-eval/ombrax-eval ./usr/lib/ombrax-eval/ombrax-eval-
     "./usr/bin/ombrax-cli -> ../lib/ombrax-eval/ombrax-cli" \
     "./usr/bin/ombrax-eval -> ../lib/ombrax-eval/ombrax-eval" \
     "./usr/bin/ombrax-eval-sim -> ../lib/ombrax-eval/ombrax-eval-sim" \
+    ./usr/lib/ombrax-eval/ombrax-view "./usr/bin/ombrax-view -> ../lib/ombrax-eval/ombrax-view" \
     ./usr/share/applications/com.ombrix.OmbraxEval.desktop \
     ./usr/share/metainfo/com.ombrix.OmbraxEval.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/com.ombrix.OmbraxEval.svg \

@@ -23,6 +23,8 @@ expect() {  # expect <test flag> <path> <what>
 expect -x lib/ombrax-eval/ombrax-eval "real-board executable"
 expect -x lib/ombrax-eval/ombrax-eval-sim "simulated-board executable"
 expect -x lib/ombrax-eval/ombrax-cli "command-line client"
+expect -x lib/ombrax-eval/ombrax-view "log viewer"
+expect -x bin/ombrax-view "launcher reaches its executable"
 expect -f lib/ombrax-eval/OmbrixFW.hex "firmware beside the executables"
 expect -L bin/ombrax-eval "launcher"
 expect -L bin/ombrax-eval-sim "launcher"
@@ -102,6 +104,26 @@ else
         echo "FAIL: the desktop action ($action_exec) did not start the simulated board" \
             "(status $status)" >&2
         cat "$work/stderr.txt" >&2
+        failures=$((failures + 1))
+    fi
+fi
+# The desktop entry's action "Open a log", its Exec line given a log and told to draw it into a
+# picture and end: the installed viewer starts and reads the log.
+view_exec=$(awk '/^\[/ { in_action = ($0 == "[Desktop Action open-log]") }
+    in_action && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$prefix/share/applications/$app.desktop")
+printf 'time_utc,time_local,temperature_c,register,run\r\n2027-01-02T09:00:00.000,2027-01-02T10:00:00.000+01:00,25.062,0x0322,2027-01-02T09:00:00.000\r\n' \
+    >"$work/log.csv"
+if [ -z "$view_exec" ] ||
+    ! grep -qx 'Actions=\(.*;\)\?open-log;.*' "$prefix/share/applications/$app.desktop"; then
+    echo "FAIL: the desktop entry has no action open-log with an Exec line" >&2
+    failures=$((failures + 1))
+else
+    read -ra view_command <<<"${view_exec//%[a-zA-Z]/}"
+    status=0
+    PATH=$prefix/bin:$PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work timeout 60 \
+        "${view_command[@]}" --render "$work/view.png" "$work/log.csv" || status=$?
+    if [ "$status" -ne 0 ] || [ ! -s "$work/view.png" ]; then
+        echo "FAIL: the desktop action ($view_exec) did not draw a log (status $status)" >&2
         failures=$((failures + 1))
     fi
 fi

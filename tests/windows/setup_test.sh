@@ -30,12 +30,12 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 folder="$WINEPREFIX/drive_c/Program Files/Ombrax Evaluation Software"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrax Evaluation Software"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval'
-for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
+for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-view.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
     Qt6Gui.dll Qt6Widgets.dll libusb-1.0.dll libstdc++-6.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll uninstall.exe; do
     [ -f "$folder/$file" ] || fail "$file was not installed"
 done
-for entry in "Ombrax Evaluation Software.lnk" "Try with a simulated board.lnk"; do
+for entry in "Ombrax Evaluation Software.lnk" "Try with a simulated board.lnk" "Open a log.lnk"; do
     [ -f "$menu/$entry" ] || fail "no Start menu entry $entry"
 done
 "$wine" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
@@ -52,6 +52,19 @@ OMBRAX_SIM_QUIT_AFTER_START=1 WINEQT_QPA_PLATFORM=offscreen timeout 60 \
     "$wine" "$folder/ombrax-eval-sim.exe" || status=$?
 [ "$status" -eq 0 ] || fail "offscreen, the installed window program ended with status $status"
 echo "the installed window program started and ended with status 0 (windows and offscreen)"
+
+# The installed log viewer draws a log into a picture and ends.
+printf 'time_utc,time_local,temperature_c,register,run\r\n2027-01-02T09:00:00.000,2027-01-02T10:00:00.000+01:00,25.062,0x0322,2027-01-02T09:00:00.000\r\n2027-01-02T09:00:01.000,2027-01-02T10:00:01.000+01:00,25.125,0x0324,2027-01-02T09:00:00.000\r\n' \
+    >"$WINEPREFIX/drive_c/log.csv"
+status=0
+WINEQT_QPA_PLATFORM=offscreen timeout 60 "$wine" "$folder/ombrax-view.exe" \
+    --render 'C:\view.png' 'C:\log.csv' || status=$?
+[ "$status" -eq 0 ] && [ -s "$WINEPREFIX/drive_c/view.png" ] ||
+    fail "the installed log viewer did not draw a log (status $status)"
+if [ -d "$pictures" ]; then
+    cp "$WINEPREFIX/drive_c/view.png" "$pictures/windows-log-viewer.png"
+fi
+echo "the installed log viewer drew a log"
 
 "$(dirname "$0")/window_test.sh" "$wine" "$folder/ombrax-eval-sim.exe" "$pictures" ||
     fail "the installed window under Wine"

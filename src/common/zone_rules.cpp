@@ -68,6 +68,19 @@ std::int64_t instant_of(const ZoneRules& rules, std::int64_t local_ms, bool late
     return *found;
 }
 
+int RememberedZoneRules::offset_minutes_at(std::int64_t utc_ms) const {
+    const std::int64_t minute = utc_ms >= 0 ? utc_ms / 60'000 : (utc_ms - 59'999) / 60'000;
+    // Minutes a day apart (a tab log's entry asks about its day's neighbours) land apart: by a
+    // multiplicative hash, not by the low bits.
+    const auto slot = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(minute) * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    if (minutes_[slot] != minute) {
+        minutes_[slot] = minute;
+        offsets_[slot] = rules_.offset_minutes_at(minute * 60'000);
+    }
+    return offsets_[slot];
+}
+
 int SystemZoneRules::offset_minutes_at(std::int64_t utc_ms) const {
     const auto seconds =
         static_cast<std::time_t>(utc_ms >= 0 ? utc_ms / 1000 : (utc_ms - 999) / 1000);

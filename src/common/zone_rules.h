@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -31,6 +34,29 @@ std::vector<ClockChange> clock_changes_on(const ZoneRules& rules, std::int64_t d
 // (the hour after a change back) is the earlier instant, or the later one with `later`; one they
 // skipped (the hour of a change forward) is taken with the offset before the change.
 std::int64_t instant_of(const ZoneRules& rules, std::int64_t local_ms, bool later);
+
+// Another's rules, remembered minute by minute (a change of the clocks falls on a whole minute,
+// as clock_changes_on finds them): the entries of a log ask for the offsets of the same few
+// minutes over and over, which the system's rules would each work out again. For one reader:
+// it is not to be shared between threads.
+class RememberedZoneRules final : public ZoneRules {
+  public:
+    explicit RememberedZoneRules(const ZoneRules& rules) : rules_(rules) {}
+    int offset_minutes_at(std::int64_t utc_ms) const override;
+
+  private:
+    static constexpr unsigned kSlotBits = 6;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    const ZoneRules& rules_;
+    mutable std::array<std::int64_t, kSlots> minutes_ = filled_with_none();
+    mutable std::array<int, kSlots> offsets_{};
+
+    static std::array<std::int64_t, kSlots> filled_with_none() {
+        std::array<std::int64_t, kSlots> none{};
+        none.fill(std::numeric_limits<std::int64_t>::min());
+        return none;
+    }
+};
 
 // The system's own rules: the machine's zone, or the zone TZ names for the process.
 class SystemZoneRules final : public ZoneRules {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "common/in_pieces.h"
 #include "common/number_text.h"
 #include "logging/log_fields.h"
 
@@ -17,75 +18,131 @@ bool decimal_number(std::string_view text, double& value) {
     return failure == std::errc() && end == text.data() + text.size();
 }
 
+// A line read into its entry, apart from the others: all but its run, which depends on the
+// lines before it.
+struct DecodedLine {
+    bool empty = false;
+    bool good = false;
+    ReadEntry entry;
+    std::string_view run;  // the run column, as the line has it
+};
+
+// Reads `line` without regard to the lines before it; false for a line that is no entry.
+bool decode(std::string_view line, std::size_t number, DecodedLine& decoded) {
+    decoded.empty = line.empty();
+    decoded.good = false;
+    if (decoded.empty) {
+        return true;
+    }
+    const log_fields::FieldList fields = log_fields::fields_of(line, ',');
+    if (fields.size() != 5 && fields.size() != 9) {
+        return false;
+    }
+    const std::optional<std::int64_t> utc = log_fields::iso_ms(fields[0]);
+    const std::optional<std::int64_t> local = log_fields::iso_ms(fields[1]);
+    double temperature = 0.0;
+    unsigned word = 0;
+    const std::string_view hex = fields[3];
+    const bool word_read =
+        hex.size() == 6 && hex.starts_with("0x") &&
+        std::from_chars(hex.data() + 2, hex.data() + 6, word, 16).ptr == hex.data() + 6;
+    if (!utc || !local || !decimal_number(fields[2], temperature) || !word_read) {
+        return false;
+    }
+    ReadEntry& entry = decoded.entry;
+    entry = ReadEntry{};
+    if (fields.size() == 9) {
+        IntervalSummary summary;
+        double minimum = 0;
+        double maximum = 0;
+        double deviation = 0;
+        if (!decimal_number(fields[5], minimum) || !decimal_number(fields[6], maximum) ||
+            !decimal_number(fields[8], deviation) ||
+            std::from_chars(fields[7].data(), fields[7].data() + fields[7].size(), summary.readings)
+                    .ptr != fields[7].data() + fields[7].size() ||
+            summary.readings < 1) {
+            return false;
+        }
+        summary.minimum = static_cast<float>(minimum);
+        summary.maximum = static_cast<float>(maximum);
+        summary.standard_deviation = static_cast<float>(deviation);
+        entry.summary = summary;
+    }
+    entry.time_ms = *utc;
+    entry.local_time_ms = *local;
+    entry.temperature = temperature;
+    entry.word = static_cast<std::uint16_t>(word);
+    entry.line = number;
+    decoded.run = fields[4];
+    decoded.good = true;
+    return true;
+}
+
 class CsvEntryParser final : public LogEntryParser {
   public:
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
-        if (line.empty()) {
-            return true;
+        DecodedLine decoded;
+        if (!decode(line, number, decoded) || !take(decoded, entries)) {
+            return bad(line, number, error);
         }
-        const std::vector<std::string_view> fields = log_fields::fields_of(line, ',');
-        const auto bad = [&] {
-            error = "line " + std::to_string(number) +
-                    " is not an entry of a CSV log: " + std::string(line.substr(0, 60));
-            return false;
-        };
-        if (fields.size() != 5 && fields.size() != 9) {
-            return bad();
-        }
-        const std::optional<std::int64_t> utc = log_fields::iso_ms(fields[0]);
-        const std::optional<std::int64_t> local = log_fields::iso_ms(fields[1]);
-        double temperature = 0.0;
-        const std::string_view text = fields[2];
-        const auto [end, failure] =
-            std::from_chars(text.data(), text.data() + text.size(), temperature);
-        unsigned word = 0;
-        const std::string_view hex = fields[3];
-        const bool word_read =
-            hex.size() == 6 && hex.starts_with("0x") &&
-            std::from_chars(hex.data() + 2, hex.data() + 6, word, 16).ptr == hex.data() + 6;
-        if (!utc || !local || failure != std::errc() || end != text.data() + text.size() ||
-            !word_read || !log_fields::iso_ms(fields[4])) {
-            return bad();
-        }
-        if (runs_ == 0 || fields[4] != run_text_) {
-            run_text_ = std::string(fields[4]);
-            ++runs_;
-        }
-        ReadEntry entry;
-        if (fields.size() == 9) {
-            IntervalSummary summary;
-            double minimum = 0;
-            double maximum = 0;
-            double deviation = 0;
-            if (!decimal_number(fields[5], minimum) || !decimal_number(fields[6], maximum) ||
-                !decimal_number(fields[8], deviation) ||
-                std::from_chars(fields[7].data(), fields[7].data() + fields[7].size(),
-                                summary.readings)
-                        .ptr != fields[7].data() + fields[7].size() ||
-                summary.readings < 1) {
-                return bad();
+        return true;
+    }
+
+    // The lines are read apart on several threads, then taken in order for their runs.
+    bool parse_lines(std::span<const std::string_view> lines, std::size_t first_number,
+                     std::vector<ReadEntry>& entries, std::string& error) override {
+        decoded_.resize(lines.size());
+        in_pieces(lines.size(), kLinesAPiece, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t index = begin; index < end; ++index) {
+                if (!decode(lines[index], first_number + index, decoded_[index])) {
+                    decoded_[index].empty = false;
+                    decoded_[index].good = false;
+                }
             }
-            summary.minimum = static_cast<float>(minimum);
-            summary.maximum = static_cast<float>(maximum);
-            summary.standard_deviation = static_cast<float>(deviation);
-            entry.summary = summary;
+        });
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            DecodedLine& decoded = decoded_[index];
+            if (!decoded.empty && (!decoded.good || !take(decoded, entries))) {
+                return bad(lines[index], first_number + index, error);
+            }
         }
-        entry.time_ms = *utc;
-        entry.local_time_ms = *local;
-        entry.temperature = temperature;
-        entry.word = static_cast<std::uint16_t>(word);
-        entry.run = runs_ - 1;
-        entry.line = number;
-        entries.push_back(entry);
         return true;
     }
 
     std::size_t runs() const override { return runs_; }
 
   private:
+    // Lines a thread takes at least: fewer are read on the calling thread alone.
+    static constexpr std::size_t kLinesAPiece = 8192;
+
+    static bool bad(std::string_view line, std::size_t number, std::string& error) {
+        error = "line " + std::to_string(number) +
+                " is not an entry of a CSV log: " + std::string(line.substr(0, 60));
+        return false;
+    }
+
+    // A decoded line in its place: its run, counted by the run column (read once a run: the same
+    // text is the same time).
+    bool take(DecodedLine& decoded, std::vector<ReadEntry>& entries) {
+        if (decoded.empty) {
+            return true;
+        }
+        if (runs_ == 0 || decoded.run != run_text_) {
+            if (!log_fields::iso_ms(decoded.run)) {
+                return false;
+            }
+            run_text_ = std::string(decoded.run);
+            ++runs_;
+        }
+        decoded.entry.run = runs_ - 1;
+        entries.push_back(decoded.entry);
+        return true;
+    }
+
     std::size_t runs_ = 0;
     std::string run_text_;  // the run column of the run under way
+    std::vector<DecodedLine> decoded_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "logging/followed_log.h"
 
+#include <algorithm>
 #include <fstream>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +14,8 @@ namespace {
 constexpr std::size_t kStartBytes = 128;
 // Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
 constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
+// Lines parsed at once (on several threads where the format allows).
+constexpr std::size_t kBatchLines = 65536;
 
 }  // namespace
 
@@ -45,7 +49,7 @@ FollowedLog::Change FollowedLog::update() {
     }
     // Rotated or truncated: shorter than what was read, or its start is not what it was.
     bool restarted = false;
-    if (read_ > 0) {
+    if (read_ > 0 || damaged_) {
         std::string start(std::min<std::uintmax_t>(start_.size(), length), '\0');
         in.read(start.data(), static_cast<std::streamsize>(start.size()));
         if (length < read_ || start != start_) {
@@ -76,8 +80,7 @@ FollowedLog::Change FollowedLog::update() {
     if (last_end == std::string::npos) {
         return restarted ? Change::restarted : Change::none;
     }
-    const std::size_t before = entries_.size();
-    // A failed line leaves what was read before it; the next update reads from there again.
+    lines_.clear();
     std::size_t begin = 0;
     while (begin <= last_end) {
         const std::size_t end = bytes.find('\n', begin);
@@ -85,17 +88,33 @@ FollowedLog::Change FollowedLog::update() {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
+        lines_.push_back(line);
+        begin = end + 1;
+    }
+    const std::size_t before = entries_.size();
+    if (read_ == 0) {
+        // A log opened whole: room for all its entries at once, judged by its first lines.
+        entries_.reserve(static_cast<std::size_t>(static_cast<double>(length) /
+                                                  static_cast<double>(last_end + 1) *
+                                                  static_cast<double>(lines_.size()) * 1.01));
+    }
+    // In batches, so that the entries on their way hold little memory.
+    for (std::size_t first = 0; first < lines_.size(); first += kBatchLines) {
+        const std::span<const std::string_view> batch =
+            std::span<const std::string_view>(lines_).subspan(
+                first, std::min(kBatchLines, lines_.size() - first));
         parsed_.clear();
-        if (!reader_.line(line, parsed_)) {
-            error_ = path_.string() + ": " + reader_.error();
-            damaged_ = true;
-            read_ += begin;
-            return Change::failed;
-        }
+        const bool read = reader_.lines(batch, parsed_);
+        // A bad line keeps the entries before it; nothing after it is taken until the file is
+        // replaced.
         for (const ReadEntry& entry : parsed_) {
             entries_.append(entry);
         }
-        begin = end + 1;
+        if (!read) {
+            error_ = path_.string() + ": " + reader_.error();
+            damaged_ = true;
+            return Change::failed;
+        }
     }
     read_ += last_end + 1;
     if (restarted) {

@@ -66,17 +66,28 @@ std::optional<std::int64_t> iso_ms(std::string_view text) {
     return *day + *time + milliseconds;
 }
 
-std::vector<std::string_view> fields_of(std::string_view line, char separator) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        fields.push_back(line.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return fields;
-        }
-        start = end + 1;
+bool FieldReader::next(std::string_view& field) {
+    if (done_) {
+        return false;
     }
+    const std::size_t end = line_.find(separator_, start_);
+    field = line_.substr(start_, end == std::string_view::npos ? end : end - start_);
+    if (end == std::string_view::npos) {
+        done_ = true;
+    } else {
+        start_ = end + 1;
+    }
+    return true;
+}
+
+FieldList fields_of(std::string_view line, char separator) {
+    FieldList fields;
+    FieldReader reader(line, separator);
+    std::string_view field;
+    while (reader.next(field)) {
+        fields.add(field);
+    }
+    return fields;
 }
 
 }  // namespace ombrax::log_fields

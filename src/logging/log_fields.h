@@ -1,9 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace ombrax::log_fields {
 
@@ -20,7 +21,41 @@ std::optional<std::int64_t> time_of_day_ms(std::string_view text);
 // "YYYY-MM-DDThh:mm:ss.mmm" (what follows, an offset, is not read) as milliseconds.
 std::optional<std::int64_t> iso_ms(std::string_view text);
 
-// The fields of `line` between each `separator`.
-std::vector<std::string_view> fields_of(std::string_view line, char separator);
+// The fields of `line` between each `separator`, one at a time: no field is copied or stored.
+class FieldReader {
+  public:
+    FieldReader(std::string_view line, char separator) : line_(line), separator_(separator) {}
+    // The next field; false past the last.
+    bool next(std::string_view& field);
+
+  private:
+    std::string_view line_;
+    char separator_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
+
+// The fields of a line as a list: the first kMost of them kept, and how many there were (a
+// line of more fields is no entry of any format). Read millions of times, so it allocates
+// nothing.
+class FieldList {
+  public:
+    static constexpr std::size_t kMost = 12;
+
+    void add(std::string_view field) {
+        if (count_ < kMost) {
+            fields_[count_] = field;
+        }
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t index) const { return fields_[index]; }
+
+  private:
+    std::array<std::string_view, kMost> fields_{};
+    std::size_t count_ = 0;
+};
+
+FieldList fields_of(std::string_view line, char separator);
 
 }  // namespace ombrax::log_fields

@@ -26,6 +26,28 @@ bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries)
     return parser_->parse(text, lines_, entries, error) || fail(error);
 }
 
+bool LogLineReader::lines(std::span<const std::string_view> texts,
+                          std::vector<ReadEntry>& entries) {
+    if (!error_.empty()) {
+        return false;
+    }
+    std::size_t from = 0;
+    if (lines_ == 0 && !texts.empty()) {
+        if (!line(texts.front(), entries)) {
+            return false;
+        }
+        from = 1;
+    }
+    const std::span<const std::string_view> rest = texts.subspan(from);
+    if (rest.empty()) {
+        return true;
+    }
+    const std::size_t first_number = lines_ + 1;
+    lines_ += rest.size();
+    std::string error;
+    return parser_->parse_lines(rest, first_number, entries, error) || fail(error);
+}
+
 bool LogLineReader::begin(std::string_view first, std::vector<ReadEntry>& entries) {
     const std::string start = std::string(first) + "\r\n";
     format_ = log_format_of_start(start);

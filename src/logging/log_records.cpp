@@ -53,16 +53,25 @@ class TabRuns {
 class TabEntryParser final : public LogEntryParser {
   public:
     TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
-        : run_dates_(std::move(run_dates)), zone_(zone) {}
+        : run_dates_(std::move(run_dates)) {
+        if (zone != nullptr) {
+            remembered_zone_.emplace(*zone);
+            zone_ = &*remembered_zone_;
+        }
+    }
+    TabEntryParser(const TabEntryParser&) = delete;  // zone_ may point into it
+    TabEntryParser& operator=(const TabEntryParser&) = delete;
 
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
-        for (std::string_view segment : log_fields::fields_of(line, '\r')) {
+        log_fields::FieldReader segments(line, '\r');
+        std::string_view segment;
+        while (segments.next(segment)) {
             const TabRuns::Segment kind = runs_seen_.take(segment);
             if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
                 continue;
             }
-            const std::vector<std::string_view> fields = log_fields::fields_of(segment, '\t');
+            const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
             const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
             if (fields.size() != 2 || !time ||
                 fields[1].find_first_of("0123456789") == std::string_view::npos) {
@@ -152,7 +161,8 @@ class TabEntryParser final : public LogEntryParser {
     }
 
     std::vector<std::string> run_dates_;
-    const ZoneRules* zone_;
+    std::optional<RememberedZoneRules> remembered_zone_;
+    const ZoneRules* zone_ = nullptr;
     std::vector<std::string> warnings_;
     bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;
@@ -193,7 +203,9 @@ std::size_t runs_with_entries(std::istream& log) {
     TabRuns runs;
     std::size_t count = 0;
     while (std::getline(log, line)) {
-        for (std::string_view segment : log_fields::fields_of(line, '\r')) {
+        log_fields::FieldReader segments(line, '\r');
+        std::string_view segment;
+        while (segments.next(segment)) {
             count += runs.take(segment) == TabRuns::Segment::first_row ? 1 : 0;
         }
     }

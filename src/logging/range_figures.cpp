@@ -53,6 +53,16 @@ void RangeFigures::append(const ReadEntry& entry) {
     }
 }
 
+void RangeFigures::reserve(std::size_t entries) {
+    times_.reserve(entries);
+    instants_.reserve(entries);
+    shown_offsets_.reserve(entries);
+    temperatures_.reserve(entries);
+    lowest_.reserve(entries);
+    highest_.reserve(entries);
+    block_sums_.reserve(entries / kBlock + 1);
+}
+
 std::size_t RangeFigures::run_of(std::size_t index) const {
     const auto after = std::upper_bound(run_starts_.begin(), run_starts_.end(), index);
     return after == run_starts_.begin() ? 0

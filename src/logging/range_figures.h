@@ -31,6 +31,8 @@ class RangeFigures {
     };
 
     void append(const ReadEntry& entry);
+    // Room for `entries` in all, so that a log read whole is not moved as it grows.
+    void reserve(std::size_t entries);
 
     std::size_t size() const { return instants_.size(); }
     bool empty() const { return instants_.empty(); }

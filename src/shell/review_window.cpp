@@ -156,8 +156,13 @@ std::optional<std::vector<std::string>> ReviewWindow::run_dates_for(const QStrin
 
 bool ReviewWindow::open(const QString& path) {
     const std::filesystem::path file = path_of(path);
-    const LogFileInspection inspection = log_file_content::inspect(file);
-    if (!inspection.format) {
+    // The format by the file's start (its header): the rest is read once, below.
+    std::string start(log_file_content::Scanner::kStartBytes, '\0');
+    std::ifstream head(file, std::ios::binary);
+    head.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(head.gcount()));
+    const std::optional<LogFormat> format = log_format_of_start(start);
+    if (!format) {
         services_.message_boxes.show(
             QStringLiteral("%1 is not a log of this program's (tab-separated or CSV).")
                 .arg(QFileInfo(path).fileName()),
@@ -165,7 +170,7 @@ bool ReviewWindow::open(const QString& path) {
         return false;
     }
     std::vector<std::string> dates;
-    if (*inspection.format == LogFormat::xls) {
+    if (*format == LogFormat::xls) {
         std::optional<std::vector<std::string>> given = run_dates_for(path);
         if (!given) {
             return false;  // cancelled

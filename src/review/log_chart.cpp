@@ -136,6 +136,7 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     paint_axes(painter, plot);
     painter.save();
     painter.setClipRect(plot.adjusted(1, 1, -1, -1));
+    paint_between_cursors(painter, plot);
     paint_entries(painter, plot);
     paint_marks(painter, plot);
     painter.restore();
@@ -316,19 +317,27 @@ void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t f
     }
 }
 
+void LogChart::paint_between_cursors(QPainter& painter, const QRect& plot) {
+    const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
+    const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
+    if (!a || !b) {
+        return;
+    }
+    const auto column_of_entry = [this](std::size_t entry) {
+        return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
+    };
+    const int from = column_of_entry(std::min(*a, *b));
+    const int to = column_of_entry(std::max(*a, *b));
+    painter.fillRect(QRect(QPoint(from, plot.top() + 1), QPoint(to, plot.bottom() - 1)),
+                     kBetweenCursors);
+}
+
 void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
     const auto column_of_entry = [this](std::size_t entry) {
         return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
     };
     const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
     const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
-    if (a && b) {
-        const int from = column_of_entry(std::min(*a, *b));
-        const int to = column_of_entry(std::max(*a, *b));
-        painter.fillRect(
-            QRect(QPoint(from, plot.top() + 1), QPoint(to, plot.bottom() - 1)),
-            QColor(kBetweenCursors.red(), kBetweenCursors.green(), kBetweenCursors.blue(), 110));
-    }
     painter.setClipping(false);
     for (const auto& [cursor, colour, letter] :
          {std::tuple{a, kCursorAColour, QStringLiteral("A")},

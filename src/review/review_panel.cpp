@@ -27,7 +27,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setHorizontalSpacing(12);
     layout->setVerticalSpacing(2);
-    for (const char* caption : {"Crosshair", "A", "B", "B − A"}) {
+    for (const char* caption : {"Crosshair", "A", "B", "Δt (B − A)", "Δ°C (B − A)", "Rate"}) {
         add_row(QString::fromUtf8(caption));
     }
     figures_heading_ = new QLabel(this);
@@ -79,13 +79,12 @@ void ReviewPanel::show_values(const RangeFigures& entries, const LogReview& revi
     const std::optional<std::size_t> b = review.cursor(LogReview::Cursor::b);
     set("A", a ? entry_text(entries, *a) : "— (click, or A)");
     set("B", b ? entry_text(entries, *b) : "— (right click, or B)");
-    if (const std::optional<LogReview::Difference> difference = review.difference()) {
-        set("B − A", "Δt " + figure_texts::duration_text(difference->time_ms) + "   Δ " +
-                         figure_texts::temperature_change_text(difference->celsius) + " °C   " +
-                         figure_texts::rate_text(difference->celsius_per_minute) + " °C/min");
-    } else {
-        set("B − A", "—");
-    }
+    const std::optional<LogReview::Difference> difference = review.difference();
+    set("Δt (B − A)", difference ? figure_texts::duration_text(difference->time_ms) : "—");
+    set("Δ°C (B − A)",
+        difference ? figure_texts::temperature_change_text(difference->celsius) + " °C" : "—");
+    set("Rate",
+        difference ? figure_texts::rate_text(difference->celsius_per_minute) + " °C/min" : "—");
     figures_heading_->setText(review.cursors_placed() ? QStringLiteral("Between A and B")
                                                       : QStringLiteral("In view"));
     const std::vector<figure_texts::FigureLine> lines =

@@ -23,7 +23,8 @@ class ReviewPanel : public QWidget {
     void show_values(const RangeFigures& entries, const LogReview& review,
                      std::optional<std::size_t> pointed);
 
-    // For tests: the text a row shows, by its caption ("Crosshair", "A", "B", "B − A", "Mean"...).
+    // For tests: the text a row shows, by its caption ("Crosshair", "A", "Δt (B − A)", "Rate",
+    // "Mean"...).
     QString value_of(const QString& caption) const;
     QString figures_heading() const { return figures_heading_->text(); }
 

@@ -188,6 +188,7 @@ bool ReviewWindow::open(const QString& path) {
         return false;
     }
     follow_timer_.stop();
+    declined_runs_ = 0;
     path_ = path;
     run_dates_ = std::move(dates);
     // The chart refers to the review, which refers to the log: they go in that order.
@@ -241,6 +242,9 @@ void ReviewWindow::follow_now() {
             break;
         case FollowedLog::Change::failed:
             follow_error_ = log_->error();
+            if (new_run_without_date()) {
+                return;  // opened again with the new run's date, or that was declined
+            }
             break;
     }
     if (change != FollowedLog::Change::none) {
@@ -249,6 +253,24 @@ void ReviewWindow::follow_now() {
         show_status();
     }
     emit followed(change);
+}
+
+bool ReviewWindow::new_run_without_date() {
+    if (log_->format() != LogFormat::xls || declined_runs_ != 0) {
+        return false;
+    }
+    std::ifstream in(path_of(path_), std::ios::binary);
+    const std::size_t runs = log_records::runs_with_entries(in);
+    if (runs <= run_dates_.size()) {
+        return false;  // damaged, not begun again
+    }
+    // A run begun while the log is open: its date is asked for once (F5 asks again).
+    follow_timer_.stop();
+    if (!open(path_)) {
+        declined_runs_ = runs;
+        follow_timer_.start();
+    }
+    return true;
 }
 
 void ReviewWindow::show_read_values() {

@@ -78,6 +78,8 @@ class ReviewWindow : public QWidget {
     void show_read_values();
     void show_status();
     void put_chart();
+    // A tab log that failed for a run it has no date for: asks for the dates again.
+    bool new_run_without_date();
 
     ReviewWindowServices services_;
     QString path_;
@@ -95,6 +97,7 @@ class ReviewWindow : public QWidget {
     QPushButton* export_button_ = nullptr;
     QTimer follow_timer_;
     std::string follow_error_;
+    std::size_t declined_runs_ = 0;  // the runs of a tab log when their dates were not given
 };
 
 }  // namespace ombrax

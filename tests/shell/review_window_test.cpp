@@ -89,8 +89,9 @@ TEST_F(ReviewWindowTest, TheCrosshairAndTheCursorsAreReadOffAKnownLog) {
               QString::fromUtf8("2027-01-02 10:00:10.000   21.25 °C"));
     EXPECT_EQ(panel.value_of(QStringLiteral("B")),
               QString::fromUtf8("2027-01-02 10:00:40.000   25 °C"));
-    EXPECT_EQ(panel.value_of(QString::fromUtf8("B − A")),
-              QString::fromUtf8("Δt 30.000 s   Δ +3.75 °C   +7.5000 °C/min"));
+    EXPECT_EQ(panel.value_of(QString::fromUtf8("Δt (B − A)")), QStringLiteral("30.000 s"));
+    EXPECT_EQ(panel.value_of(QString::fromUtf8("Δ°C (B − A)")), QString::fromUtf8("+3.75 °C"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Rate")), QString::fromUtf8("+7.5000 °C/min"));
     EXPECT_EQ(panel.figures_heading(), QStringLiteral("Between A and B"));
     EXPECT_EQ(panel.value_of(QStringLiteral("Entries")), QStringLiteral("31"));
     EXPECT_EQ(panel.value_of(QStringLiteral("Mean")), QString::fromUtf8("23.125 °C"));
@@ -148,10 +149,19 @@ TEST_F(ReviewWindowTest, ATabLogAsksForItsRunDatesAndTheyAreRemembered) {
     EXPECT_EQ(window_.panel()->value_of(QStringLiteral("Crosshair")),
               QString::fromUtf8("2027-01-05 10:00:05.000   21 °C"));
 
+    // A run begun while the log is open asks for its date, once.
+    append_file(folder_ / "log.xls", std::string(log_records::kRestartMarker) + row(9, 22.0f));
+    run_dates_.answer = std::vector<std::string>{"2027-01-02", "2027-01-05", "2027-01-06"};
+    window_.follow_now();
+    ASSERT_EQ(run_dates_.offered.size(), 2u);
+    EXPECT_EQ(run_dates_.offered[1].size(), 3u);
+    EXPECT_EQ(window_.status_text(), QStringLiteral("log.xls: 4 entries in 3 runs"));
+
     run_dates_.answer.reset();  // cancelled
     EXPECT_FALSE(window_.open(path("log.xls")));
-    EXPECT_EQ(run_dates_.offered[1], (std::vector<std::string>{"2027-01-02", "2027-01-05"}));
-    EXPECT_EQ(window_.entries()->size(), 3u);
+    EXPECT_EQ(run_dates_.offered[2],
+              (std::vector<std::string>{"2027-01-02", "2027-01-05", "2027-01-06"}));
+    EXPECT_EQ(window_.entries()->size(), 4u);
 }
 
 // What is between the cursors goes out as a CSV log of the entries' own lines, or as a workbook.

@@ -224,7 +224,7 @@ void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
     }
     // Fewer entries than about two a column: each entry is a point on a line; else each column
     // draws the extremes of its entries.
-    if (end - first <= static_cast<std::size_t>(2 * plot.width())) {
+    if (end - first <= 2 * static_cast<std::size_t>(plot.width())) {
         paint_points(painter, plot, first, end);
     } else {
         paint_columns(painter, plot, first, end);
@@ -287,13 +287,8 @@ void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t f
     for (int column = left; column <= right && at < end; ++column) {
         // The entries whose instants round to this column.
         const std::int64_t column_end = instant_at(column + 0.5);
-        std::size_t stop = at;
-        if (column == right) {
-            stop = end;
-        } else {
-            const std::size_t found = entries_.lower_bound(column_end);
-            stop = std::clamp(found, at, end);
-        }
+        const std::size_t stop =
+            column == right ? end : std::clamp(entries_.lower_bound(column_end), at, end);
         if (stop == at) {
             continue;
         }

@@ -25,7 +25,7 @@ std::string copy_log_part(const LogPartReading& reading, const std::filesystem::
     }
     std::vector<CopiedLine> lines;
     std::optional<LogFormat> format;
-    const std::string error = read_log_part(
+    std::string error = read_log_part(
         reading,
         [&lines](const ReadEntry& entry) {
             // A tab log's line may hold more than one entry (a row, then a restart).

@@ -22,9 +22,10 @@ std::optional<std::vector<std::string>> RunDatesDialog::ask(
         &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    auto* fields = new QWidget;
+    auto* fields = new QWidget(&dialog);
     auto* form = new QFormLayout(fields);
     std::vector<QDateEdit*> edits;
+    edits.reserve(offered.size());
     for (std::size_t run = 0; run < offered.size(); ++run) {
         auto* edit = new QDateEdit(fields);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -50,6 +51,7 @@ std::optional<std::vector<std::string>> RunDatesDialog::ask(
         return std::nullopt;
     }
     std::vector<std::string> dates;
+    dates.reserve(edits.size());
     for (const QDateEdit* edit : edits) {
         dates.push_back(edit->date().toString(Qt::ISODate).toStdString());
     }

@@ -44,6 +44,8 @@ QString qt_text(const std::string& text) {
 ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
     : QWidget(parent), services_(services) {
     setWindowTitle(QStringLiteral("Ombrax Log Viewer"));
+    // The evaluation program's face, on every platform.
+    setFont(arial_font(9));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -55,6 +57,9 @@ ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
     run_choice_ = new QSpinBox(this);
     run_choice_->setAccessibleName(QStringLiteral("Run"));
     run_choice_->setRange(1, 1);
+    // Room for a run number of four digits, whatever the runs are when the window is laid out.
+    run_choice_->setMinimumWidth(
+        run_choice_->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 40);
     export_button_ = new QPushButton(QStringLiteral("&Export…"), this);
     for (QWidget* widget : std::initializer_list<QWidget*>{open_button_, whole_button_, run_button_,
                                                            run_choice_, export_button_}) {

@@ -1,6 +1,8 @@
 #include "logging/csv_log_records.h"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 #include <system_error>
 
 #include "common/in_pieces.h"
@@ -24,8 +26,28 @@ struct DecodedLine {
     bool empty = false;
     bool good = false;
     ReadEntry entry;
-    std::string_view run;  // the run column, as the line has it
+    std::string_view run;   // the run column, as the line has it
+    std::string_view text;  // the whole line, to name it when it is no entry
 };
+
+// A text of whole lines cut at line ends into about as many pieces as there are cores, each
+// large enough to be worth a thread.
+std::vector<std::string_view> pieces_of(std::string_view text) {
+    constexpr std::size_t kSmallestPiece = 256 * 1024;
+    const std::size_t wanted = std::clamp<std::size_t>(
+        text.size() / kSmallestPiece, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::string_view> pieces;
+    std::size_t begin = 0;
+    for (std::size_t piece = 1; piece <= wanted && begin < text.size(); ++piece) {
+        std::size_t end = piece == wanted ? text.size() : text.size() * piece / wanted;
+        end = std::max(end, begin + 1);
+        const std::size_t line_end = text.find('\n', end - 1);
+        end = line_end == std::string_view::npos ? text.size() : line_end + 1;
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return pieces;
+}
 
 // Reads `line` without regard to the lines before it; false for a line that is no entry.
 bool decode(std::string_view line, std::size_t number, DecodedLine& decoded) {
@@ -89,22 +111,37 @@ class CsvEntryParser final : public LogEntryParser {
         return true;
     }
 
-    // The lines are read apart on several threads, then taken in order for their runs.
-    bool parse_lines(std::span<const std::string_view> lines, std::size_t first_number,
-                     std::vector<ReadEntry>& entries, std::string& error) override {
-        decoded_.resize(lines.size());
-        in_pieces(lines.size(), kLinesAPiece, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t index = begin; index < end; ++index) {
-                if (!decode(lines[index], first_number + index, decoded_[index])) {
-                    decoded_[index].empty = false;
-                    decoded_[index].good = false;
+    // The text is cut at line ends into pieces read apart on several threads; their lines are
+    // then taken in order for their runs.
+    bool parse_text(std::string_view text, std::size_t first_number,
+                    std::vector<ReadEntry>& entries, std::size_t& lines,
+                    std::string& error) override {
+        const std::vector<std::string_view> pieces = pieces_of(text);
+        decoded_.resize(pieces.size());
+        in_pieces(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t piece = begin; piece < end; ++piece) {
+                std::vector<DecodedLine>& decoded = decoded_[piece];
+                decoded.clear();
+                log_fields::LineReader reader(pieces[piece]);
+                std::string_view line;
+                while (reader.next(line)) {
+                    decoded.emplace_back();
+                    if (!decode(line, 0, decoded.back())) {
+                        decoded.back().empty = false;
+                        decoded.back().good = false;
+                    }
+                    decoded.back().text = line;
                 }
             }
         });
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            DecodedLine& decoded = decoded_[index];
-            if (!decoded.empty && (!decoded.good || !take(decoded, entries))) {
-                return bad(lines[index], first_number + index, error);
+        lines = 0;
+        for (std::vector<DecodedLine>& piece : decoded_) {
+            for (DecodedLine& decoded : piece) {
+                const std::size_t number = first_number + lines++;
+                decoded.entry.line = number;
+                if (!decoded.empty && (!decoded.good || !take(decoded, entries))) {
+                    return bad(decoded.text, number, error);
+                }
             }
         }
         return true;
@@ -142,7 +179,7 @@ class CsvEntryParser final : public LogEntryParser {
 
     std::size_t runs_ = 0;
     std::string run_text_;  // the run column of the run under way
-    std::vector<DecodedLine> decoded_;
+    std::vector<std::vector<DecodedLine>> decoded_;  // a piece's lines, reused
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <span>
 #include <system_error>
 #include <utility>
 
@@ -14,8 +13,8 @@ namespace {
 constexpr std::size_t kStartBytes = 128;
 // Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
 constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
-// Lines parsed at once (on several threads where the format allows).
-constexpr std::size_t kBatchLines = 65536;
+// Bytes of lines parsed at once (on several threads where the format allows).
+constexpr std::size_t kBatchBytes = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
@@ -80,31 +79,22 @@ FollowedLog::Change FollowedLog::update() {
     if (last_end == std::string::npos) {
         return restarted ? Change::restarted : Change::none;
     }
-    lines_.clear();
-    std::size_t begin = 0;
-    while (begin <= last_end) {
-        const std::size_t end = bytes.find('\n', begin);
-        std::string_view line(bytes.data() + begin, end - begin);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines_.push_back(line);
-        begin = end + 1;
-    }
     const std::size_t before = entries_.size();
+    const std::string_view whole(bytes.data(), last_end + 1);
     if (read_ == 0) {
         // A log opened whole: room for all its entries at once, judged by its first lines.
+        const auto lines = static_cast<double>(std::count(whole.begin(), whole.end(), '\n'));
         entries_.reserve(static_cast<std::size_t>(static_cast<double>(length) /
-                                                  static_cast<double>(last_end + 1) *
-                                                  static_cast<double>(lines_.size()) * 1.01));
+                                                  static_cast<double>(whole.size()) * lines *
+                                                  1.01));
     }
-    // In batches, so that the entries on their way hold little memory.
-    for (std::size_t first = 0; first < lines_.size(); first += kBatchLines) {
-        const std::span<const std::string_view> batch =
-            std::span<const std::string_view>(lines_).subspan(
-                first, std::min(kBatchLines, lines_.size() - first));
+    // In batches of whole lines, so that the entries on their way hold little memory.
+    std::size_t begin = 0;
+    while (begin < whole.size()) {
+        std::size_t end = std::min(whole.size(), begin + kBatchBytes);
+        end = whole.find('\n', end - 1) + 1;  // the batch ends with a line
         parsed_.clear();
-        const bool read = reader_.lines(batch, parsed_);
+        const bool read = reader_.text(whole.substr(begin, end - begin), parsed_);
         // A bad line keeps the entries before it; nothing after it is taken until the file is
         // replaced.
         for (const ReadEntry& entry : parsed_) {
@@ -115,6 +105,7 @@ FollowedLog::Change FollowedLog::update() {
             damaged_ = true;
             return Change::failed;
         }
+        begin = end;
     }
     read_ += last_end + 1;
     if (restarted) {

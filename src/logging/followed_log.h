@@ -47,9 +47,7 @@ class FollowedLog {
     const ZoneRules* zone_;
     LogLineReader reader_;
     RangeFigures entries_;
-    // An update's lines and their entries, on their way to entries_.
-    std::vector<std::string_view> lines_;
-    std::vector<ReadEntry> parsed_;
+    std::vector<ReadEntry> parsed_;  // a batch's entries, on their way to entries_
     bool caught_up_ = false;
     bool damaged_ = false;     // a line that is no entry was read: nothing after it is taken
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line

@@ -35,6 +35,32 @@ class FieldReader {
     bool done_ = false;
 };
 
+// The lines of a text of whole lines (each ending in LF), one at a time, without their line
+// ends (LF, or CR LF).
+class LineReader {
+  public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (start_ >= text_.size()) {
+            return false;
+        }
+        std::size_t end = text_.find('\n', start_);
+        if (end == std::string_view::npos) {
+            end = text_.size();
+        }
+        line = text_.substr(start_, end - start_);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        start_ = end + 1;
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+};
+
 // The fields of a line as a list: the first kMost of them kept, and how many there were (a
 // line of more fields is no entry of any format). Read millions of times, so it allocates
 // nothing.

@@ -4,10 +4,25 @@
 #include <array>
 
 #include "common/file_names.h"
+#include "logging/log_fields.h"
 #include "logging/csv_log_records.h"
 #include "logging/log_records.h"
 
 namespace ombrax {
+
+bool LogEntryParser::parse_text(std::string_view text, std::size_t first_number,
+                                std::vector<ReadEntry>& entries, std::size_t& lines,
+                                std::string& error) {
+    lines = 0;
+    log_fields::LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line)) {
+        if (!parse(line, first_number + lines++, entries, error)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 namespace {
 

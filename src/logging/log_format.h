@@ -67,18 +67,13 @@ class LogEntryParser {
     // `error` naming the line, for a line that is no entry of the format.
     virtual bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                        std::string& error) = 0;
-    // Lines `first_number`, `first_number` + 1, ... at once: the same entries and the same error
-    // as parse() gives them line by line (the entries before a bad line are appended). A format
-    // whose lines are read apart may read them on several threads.
-    virtual bool parse_lines(std::span<const std::string_view> lines, std::size_t first_number,
-                             std::vector<ReadEntry>& entries, std::string& error) {
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            if (!parse(lines[index], first_number + index, entries, error)) {
-                return false;
-            }
-        }
-        return true;
-    }
+    // Whole lines at once, each ending in LF (or CR LF), numbered from `first_number`: the same
+    // entries and the same error as parse() gives them line by line (the entries before a bad
+    // line are appended); `lines` tells how many lines `text` held. A format whose lines are
+    // read apart may read them on several threads.
+    virtual bool parse_text(std::string_view text, std::size_t first_number,
+                            std::vector<ReadEntry>& entries, std::size_t& lines,
+                            std::string& error);
     // At the end: false, with `error`, when what was read does not add up.
     virtual bool finish(std::string& error) {
         (void)error;

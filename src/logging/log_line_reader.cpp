@@ -26,26 +26,30 @@ bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries)
     return parser_->parse(text, lines_, entries, error) || fail(error);
 }
 
-bool LogLineReader::lines(std::span<const std::string_view> texts,
-                          std::vector<ReadEntry>& entries) {
+bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries) {
     if (!error_.empty()) {
         return false;
     }
-    std::size_t from = 0;
-    if (lines_ == 0 && !texts.empty()) {
-        if (!line(texts.front(), entries)) {
+    if (lines_ == 0 && !text.empty()) {
+        // The first line tells the format.
+        const std::size_t end = text.find('\n');
+        std::string_view first = text.substr(0, end);
+        if (first.ends_with('\r')) {
+            first.remove_suffix(1);
+        }
+        if (!line(first, entries)) {
             return false;
         }
-        from = 1;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    const std::span<const std::string_view> rest = texts.subspan(from);
-    if (rest.empty()) {
+    if (text.empty()) {
         return true;
     }
-    const std::size_t first_number = lines_ + 1;
-    lines_ += rest.size();
+    std::size_t taken = 0;
     std::string error;
-    return parser_->parse_lines(rest, first_number, entries, error) || fail(error);
+    const bool read = parser_->parse_text(text, lines_ + 1, entries, taken, error);
+    lines_ += taken;
+    return read || fail(error);
 }
 
 bool LogLineReader::begin(std::string_view first, std::vector<ReadEntry>& entries) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 #include "common/in_pieces.h"
 #include "common/number_text.h"
@@ -49,8 +49,14 @@ std::vector<std::string_view> pieces_of(std::string_view text) {
     return pieces;
 }
 
+// The dates each column's times were last read with: a reader's own.
+struct DateMemory {
+    log_fields::IsoTimes utc;
+    log_fields::IsoTimes local;
+};
+
 // Reads `line` without regard to the lines before it; false for a line that is no entry.
-bool decode(std::string_view line, std::size_t number, DecodedLine& decoded) {
+bool decode(std::string_view line, std::size_t number, DecodedLine& decoded, DateMemory& dates) {
     decoded.empty = line.empty();
     decoded.good = false;
     if (decoded.empty) {
@@ -60,8 +66,8 @@ bool decode(std::string_view line, std::size_t number, DecodedLine& decoded) {
     if (fields.size() != 5 && fields.size() != 9) {
         return false;
     }
-    const std::optional<std::int64_t> utc = log_fields::iso_ms(fields[0]);
-    const std::optional<std::int64_t> local = log_fields::iso_ms(fields[1]);
+    const std::optional<std::int64_t> utc = dates.utc.ms(fields[0]);
+    const std::optional<std::int64_t> local = dates.local.ms(fields[1]);
     double temperature = 0.0;
     unsigned word = 0;
     const std::string_view hex = fields[3];
@@ -105,46 +111,74 @@ class CsvEntryParser final : public LogEntryParser {
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
         DecodedLine decoded;
-        if (!decode(line, number, decoded) || !take(decoded, entries)) {
+        if (!decode(line, number, decoded, dates_) || !take(decoded, entries)) {
             return bad(line, number, error);
         }
         return true;
     }
 
-    // The text is cut at line ends into pieces read apart on several threads; their lines are
-    // then taken in order for their runs.
+    // The text is cut at line ends into pieces read apart on several threads; their runs are
+    // then told in order, and their entries put in place on the threads again.
     bool parse_text(std::string_view text, std::size_t first_number,
                     std::vector<ReadEntry>& entries, std::size_t& lines,
                     std::string& error) override {
         const std::vector<std::string_view> pieces = pieces_of(text);
         decoded_.resize(pieces.size());
         in_pieces(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+            DateMemory dates;
             for (std::size_t piece = begin; piece < end; ++piece) {
                 std::vector<DecodedLine>& decoded = decoded_[piece];
                 decoded.clear();
                 log_fields::LineReader reader(pieces[piece]);
                 std::string_view line;
                 while (reader.next(line)) {
-                    decoded.emplace_back();
-                    if (!decode(line, 0, decoded.back())) {
-                        decoded.back().empty = false;
-                        decoded.back().good = false;
+                    DecodedLine& read = decoded.emplace_back();
+                    if (!decode(line, 0, read, dates)) {
+                        read.empty = false;
+                        read.good = false;
                     }
-                    decoded.back().text = line;
+                    read.text = line;
                 }
             }
         });
+        // In order: each line's number and run, up to a line that is no entry.
         lines = 0;
-        for (std::vector<DecodedLine>& piece : decoded_) {
-            for (DecodedLine& decoded : piece) {
+        std::vector<std::size_t> placed(pieces.size() + 1, entries.size());
+        std::optional<std::size_t> bad_number;
+        std::string_view bad_text;
+        for (std::size_t piece = 0; piece < pieces.size() && !bad_number; ++piece) {
+            std::size_t taken = 0;
+            for (DecodedLine& decoded : decoded_[piece]) {
                 const std::size_t number = first_number + lines++;
+                if (decoded.empty) {
+                    continue;
+                }
+                if (!decoded.good || !take_run(decoded)) {
+                    bad_number = number;
+                    bad_text = decoded.text;
+                    decoded.good = false;
+                    break;
+                }
                 decoded.entry.line = number;
-                if (!decoded.empty && (!decoded.good || !take(decoded, entries))) {
-                    return bad(decoded.text, number, error);
+                ++taken;
+            }
+            placed[piece + 1] = placed[piece] + taken;
+        }
+        entries.resize(placed[pieces.size()]);
+        in_pieces(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t piece = begin; piece < end; ++piece) {
+                std::size_t at = placed[piece];
+                for (const DecodedLine& decoded : decoded_[piece]) {
+                    if (at == placed[piece + 1]) {
+                        break;
+                    }
+                    if (!decoded.empty) {
+                        entries[at++] = decoded.entry;
+                    }
                 }
             }
-        }
-        return true;
+        });
+        return !bad_number || bad(bad_text, *bad_number, error);
     }
 
     std::size_t runs() const override { return runs_; }
@@ -161,10 +195,7 @@ class CsvEntryParser final : public LogEntryParser {
 
     // A decoded line in its place: its run, counted by the run column (read once a run: the same
     // text is the same time).
-    bool take(DecodedLine& decoded, std::vector<ReadEntry>& entries) {
-        if (decoded.empty) {
-            return true;
-        }
+    bool take_run(DecodedLine& decoded) {
         if (runs_ == 0 || decoded.run != run_text_) {
             if (!log_fields::iso_ms(decoded.run)) {
                 return false;
@@ -173,13 +204,24 @@ class CsvEntryParser final : public LogEntryParser {
             ++runs_;
         }
         decoded.entry.run = runs_ - 1;
+        return true;
+    }
+
+    bool take(DecodedLine& decoded, std::vector<ReadEntry>& entries) {
+        if (decoded.empty) {
+            return true;
+        }
+        if (!take_run(decoded)) {
+            return false;
+        }
         entries.push_back(decoded.entry);
         return true;
     }
 
     std::size_t runs_ = 0;
-    std::string run_text_;  // the run column of the run under way
+    std::string run_text_;                           // the run column of the run under way
     std::vector<std::vector<DecodedLine>> decoded_;  // a piece's lines, reused
+    DateMemory dates_;                               // for the lines parsed one by one
 };
 
 }  // namespace

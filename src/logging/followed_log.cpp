@@ -13,8 +13,12 @@ namespace {
 constexpr std::size_t kStartBytes = 128;
 // Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
 constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
-// Bytes of lines parsed at once (on several threads where the format allows).
-constexpr std::size_t kBatchBytes = std::size_t{4} * 1024 * 1024;
+// Lines parsed at once (on several threads where the format allows), about: enough to share
+// out, few enough that their entries on the way hold little memory. In bytes, by the length
+// of the log's first lines.
+constexpr std::size_t kBatchLines = 32768;
+constexpr std::size_t kLeastBatchBytes = 256 * 1024;
+constexpr std::size_t kMostBatchBytes = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
@@ -66,13 +70,15 @@ FollowedLog::Change FollowedLog::update() {
     }
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uintmax_t>(length - read_, kMostBytes));
-    std::string bytes(wanted, '\0');
+    if (!buffer_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(kMostBytes);  // written before it is read
+    }
     in.clear();
     in.seekg(static_cast<std::streamoff>(read_));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    in.read(buffer_.get(), static_cast<std::streamsize>(wanted));
+    const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(in.gcount()));
     if (start_.size() < kStartBytes && read_ == 0) {
-        start_ = bytes.substr(0, kStartBytes);
+        start_ = std::string(bytes.substr(0, kStartBytes));
     }
     // Whole lines only: a line without its end yet is read when its end has come.
     const std::size_t last_end = bytes.rfind('\n');
@@ -83,23 +89,23 @@ FollowedLog::Change FollowedLog::update() {
     const std::string_view whole(bytes.data(), last_end + 1);
     if (read_ == 0) {
         // A log opened whole: room for all its entries at once, judged by its first lines.
-        const auto lines = static_cast<double>(std::count(whole.begin(), whole.end(), '\n'));
+        const auto lines = static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n'));
         entries_.reserve(static_cast<std::size_t>(static_cast<double>(length) /
-                                                  static_cast<double>(whole.size()) * lines *
-                                                  1.01));
+                                                  static_cast<double>(whole.size()) *
+                                                  static_cast<double>(lines) * 1.01));
+        batch_bytes_ =
+            std::clamp(whole.size() / lines * kBatchLines, kLeastBatchBytes, kMostBatchBytes);
     }
     // In batches of whole lines, so that the entries on their way hold little memory.
     std::size_t begin = 0;
     while (begin < whole.size()) {
-        std::size_t end = std::min(whole.size(), begin + kBatchBytes);
+        std::size_t end = std::min(whole.size(), begin + batch_bytes_);
         end = whole.find('\n', end - 1) + 1;  // the batch ends with a line
         parsed_.clear();
         const bool read = reader_.text(whole.substr(begin, end - begin), parsed_);
         // A bad line keeps the entries before it; nothing after it is taken until the file is
         // replaced.
-        for (const ReadEntry& entry : parsed_) {
-            entries_.append(entry);
-        }
+        entries_.append(parsed_);
         if (!read) {
             error_ = path_.string() + ": " + reader_.error();
             damaged_ = true;

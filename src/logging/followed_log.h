@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ class FollowedLog {
     const ZoneRules* zone_;
     LogLineReader reader_;
     RangeFigures entries_;
-    std::vector<ReadEntry> parsed_;  // a batch's entries, on their way to entries_
+    std::vector<ReadEntry> parsed_;         // a batch's entries, on their way to entries_
+    std::unique_ptr<char[]> buffer_;        // the bytes an update reads
+    std::size_t batch_bytes_ = 256 * 1024;  // the bytes of the lines parsed at once
     bool caught_up_ = false;
     bool damaged_ = false;     // a line that is no entry was read: nothing after it is taken
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line

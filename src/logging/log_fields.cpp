@@ -66,6 +66,28 @@ std::optional<std::int64_t> iso_ms(std::string_view text) {
     return *day + *time + milliseconds;
 }
 
+std::optional<std::int64_t> IsoTimes::ms(std::string_view text) {
+    int milliseconds = 0;
+    if (text.size() < 23 || text[10] != 'T' || text[19] != '.' ||
+        !digits(text, 20, 3, milliseconds)) {
+        return std::nullopt;
+    }
+    if (!known_ || text.compare(0, date_.size(), date_.data(), date_.size()) != 0) {
+        const std::optional<std::int64_t> day = date_ms(text.substr(0, 10));
+        if (!day) {
+            return std::nullopt;
+        }
+        text.copy(date_.data(), date_.size());
+        known_ = true;
+        day_ms_ = *day;
+    }
+    const std::optional<std::int64_t> time = time_of_day_ms(text.substr(11, 8));
+    if (!time) {
+        return std::nullopt;
+    }
+    return day_ms_ + *time + milliseconds;
+}
+
 bool FieldReader::next(std::string_view& field) {
     if (done_) {
         return false;

@@ -35,6 +35,18 @@ class FieldReader {
     bool done_ = false;
 };
 
+// iso_ms for many times in a row: the date of the last one is remembered, since the times of a
+// log share their date for a day at a time. For one reader at a time.
+class IsoTimes {
+  public:
+    std::optional<std::int64_t> ms(std::string_view text);
+
+  private:
+    std::array<char, 10> date_{};
+    bool known_ = false;
+    std::int64_t day_ms_ = 0;
+};
+
 // The lines of a text of whole lines (each ending in LF), one at a time, without their line
 // ends (LF, or CR LF).
 class LineReader {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "common/file_names.h"
-#include "logging/log_fields.h"
 #include "logging/csv_log_records.h"
+#include "logging/log_fields.h"
 #include "logging/log_records.h"
 
 namespace ombrax {

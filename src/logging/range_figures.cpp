@@ -1,5 +1,7 @@
 #include "logging/range_figures.h"
 
+#include "common/in_pieces.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -61,6 +63,44 @@ void RangeFigures::reserve(std::size_t entries) {
     lowest_.reserve(entries);
     highest_.reserve(entries);
     block_sums_.reserve(entries / kBlock + 1);
+}
+
+void RangeFigures::append(std::span<const ReadEntry> entries) {
+    // Runs, summaries and the blocks' sums depend on what came before: those in order; each
+    // entry's own columns on the threads.
+    const std::size_t before = size();
+    for (const ReadEntry& entry : entries) {
+        if (run_starts_.empty() || entry.run != last_run_) {
+            run_starts_.push_back(before + static_cast<std::size_t>(&entry - entries.data()));
+            last_run_ = entry.run;
+        }
+        has_summaries_ = has_summaries_ || entry.summary.has_value();
+    }
+    const std::size_t after = before + entries.size();
+    times_.resize(after);
+    instants_.resize(after);
+    shown_offsets_.resize(after);
+    temperatures_.resize(after);
+    lowest_.resize(after);
+    highest_.resize(after);
+    in_pieces(entries.size(), 16384, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t index = begin; index < end; ++index) {
+            const ReadEntry& entry = entries[index];
+            const std::size_t at = before + index;
+            const std::int64_t instant = entry.instant();
+            times_[at] = entry.time_ms;
+            instants_[at] = instant;
+            shown_offsets_[at] = offset_of(entry.local_time_ms.value_or(entry.time_ms), instant);
+            temperatures_[at] = thousandths(entry.temperature);
+            lowest_[at] = thousandths(entry.lowest());
+            highest_[at] = thousandths(entry.highest());
+        }
+    });
+    for (std::size_t end = (before / kBlock + 1) * kBlock; end <= after; end += kBlock) {
+        const Sums& sums = block_sums_.back();
+        const Sums block = scanned_sums(end - kBlock, end);
+        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
+    }
 }
 
 std::size_t RangeFigures::run_of(std::size_t index) const {

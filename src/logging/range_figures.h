@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ class RangeFigures {
     };
 
     void append(const ReadEntry& entry);
+    // The same for many entries in order, the work shared by several threads.
+    void append(std::span<const ReadEntry> entries);
     // Room for `entries` in all, so that a log read whole is not moved as it grows.
     void reserve(std::size_t entries);
 

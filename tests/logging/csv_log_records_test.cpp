@@ -67,6 +67,72 @@ TEST(CsvLogRecords, AcrossAChangeOfTheClocksUtcRunsOnAndTheLocalOffsetChanges) {
 #endif
 }
 
+// Many lines at once (a text of whole lines, cut into pieces read on several threads): the
+// same entries, runs and line numbers as line by line, and at a bad line in a later piece the
+// same error with every entry before it.
+TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
+    std::string text;
+    std::vector<std::string> lines;
+    for (int index = 0; index < 9000; ++index) {
+        const int seconds = index;
+        LocalTime time{2027, 1, 2, 10 + seconds / 3600, seconds / 60 % 60, seconds % 60, 0, 60};
+        LocalTime start{2027, 1, 2, index < 5000 ? 10 : 12, 0, 0, 0, 60};
+        std::string line = csv_log_records::entry_line(
+            time, static_cast<float>(20 + index % 100 * 0.125), 0x0322, start);
+        line.resize(line.size() - 2);                           // without CR LF
+        lines.push_back(index == 7000 ? std::string() : line);  // an empty line, taken as none
+    }
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    ASSERT_GT(text.size(), 512u * 1024u);  // more than one piece
+
+    const auto one_by_one = [&](std::size_t until, std::vector<ReadEntry>& entries,
+                                std::string& error) {
+        const auto parser = csv_log_records::entry_parser({}, nullptr);
+        for (std::size_t index = 0; index < until; ++index) {
+            if (!parser->parse(lines[index], 2 + index, entries, error)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto same = [](const std::vector<ReadEntry>& got, const std::vector<ReadEntry>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t index = 0; index < got.size(); ++index) {
+            ASSERT_EQ(got[index].time_ms, want[index].time_ms) << index;
+            ASSERT_EQ(got[index].run, want[index].run) << index;
+            ASSERT_EQ(got[index].line, want[index].line) << index;
+            ASSERT_EQ(got[index].temperature, want[index].temperature) << index;
+        }
+    };
+    std::vector<ReadEntry> want;
+    std::string want_error;
+    ASSERT_TRUE(one_by_one(lines.size(), want, want_error));
+    std::vector<ReadEntry> got;
+    std::string error;
+    std::size_t read = 0;
+    const auto parser = csv_log_records::entry_parser({}, nullptr);
+    ASSERT_TRUE(parser->parse_text(text, 2, got, read, error)) << error;
+    EXPECT_EQ(read, lines.size());
+    EXPECT_EQ(parser->runs(), 2u);
+    same(got, want);
+
+    lines[8000] = "2027-01-02T11:00:00.000,damaged";
+    text.clear();
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    want.clear();
+    EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
+    got.clear();
+    const auto damaged = csv_log_records::entry_parser({}, nullptr);
+    EXPECT_FALSE(damaged->parse_text(text, 2, got, read, error));
+    EXPECT_EQ(error, want_error);
+    EXPECT_NE(error.find("line 8002 "), std::string::npos) << error;
+    same(got, want);
+}
+
 }  // namespace
 
 }  // namespace ombrax

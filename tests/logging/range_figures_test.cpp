@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,26 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     EXPECT_EQ(ranges.lower_bound(entries[997].time_ms), 997u);
     EXPECT_EQ(ranges.lower_bound(entries[997].time_ms - 1), 997u);
     EXPECT_EQ(ranges.lower_bound(entries[4999].time_ms + 1), 5000u);
+    // Appended many at a time (as a log is read), in pieces that end inside and on blocks: the
+    // same entries and figures.
+    RangeFigures bulk;
+    std::size_t from = 0;
+    for (const std::size_t count : {1u, 63u, 64u, 1000u, 40000u}) {
+        const std::size_t to = std::min(entries.size(), from + count);
+        bulk.append(std::span<const ReadEntry>(entries).subspan(from, to - from));
+        from = to;
+    }
+    ASSERT_EQ(bulk.size(), entries.size());
+    EXPECT_EQ(bulk.runs(), 2u);
+    EXPECT_EQ(bulk.run_entries(1), ranges.run_entries(1));
+    EXPECT_TRUE(bulk.has_summaries());
+    for (const Range& range : table) {
+        expect_same(bulk.of(range.begin, range.end), ranges.of(range.begin, range.end), range.begin,
+                    range.end);
+    }
+    EXPECT_EQ(bulk.shown_time_ms(4321), ranges.shown_time_ms(4321));
+    EXPECT_DOUBLE_EQ(bulk.highest(999), ranges.highest(999));
+
     // A log that grows: the figures take up the new entries.
     RangeFigures growing;
     for (std::size_t index = 0; index < 300; ++index) {

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
-#include "common/in_pieces.h"
 #include "common/number_text.h"
+#include "common/workers.h"
 #include "logging/log_fields.h"
 
 namespace ombrax {
@@ -33,7 +33,7 @@ struct DecodedLine {
 // A text of whole lines cut at line ends into about as many pieces as there are cores, each
 // large enough to be worth a thread.
 std::vector<std::string_view> pieces_of(std::string_view text) {
-    constexpr std::size_t kSmallestPiece = 256 * 1024;
+    constexpr std::size_t kSmallestPiece = std::size_t{256} * 1024;
     const std::size_t wanted = std::clamp<std::size_t>(
         text.size() / kSmallestPiece, 1, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string_view> pieces;
@@ -120,11 +120,11 @@ class CsvEntryParser final : public LogEntryParser {
     // The text is cut at line ends into pieces read apart on several threads; their runs are
     // then told in order, and their entries put in place on the threads again.
     bool parse_text(std::string_view text, std::size_t first_number,
-                    std::vector<ReadEntry>& entries, std::size_t& lines,
-                    std::string& error) override {
+                    std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
+                    Workers& workers) override {
         const std::vector<std::string_view> pieces = pieces_of(text);
         decoded_.resize(pieces.size());
-        in_pieces(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+        workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
             DateMemory dates;
             for (std::size_t piece = begin; piece < end; ++piece) {
                 std::vector<DecodedLine>& decoded = decoded_[piece];
@@ -165,7 +165,7 @@ class CsvEntryParser final : public LogEntryParser {
             placed[piece + 1] = placed[piece] + taken;
         }
         entries.resize(placed[pieces.size()]);
-        in_pieces(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+        workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t piece = begin; piece < end; ++piece) {
                 std::size_t at = placed[piece];
                 for (const DecodedLine& decoded : decoded_[piece]) {

@@ -17,7 +17,7 @@ constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
 // out, few enough that their entries on the way hold little memory. In bytes, by the length
 // of the log's first lines.
 constexpr std::size_t kBatchLines = 32768;
-constexpr std::size_t kLeastBatchBytes = 256 * 1024;
+constexpr std::size_t kLeastBatchBytes = std::size_t{256} * 1024;
 constexpr std::size_t kMostBatchBytes = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
@@ -102,10 +102,10 @@ FollowedLog::Change FollowedLog::update() {
         std::size_t end = std::min(whole.size(), begin + batch_bytes_);
         end = whole.find('\n', end - 1) + 1;  // the batch ends with a line
         parsed_.clear();
-        const bool read = reader_.text(whole.substr(begin, end - begin), parsed_);
+        const bool read = reader_.text(whole.substr(begin, end - begin), parsed_, workers_);
         // A bad line keeps the entries before it; nothing after it is taken until the file is
         // replaced.
-        entries_.append(parsed_);
+        entries_.append(parsed_, workers_);
         if (!read) {
             error_ = path_.string() + ": " + reader_.error();
             damaged_ = true;

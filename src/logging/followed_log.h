@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/workers.h"
 #include "common/zone_rules.h"
 #include "logging/log_line_reader.h"
 #include "logging/range_figures.h"
@@ -48,9 +49,10 @@ class FollowedLog {
     const ZoneRules* zone_;
     LogLineReader reader_;
     RangeFigures entries_;
-    std::vector<ReadEntry> parsed_;         // a batch's entries, on their way to entries_
-    std::unique_ptr<char[]> buffer_;        // the bytes an update reads
-    std::size_t batch_bytes_ = 256 * 1024;  // the bytes of the lines parsed at once
+    std::vector<ReadEntry> parsed_;   // a batch's entries, on their way to entries_
+    std::unique_ptr<char[]> buffer_;  // the bytes an update reads
+    std::size_t batch_bytes_ = std::size_t{256} * 1024;  // the bytes of the lines parsed at once
+    Workers workers_;                                    // which a large update is read on
     bool caught_up_ = false;
     bool damaged_ = false;     // a line that is no entry was read: nothing after it is taken
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line

@@ -12,7 +12,7 @@ namespace ombrax {
 
 bool LogEntryParser::parse_text(std::string_view text, std::size_t first_number,
                                 std::vector<ReadEntry>& entries, std::size_t& lines,
-                                std::string& error) {
+                                std::string& error, Workers& /*workers*/) {
     lines = 0;
     log_fields::LineReader reader(text);
     std::string_view line;

@@ -14,6 +14,8 @@
 
 namespace ombrax {
 
+class Workers;
+
 // The formats of a log file: the window program's tab-separated text under an ".xls" name
 // (log_records), and the CSV of ombrax-cli (csv_log_records).
 enum class LogFormat { xls, csv };
@@ -70,10 +72,10 @@ class LogEntryParser {
     // Whole lines at once, each ending in LF (or CR LF), numbered from `first_number`: the same
     // entries and the same error as parse() gives them line by line (the entries before a bad
     // line are appended); `lines` tells how many lines `text` held. A format whose lines are
-    // read apart may read them on several threads.
+    // read apart may read them on `workers`.
     virtual bool parse_text(std::string_view text, std::size_t first_number,
-                            std::vector<ReadEntry>& entries, std::size_t& lines,
-                            std::string& error);
+                            std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
+                            Workers& workers);
     // At the end: false, with `error`, when what was read does not add up.
     virtual bool finish(std::string& error) {
         (void)error;

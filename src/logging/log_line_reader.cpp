@@ -26,7 +26,7 @@ bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries)
     return parser_->parse(text, lines_, entries, error) || fail(error);
 }
 
-bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries) {
+bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries, Workers& workers) {
     if (!error_.empty()) {
         return false;
     }
@@ -47,7 +47,7 @@ bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries)
     }
     std::size_t taken = 0;
     std::string error;
-    const bool read = parser_->parse_text(text, lines_ + 1, entries, taken, error);
+    const bool read = parser_->parse_text(text, lines_ + 1, entries, taken, error, workers);
     lines_ += taken;
     return read || fail(error);
 }

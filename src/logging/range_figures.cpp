@@ -1,6 +1,6 @@
 #include "logging/range_figures.h"
 
-#include "common/in_pieces.h"
+#include "common/workers.h"
 
 #include <algorithm>
 #include <bit>
@@ -65,7 +65,7 @@ void RangeFigures::reserve(std::size_t entries) {
     block_sums_.reserve(entries / kBlock + 1);
 }
 
-void RangeFigures::append(std::span<const ReadEntry> entries) {
+void RangeFigures::append(std::span<const ReadEntry> entries, Workers& workers) {
     // Runs, summaries and the blocks' sums depend on what came before: those in order; each
     // entry's own columns on the threads.
     const std::size_t before = size();
@@ -83,7 +83,7 @@ void RangeFigures::append(std::span<const ReadEntry> entries) {
     temperatures_.resize(after);
     lowest_.resize(after);
     highest_.resize(after);
-    in_pieces(entries.size(), 16384, [&](std::size_t begin, std::size_t end) {
+    workers.run(entries.size(), 16384, [&](std::size_t begin, std::size_t end) {
         for (std::size_t index = begin; index < end; ++index) {
             const ReadEntry& entry = entries[index];
             const std::size_t at = before + index;

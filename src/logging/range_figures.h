@@ -11,6 +11,8 @@
 
 namespace ombrax {
 
+class Workers;
+
 // A log's entries kept as the review of a log needs them, and the figures of any range of them,
 // each range in far less than a frame however many entries it holds: the same figures as
 // EntryFigures gathers in a pass (a workbook's), from block sums and block extremes built as the
@@ -32,8 +34,8 @@ class RangeFigures {
     };
 
     void append(const ReadEntry& entry);
-    // The same for many entries in order, the work shared by several threads.
-    void append(std::span<const ReadEntry> entries);
+    // The same for many entries in order, the work shared with `workers`.
+    void append(std::span<const ReadEntry> entries, Workers& workers);
     // Room for `entries` in all, so that a log read whole is not moved as it grows.
     void reserve(std::size_t entries);
 

@@ -22,12 +22,16 @@ std::optional<std::vector<std::string>> RunDatesDialog::ask(
         &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    auto* fields = new QWidget(&dialog);
-    auto* form = new QFormLayout(fields);
+    // The fields scroll, for a log of many runs.
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new QWidget);
+    auto* form = new QFormLayout(scroll->widget());
     std::vector<QDateEdit*> edits;
     edits.reserve(offered.size());
     for (std::size_t run = 0; run < offered.size(); ++run) {
-        auto* edit = new QDateEdit(fields);
+        auto* edit = new QDateEdit(scroll->widget());
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         const QDate date = QDate::fromString(QString::fromStdString(offered[run]), Qt::ISODate);
@@ -35,14 +39,7 @@ std::optional<std::vector<std::string>> RunDatesDialog::ask(
         form->addRow(QStringLiteral("Run &%1").arg(run + 1), edit);
         edits.push_back(edit);
     }
-    if (offered.size() > 6) {
-        auto* scroll = new QScrollArea(&dialog);
-        scroll->setWidget(fields);
-        scroll->setWidgetResizable(true);
-        layout->addWidget(scroll);
-    } else {
-        layout->addWidget(fields);
-    }
+    layout->addWidget(scroll);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

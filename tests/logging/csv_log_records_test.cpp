@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/workers.h"
 #include "tests/logging/log_test_files.h"
 
 namespace ombrax {
@@ -113,7 +114,8 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     std::string error;
     std::size_t read = 0;
     const auto parser = csv_log_records::entry_parser({}, nullptr);
-    ASSERT_TRUE(parser->parse_text(text, 2, got, read, error)) << error;
+    Workers workers;
+    ASSERT_TRUE(parser->parse_text(text, 2, got, read, error, workers)) << error;
     EXPECT_EQ(read, lines.size());
     EXPECT_EQ(parser->runs(), 2u);
     same(got, want);
@@ -127,7 +129,7 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
     got.clear();
     const auto damaged = csv_log_records::entry_parser({}, nullptr);
-    EXPECT_FALSE(damaged->parse_text(text, 2, got, read, error));
+    EXPECT_FALSE(damaged->parse_text(text, 2, got, read, error, workers));
     EXPECT_EQ(error, want_error);
     EXPECT_NE(error.find("line 8002 "), std::string::npos) << error;
     same(got, want);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/workers.h"
 #include "logging/entry_figures.h"
 
 namespace ombrax {
@@ -113,10 +114,11 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     // Appended many at a time (as a log is read), in pieces that end inside and on blocks: the
     // same entries and figures.
     RangeFigures bulk;
+    Workers workers;
     std::size_t from = 0;
     for (const std::size_t count : {1u, 63u, 64u, 1000u, 40000u}) {
         const std::size_t to = std::min(entries.size(), from + count);
-        bulk.append(std::span<const ReadEntry>(entries).subspan(from, to - from));
+        bulk.append(std::span<const ReadEntry>(entries).subspan(from, to - from), workers);
         from = to;
     }
     ASSERT_EQ(bulk.size(), entries.size());

@@ -26,12 +26,14 @@ std::optional<std::vector<std::string>> RunDatesDialog::ask(
     auto* scroll = new QScrollArea(&dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new QWidget);
-    auto* form = new QFormLayout(scroll->widget());
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout;
+    fields->setLayout(form);
+    scroll->setWidget(fields);
     std::vector<QDateEdit*> edits;
     edits.reserve(offered.size());
     for (std::size_t run = 0; run < offered.size(); ++run) {
-        auto* edit = new QDateEdit(scroll->widget());
+        auto* edit = new QDateEdit(fields);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         const QDate date = QDate::fromString(QString::fromStdString(offered[run]), Qt::ISODate);

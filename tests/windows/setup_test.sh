@@ -53,11 +53,12 @@ OMBRAX_SIM_QUIT_AFTER_START=1 WINEQT_QPA_PLATFORM=offscreen timeout 60 \
 [ "$status" -eq 0 ] || fail "offscreen, the installed window program ended with status $status"
 echo "the installed window program started and ended with status 0 (windows and offscreen)"
 
-# The installed log viewer draws a log into a picture and ends.
+# The installed log viewer draws a log into a picture and ends (on the desktop's platform, whose
+# fonts a user sees).
 printf 'time_utc,time_local,temperature_c,register,run\r\n2027-01-02T09:00:00.000,2027-01-02T10:00:00.000+01:00,25.062,0x0322,2027-01-02T09:00:00.000\r\n2027-01-02T09:00:01.000,2027-01-02T10:00:01.000+01:00,25.125,0x0324,2027-01-02T09:00:00.000\r\n' \
     >"$WINEPREFIX/drive_c/log.csv"
 status=0
-WINEQT_QPA_PLATFORM=offscreen timeout 60 "$wine" "$folder/ombrax-view.exe" \
+timeout 60 "$wine" "$folder/ombrax-view.exe" \
     --render 'C:\view.png' 'C:\log.csv' || status=$?
 [ "$status" -eq 0 ] && [ -s "$WINEPREFIX/drive_c/view.png" ] ||
     fail "the installed log viewer did not draw a log (status $status)"

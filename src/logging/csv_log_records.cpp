@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
-#include <thread>
 
 #include "common/number_text.h"
 #include "common/workers.h"
@@ -29,25 +28,6 @@ struct DecodedLine {
     std::string_view run;   // the run column, as the line has it
     std::string_view text;  // the whole line, to name it when it is no entry
 };
-
-// A text of whole lines cut at line ends into about as many pieces as there are cores, each
-// large enough to be worth a thread.
-std::vector<std::string_view> pieces_of(std::string_view text) {
-    constexpr std::size_t kSmallestPiece = std::size_t{256} * 1024;
-    const std::size_t wanted = std::clamp<std::size_t>(
-        text.size() / kSmallestPiece, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0;
-    for (std::size_t piece = 1; piece <= wanted && begin < text.size(); ++piece) {
-        std::size_t end = piece == wanted ? text.size() : text.size() * piece / wanted;
-        end = std::max(end, begin + 1);
-        const std::size_t line_end = text.find('\n', end - 1);
-        end = line_end == std::string_view::npos ? text.size() : line_end + 1;
-        pieces.push_back(text.substr(begin, end - begin));
-        begin = end;
-    }
-    return pieces;
-}
 
 // The dates each column's times were last read with: a reader's own.
 struct DateMemory {
@@ -122,7 +102,7 @@ class CsvEntryParser final : public LogEntryParser {
     bool parse_text(std::string_view text, std::size_t first_number,
                     std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
                     Workers& workers) override {
-        const std::vector<std::string_view> pieces = pieces_of(text);
+        const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
         decoded_.resize(pieces.size());
         workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
             DateMemory dates;

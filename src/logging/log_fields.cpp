@@ -1,5 +1,8 @@
 #include "logging/log_fields.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "common/local_time.h"
 
 namespace ombrax::log_fields {
@@ -100,6 +103,23 @@ bool FieldReader::next(std::string_view& field) {
         start_ = end + 1;
     }
     return true;
+}
+
+std::vector<std::string_view> pieces_of(std::string_view text) {
+    constexpr std::size_t kSmallestPiece = std::size_t{256} * 1024;
+    const std::size_t wanted = std::clamp<std::size_t>(
+        text.size() / kSmallestPiece, 1, std::max(1U, std::thread::hardware_concurrency()));
+    std::vector<std::string_view> pieces;
+    std::size_t begin = 0;
+    for (std::size_t piece = 1; piece <= wanted && begin < text.size(); ++piece) {
+        std::size_t end = piece == wanted ? text.size() : text.size() * piece / wanted;
+        end = std::max(end, begin + 1);
+        const std::size_t line_end = text.find('\n', end - 1);
+        end = line_end == std::string_view::npos ? text.size() : line_end + 1;
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end;
+    }
+    return pieces;
 }
 
 FieldList fields_of(std::string_view line, char separator) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ombrax::log_fields {
 
@@ -72,6 +73,10 @@ class LineReader {
     std::string_view text_;
     std::size_t start_ = 0;
 };
+
+// A text of whole lines cut at line ends into about as many pieces as there are cores, each
+// large enough to be worth a thread (one piece for a short text).
+std::vector<std::string_view> pieces_of(std::string_view text);
 
 // The fields of a line as a list: the first kMost of them kept, and how many there were (a
 // line of more fields is no entry of any format). Read millions of times, so it allocates

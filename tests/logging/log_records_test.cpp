@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "common/workers.h"
+#include "common/zone_rules.h"
 #include "logging/log_line_count.h"
 #include "logging/log_records.h"
 #include "tests/logging/log_test_files.h"
@@ -57,6 +62,92 @@ TEST(LogLineCount, CountsFromAnyStartAndStopsPastOneMillion) {
     EXPECT_FALSE(log_line_count::past_limit(" 1000000"));
     EXPECT_TRUE(log_line_count::past_limit(" 1000001"));
     EXPECT_FALSE(log_line_count::past_limit(""));
+}
+
+// Central European rules around the change back of 2027-10-31 (03:00 summer time is 02:00).
+class ChangeBackAt final : public ZoneRules {
+  public:
+    int offset_minutes_at(std::int64_t utc_ms) const override {
+        return utc_ms < 1'824'944'400'000 ? 120 : 60;
+    }
+};
+
+// Many lines at once (cut into pieces read on several threads): the same entries, days, runs,
+// instants (the hour shown twice too) and line numbers as line by line, and at a bad line in a
+// later piece the same error with every entry before it.
+TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
+    std::vector<std::string> lines;
+    const auto row = [](int seconds, float celsius) {
+        std::string line = log_records::entry_line(
+            {seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, 0}, celsius);
+        line.resize(line.size() - 2);
+        return line;
+    };
+    // From 23:00 on 30 October to 04:20, the hour from 02:00 twice.
+    for (int second = 23 * 3600; second < 27 * 3600; ++second) {
+        lines.push_back(row(second, static_cast<float>(20 + second % 50 * 0.125)));
+    }
+    for (int second = 2 * 3600; second < 4 * 3600 + 1200; ++second) {
+        lines.push_back(row(second, 21.5f));
+    }
+    lines.emplace_back("\r\t\t\tRestart");
+    for (int second = 0; second < 12000; ++second) {
+        lines.push_back(row(9 * 3600 + second, 22.0f));
+    }
+    const auto text_of = [&lines] {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\r\n";
+        }
+        return text;
+    };
+    ASSERT_GT(text_of().size(), 512u * 1024u);
+    const ChangeBackAt zone;
+    const std::vector<std::string> dates{"2027-10-30", "2027-11-02"};
+    const auto one_by_one = [&](std::vector<ReadEntry>& entries, std::string& error) {
+        const auto parser = log_records::entry_parser(dates, &zone);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            if (!parser->parse(lines[index], 2 + index, entries, error)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto same = [](const std::vector<ReadEntry>& got, const std::vector<ReadEntry>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t index = 0; index < got.size(); ++index) {
+            ASSERT_EQ(got[index].time_ms, want[index].time_ms) << index;
+            ASSERT_EQ(got[index].instant_ms, want[index].instant_ms) << index;
+            ASSERT_EQ(got[index].run, want[index].run) << index;
+            ASSERT_EQ(got[index].line, want[index].line) << index;
+            ASSERT_EQ(got[index].temperature, want[index].temperature) << index;
+        }
+    };
+    std::vector<ReadEntry> want;
+    std::string want_error;
+    ASSERT_TRUE(one_by_one(want, want_error)) << want_error;
+    // The hour shown twice: its second pass is an hour later in UTC.
+    EXPECT_EQ(*want[4 * 3600 + 1800].instant_ms - *want[3 * 3600 + 1800].instant_ms, 3'600'000);
+
+    Workers workers;
+    std::vector<ReadEntry> got;
+    std::string error;
+    std::size_t read = 0;
+    const auto parser = log_records::entry_parser(dates, &zone);
+    ASSERT_TRUE(parser->parse_text(text_of(), 2, got, read, error, workers)) << error;
+    EXPECT_EQ(read, lines.size());
+    EXPECT_EQ(parser->runs(), 2u);
+    same(got, want);
+
+    lines[20000] = "12:00\tbroken";
+    want.clear();
+    EXPECT_FALSE(one_by_one(want, want_error));
+    got.clear();
+    const auto damaged = log_records::entry_parser(dates, &zone);
+    EXPECT_FALSE(damaged->parse_text(text_of(), 2, got, read, error, workers));
+    EXPECT_EQ(error, want_error);
+    EXPECT_NE(error.find("line 20002 "), std::string::npos) << error;
+    same(got, want);
 }
 
 }  // namespace

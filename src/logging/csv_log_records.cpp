@@ -164,9 +164,6 @@ class CsvEntryParser final : public LogEntryParser {
     std::size_t runs() const override { return runs_; }
 
   private:
-    // Lines a thread takes at least: fewer are read on the calling thread alone.
-    static constexpr std::size_t kLinesAPiece = 8192;
-
     static bool bad(std::string_view line, std::size_t number, std::string& error) {
         error = "line " + std::to_string(number) +
                 " is not an entry of a CSV log: " + std::string(line.substr(0, 60));

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/number_text.h"
-#include "common/workers.h"
 #include "logging/log_fields.h"
 
 namespace ombrax {
@@ -56,7 +55,6 @@ class TabEntryParser final : public LogEntryParser {
     TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
         : run_dates_(std::move(run_dates)) {
         if (zone != nullptr) {
-            given_zone_ = zone;
             remembered_zone_.emplace(*zone);
             zone_ = &*remembered_zone_;
         }
@@ -69,76 +67,36 @@ class TabEntryParser final : public LogEntryParser {
         log_fields::FieldReader segments(line, '\r');
         std::string_view segment;
         while (segments.next(segment)) {
-            bool later = false;
-            const std::size_t before = entries.size();
-            if (!take(decoded(segment), number, entries, error, later)) {
+            const TabRuns::Segment kind = runs_seen_.take(segment);
+            if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
+                continue;
+            }
+            const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
+            const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
+            if (fields.size() != 2 || !time ||
+                fields[1].find_first_of("0123456789") == std::string_view::npos) {
+                error = "line " + std::to_string(number) +
+                        " is not an entry of a log: " + std::string(segment.substr(0, 40));
                 return false;
             }
-            if (zone_ != nullptr && entries.size() > before) {
-                entries.back().instant_ms = instant_of(*zone_, entries.back().time_ms, later);
+            if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
+                return false;
             }
+            if (last_time_of_day_ms_ && *time < *last_time_of_day_ms_) {
+                step_back(*last_time_of_day_ms_, *time, number);
+            }
+            last_time_of_day_ms_ = *time;
+            ReadEntry entry;
+            entry.time_ms = day_ms_ + *time;
+            if (zone_ != nullptr) {
+                entry.instant_ms = instant_of(*zone_, entry.time_ms, repeated_hour_);
+            }
+            entry.temperature = number_value(fields[1]);
+            entry.run = runs_ - 1;
+            entry.line = number;
+            entries.push_back(entry);
         }
         return true;
-    }
-
-    // The segments are read apart on several threads, taken in order for their days and runs,
-    // and given their instants on the threads again.
-    bool parse_text(std::string_view text, std::size_t first_number,
-                    std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
-                    Workers& workers) override {
-        const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
-        pieces_.resize(pieces.size());
-        workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t piece = begin; piece < end; ++piece) {
-                Piece& read = pieces_[piece];
-                read.segments.clear();
-                read.lines = 0;
-                log_fields::LineReader reader(pieces[piece]);
-                std::string_view line;
-                while (reader.next(line)) {
-                    log_fields::FieldReader segments(line, '\r');
-                    std::string_view segment;
-                    while (segments.next(segment)) {
-                        DecodedSegment& decoded_segment =
-                            read.segments.emplace_back(decoded(segment));
-                        decoded_segment.line = read.lines;
-                    }
-                    ++read.lines;
-                }
-            }
-        });
-        const std::size_t first_entry = entries.size();
-        later_.clear();
-        lines = 0;
-        bool good = true;
-        for (const Piece& piece : pieces_) {
-            for (const DecodedSegment& segment : piece.segments) {
-                bool later = false;
-                const std::size_t before = entries.size();
-                good = take(segment, first_number + lines + segment.line, entries, error, later);
-                if (!good) {
-                    break;
-                }
-                if (entries.size() > before) {
-                    later_.push_back(later ? 1 : 0);
-                }
-            }
-            if (!good) {
-                break;
-            }
-            lines += piece.lines;
-        }
-        if (zone_ != nullptr) {
-            workers.run(
-                entries.size() - first_entry, 16384, [&](std::size_t begin, std::size_t end) {
-                    const RememberedZoneRules zone(*given_zone_);  // one for each thread
-                    for (std::size_t index = begin; index < end; ++index) {
-                        ReadEntry& entry = entries[first_entry + index];
-                        entry.instant_ms = instant_of(zone, entry.time_ms, later_[index] != 0);
-                    }
-                });
-        }
-        return good;
     }
 
     bool finish(std::string& error) override {
@@ -155,72 +113,6 @@ class TabEntryParser final : public LogEntryParser {
     std::vector<std::string> take_warnings() override { return std::exchange(warnings_, {}); }
 
   private:
-    // A segment of a line (between CRs) read apart from the others.
-    struct DecodedSegment {
-        enum class Kind { none, restart, row, bad } kind = Kind::none;
-        std::int64_t time_of_day_ms = 0;
-        double temperature = 0.0;
-        std::size_t line = 0;  // its line, counted within its piece of a text
-        std::string_view text;
-    };
-    struct Piece {
-        std::vector<DecodedSegment> segments;
-        std::size_t lines = 0;
-    };
-
-    static DecodedSegment decoded(std::string_view segment) {
-        DecodedSegment result;
-        result.text = segment;
-        if (segment.empty()) {
-            return result;
-        }
-        if (segment == kRestartRow) {
-            result.kind = DecodedSegment::Kind::restart;
-            return result;
-        }
-        const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
-        const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
-        if (fields.size() != 2 || !time ||
-            fields[1].find_first_of("0123456789") == std::string_view::npos) {
-            result.kind = DecodedSegment::Kind::bad;
-            return result;
-        }
-        result.kind = DecodedSegment::Kind::row;
-        result.time_of_day_ms = *time;
-        result.temperature = number_value(fields[1]);
-        return result;
-    }
-
-    // A segment in its place: the runs it ends or begins, the day of its row. The entry's
-    // instant is the caller's to give: `later` tells whether its hour is shown again.
-    bool take(const DecodedSegment& segment, std::size_t number, std::vector<ReadEntry>& entries,
-              std::string& error, bool& later) {
-        const TabRuns::Segment kind = runs_seen_.take(segment.text);
-        if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
-            return true;
-        }
-        if (segment.kind != DecodedSegment::Kind::row) {
-            error = "line " + std::to_string(number) +
-                    " is not an entry of a log: " + std::string(segment.text.substr(0, 40));
-            return false;
-        }
-        if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
-            return false;
-        }
-        const std::int64_t time = segment.time_of_day_ms;
-        if (last_time_of_day_ms_ && time < *last_time_of_day_ms_) {
-            step_back(*last_time_of_day_ms_, time, number);
-        }
-        last_time_of_day_ms_ = time;
-        ReadEntry& entry = entries.emplace_back();
-        entry.time_ms = day_ms_ + time;
-        entry.temperature = segment.temperature;
-        entry.run = runs_ - 1;
-        entry.line = number;
-        later = repeated_hour_;
-        return true;
-    }
-
     // A time of day earlier than the last: the clocks going back (the zone's rules on the run's
     // day say so), or else midnight. A step back of less than half a day that no change of the
     // clocks explains is told (a clock set back by hand, say), and taken as midnight.
@@ -269,11 +161,8 @@ class TabEntryParser final : public LogEntryParser {
     }
 
     std::vector<std::string> run_dates_;
-    const ZoneRules* given_zone_ = nullptr;
-    std::optional<RememberedZoneRules> remembered_zone_;  // for the lines parsed one by one
+    std::optional<RememberedZoneRules> remembered_zone_;
     const ZoneRules* zone_ = nullptr;
-    std::vector<Piece> pieces_;  // a text's pieces, reused
-    std::vector<char> later_;    // whether each entry of a text falls in an hour shown again
     std::vector<std::string> warnings_;
     bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;

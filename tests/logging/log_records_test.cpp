@@ -72,9 +72,9 @@ class ChangeBackAt final : public ZoneRules {
     }
 };
 
-// Many lines at once (cut into pieces read on several threads): the same entries, days, runs,
-// instants (the hour shown twice too) and line numbers as line by line, and at a bad line in a
-// later piece the same error with every entry before it.
+// Many lines at once, as a log read whole is read: the same entries, days, runs, instants (the
+// hour shown twice too) and line numbers as line by line, and at a bad line far into the text
+// the same error with every entry before it.
 TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
     std::vector<std::string> lines;
     const auto row = [](int seconds, float celsius) {

@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/workers.h"
 #include "logging/log_fields.h"
+#include "logging/range_figures.h"
 
 namespace ombrax {
 
@@ -25,8 +26,7 @@ struct DecodedLine {
     bool empty = false;
     bool good = false;
     ReadEntry entry;
-    std::string_view run;   // the run column, as the line has it
-    std::string_view text;  // the whole line, to name it when it is no entry
+    std::string_view run;  // the run column, as the line has it
 };
 
 // The dates each column's times were last read with: a reader's own.
@@ -97,67 +97,68 @@ class CsvEntryParser final : public LogEntryParser {
         return true;
     }
 
-    // The text is cut at line ends into pieces read apart on several threads; their runs are
-    // then told in order, and their entries put in place on the threads again.
-    bool parse_text(std::string_view text, std::size_t first_number,
-                    std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
-                    Workers& workers) override {
+    // The text is cut at line ends into pieces read apart on several threads, each line kept as
+    // the store keeps it; their runs are then told in order, and the store takes the pieces on
+    // the threads again.
+    bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+                    std::size_t& lines, std::string& error, Workers& workers) override {
         const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
-        decoded_.resize(pieces.size());
+        pieces_.resize(pieces.size());
         workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
             DateMemory dates;
-            for (std::size_t piece = begin; piece < end; ++piece) {
-                std::vector<DecodedLine>& decoded = decoded_[piece];
-                decoded.clear();
-                log_fields::LineReader reader(pieces[piece]);
+            DecodedLine decoded;
+            for (std::size_t index = begin; index < end; ++index) {
+                Piece& piece = pieces_[index];
+                piece.clear();
+                log_fields::LineReader reader(pieces[index]);
                 std::string_view line;
                 while (reader.next(line)) {
-                    DecodedLine& read = decoded.emplace_back();
-                    if (!decode(line, 0, read, dates)) {
-                        read.empty = false;
-                        read.good = false;
-                    }
-                    read.text = line;
-                }
-            }
-        });
-        // In order: each line's number and run, up to a line that is no entry.
-        lines = 0;
-        std::vector<std::size_t> placed(pieces.size() + 1, entries.size());
-        std::optional<std::size_t> bad_number;
-        std::string_view bad_text;
-        for (std::size_t piece = 0; piece < pieces.size() && !bad_number; ++piece) {
-            std::size_t taken = 0;
-            for (DecodedLine& decoded : decoded_[piece]) {
-                const std::size_t number = first_number + lines++;
-                if (decoded.empty) {
-                    continue;
-                }
-                if (!decoded.good || !take_run(decoded)) {
-                    bad_number = number;
-                    bad_text = decoded.text;
-                    decoded.good = false;
-                    break;
-                }
-                decoded.entry.line = number;
-                ++taken;
-            }
-            placed[piece + 1] = placed[piece] + taken;
-        }
-        entries.resize(placed[pieces.size()]);
-        workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t piece = begin; piece < end; ++piece) {
-                std::size_t at = placed[piece];
-                for (const DecodedLine& decoded : decoded_[piece]) {
-                    if (at == placed[piece + 1]) {
-                        break;
+                    const std::size_t at = piece.lines++;
+                    if (!decode(line, 0, decoded, dates)) {
+                        piece.bad_line = at;
+                        piece.bad_text = line;
+                        break;  // nothing after it is taken
                     }
                     if (!decoded.empty) {
-                        entries[at++] = decoded.entry;
+                        piece.entries.push_back(RangeFigures::stored(decoded.entry));
+                        piece.runs.push_back(decoded.run);
+                        piece.line_of.push_back(at);
                     }
                 }
             }
         });
+        // In order: the runs, up to a line that is no entry.
+        lines = 0;
+        std::vector<std::span<const RangeFigures::StoredEntry>> parts;
+        std::optional<std::size_t> bad_number;
+        std::string_view bad_text;
+        for (Piece& piece : pieces_) {
+            std::size_t taken = 0;
+            for (; taken < piece.entries.size(); ++taken) {
+                if (runs_ == 0 || piece.runs[taken] != run_text_) {
+                    if (!log_fields::iso_ms(piece.runs[taken])) {
+                        break;
+                    }
+                    run_text_ = std::string(piece.runs[taken]);
+                    ++runs_;
+                }
+                piece.entries[taken].run = runs_ - 1;
+            }
+            parts.emplace_back(piece.entries.data(), taken);
+            if (taken < piece.entries.size()) {
+                bad_number = first_number + lines + piece.line_of[taken];
+                bad_text = nth_line(pieces[static_cast<std::size_t>(&piece - pieces_.data())],
+                                    piece.line_of[taken]);
+                break;
+            }
+            if (piece.bad_line) {
+                bad_number = first_number + lines + *piece.bad_line;
+                bad_text = piece.bad_text;
+                break;
+            }
+            lines += piece.lines;
+        }
+        store.append(parts, workers);
         return !bad_number || bad(bad_text, *bad_number, error);
     }
 
@@ -196,9 +197,36 @@ class CsvEntryParser final : public LogEntryParser {
     }
 
     std::size_t runs_ = 0;
-    std::string run_text_;                           // the run column of the run under way
-    std::vector<std::vector<DecodedLine>> decoded_;  // a piece's lines, reused
-    DateMemory dates_;                               // for the lines parsed one by one
+    std::string run_text_;  // the run column of the run under way
+    // A piece of a text as its thread read it.
+    struct Piece {
+        std::vector<RangeFigures::StoredEntry> entries;
+        std::vector<std::string_view> runs;  // each entry's run column
+        std::vector<std::size_t> line_of;    // each entry's line, counted within the piece
+        std::size_t lines = 0;
+        std::optional<std::size_t> bad_line;  // a line that is no entry, and its text
+        std::string_view bad_text;
+
+        void clear() {
+            entries.clear();
+            runs.clear();
+            line_of.clear();
+            lines = 0;
+            bad_line.reset();
+            bad_text = {};
+        }
+    };
+
+    static std::string_view nth_line(std::string_view text, std::size_t index) {
+        log_fields::LineReader reader(text);
+        std::string_view line;
+        for (std::size_t at = 0; at <= index && reader.next(line); ++at) {
+        }
+        return line;
+    }
+
+    std::vector<Piece> pieces_;  // a text's pieces, reused
+    DateMemory dates_;           // for the lines parsed one by one
 };
 
 }  // namespace

@@ -96,17 +96,14 @@ FollowedLog::Change FollowedLog::update() {
         batch_bytes_ =
             std::clamp(whole.size() / lines * kBatchLines, kLeastBatchBytes, kMostBatchBytes);
     }
-    // In batches of whole lines, so that the entries on their way hold little memory.
+    // In batches of whole lines, so that what is on its way holds little memory.
     std::size_t begin = 0;
     while (begin < whole.size()) {
         std::size_t end = std::min(whole.size(), begin + batch_bytes_);
         end = whole.find('\n', end - 1) + 1;  // the batch ends with a line
-        parsed_.clear();
-        const bool read = reader_.text(whole.substr(begin, end - begin), parsed_, workers_);
         // A bad line keeps the entries before it; nothing after it is taken until the file is
         // replaced.
-        entries_.append(parsed_, workers_);
-        if (!read) {
+        if (!reader_.store(whole.substr(begin, end - begin), entries_, workers_)) {
             error_ = path_.string() + ": " + reader_.error();
             damaged_ = true;
             return Change::failed;

@@ -49,8 +49,7 @@ class FollowedLog {
     const ZoneRules* zone_;
     LogLineReader reader_;
     RangeFigures entries_;
-    std::vector<ReadEntry> parsed_;   // a batch's entries, on their way to entries_
-    std::unique_ptr<char[]> buffer_;  // the bytes an update reads
+    std::unique_ptr<char[]> buffer_;                     // the bytes an update reads
     std::size_t batch_bytes_ = std::size_t{256} * 1024;  // the bytes of the lines parsed at once
     Workers workers_;                                    // which a large update is read on
     bool caught_up_ = false;

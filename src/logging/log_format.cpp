@@ -7,17 +7,25 @@
 #include "logging/csv_log_records.h"
 #include "logging/log_fields.h"
 #include "logging/log_records.h"
+#include "logging/range_figures.h"
 
 namespace ombrax {
 
-bool LogEntryParser::parse_text(std::string_view text, std::size_t first_number,
-                                std::vector<ReadEntry>& entries, std::size_t& lines,
-                                std::string& error, Workers& /*workers*/) {
+bool LogEntryParser::store_text(std::string_view text, std::size_t first_number,
+                                RangeFigures& store, std::size_t& lines, std::string& error,
+                                Workers& workers) {
+    (void)workers;  // line by line, on this thread
     lines = 0;
+    std::vector<ReadEntry> entries;  // a line's
     log_fields::LineReader reader(text);
     std::string_view line;
     while (reader.next(line)) {
-        if (!parse(line, first_number + lines++, entries, error)) {
+        entries.clear();
+        const bool read = parse(line, first_number + lines++, entries, error);
+        for (const ReadEntry& entry : entries) {
+            store.append(entry);
+        }
+        if (!read) {
             return false;
         }
     }

@@ -14,6 +14,7 @@
 
 namespace ombrax {
 
+class RangeFigures;
 class Workers;
 
 // The formats of a log file: the window program's tab-separated text under an ".xls" name
@@ -69,13 +70,12 @@ class LogEntryParser {
     // `error` naming the line, for a line that is no entry of the format.
     virtual bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                        std::string& error) = 0;
-    // Whole lines at once, each ending in LF (or CR LF), numbered from `first_number`: the same
-    // entries and the same error as parse() gives them line by line (the entries before a bad
-    // line are appended); `lines` tells how many lines `text` held. A format whose lines are
-    // read apart may read them on `workers`.
-    virtual bool parse_text(std::string_view text, std::size_t first_number,
-                            std::vector<ReadEntry>& entries, std::size_t& lines, std::string& error,
-                            Workers& workers);
+    // Whole lines at once, each ending in LF (or CR LF), numbered from `first_number`, into
+    // `store`, as a log read whole is kept: the same entries and the same error as parse() gives
+    // them line by line (those before a bad line are stored); `lines` tells how many lines
+    // `text` held. A format whose lines are read apart may read them on `workers`.
+    virtual bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+                            std::size_t& lines, std::string& error, Workers& workers);
     // At the end: false, with `error`, when what was read does not add up.
     virtual bool finish(std::string& error) {
         (void)error;

@@ -1,5 +1,7 @@
 #include "logging/log_line_reader.h"
 
+#include "logging/range_figures.h"
+
 #include <utility>
 
 namespace ombrax {
@@ -26,7 +28,7 @@ bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries)
     return parser_->parse(text, lines_, entries, error) || fail(error);
 }
 
-bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries, Workers& workers) {
+bool LogLineReader::store(std::string_view text, RangeFigures& store, Workers& workers) {
     if (!error_.empty()) {
         return false;
     }
@@ -37,7 +39,12 @@ bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries,
         if (first.ends_with('\r')) {
             first.remove_suffix(1);
         }
-        if (!line(first, entries)) {
+        std::vector<ReadEntry> entries;
+        const bool read = line(first, entries);
+        for (const ReadEntry& entry : entries) {
+            store.append(entry);
+        }
+        if (!read) {
             return false;
         }
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -47,7 +54,7 @@ bool LogLineReader::text(std::string_view text, std::vector<ReadEntry>& entries,
     }
     std::size_t taken = 0;
     std::string error;
-    const bool read = parser_->parse_text(text, lines_ + 1, entries, taken, error, workers);
+    const bool read = parser_->store_text(text, lines_ + 1, store, taken, error, workers);
     lines_ += taken;
     return read || fail(error);
 }

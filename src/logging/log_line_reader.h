@@ -24,9 +24,9 @@ class LogLineReader {
     // The entries of the next line, appended to `entries`. False at an error (error() says which
     // line); every later line is refused then too.
     bool line(std::string_view text, std::vector<ReadEntry>& entries);
-    // The same for whole lines at once, each ending in LF (a format may read them on
-    // `workers`).
-    bool text(std::string_view text, std::vector<ReadEntry>& entries, Workers& workers);
+    // Whole lines at once, each ending in LF, their entries into `store` (a format may read
+    // them on `workers`).
+    bool store(std::string_view text, RangeFigures& store, Workers& workers);
 
     // The whole log has been fed: false when what was read does not add up (more dates than
     // runs, an empty log).

@@ -35,23 +35,91 @@ std::int32_t offset_of(std::int64_t shown_ms, std::int64_t instant_ms) {
 
 }  // namespace
 
-void RangeFigures::append(const ReadEntry& entry) {
+RangeFigures::StoredEntry RangeFigures::stored(const ReadEntry& entry) {
+    StoredEntry kept;
+    kept.time_ms = entry.time_ms;
+    kept.instant_ms = entry.instant();
+    kept.shown_offset_ms = offset_of(entry.local_time_ms.value_or(entry.time_ms), kept.instant_ms);
+    kept.temperature = thousandths(entry.temperature);
+    kept.lowest = thousandths(entry.lowest());
+    kept.highest = thousandths(entry.highest());
+    kept.run = entry.run;
+    kept.summary = entry.summary.has_value();
+    return kept;
+}
+
+void RangeFigures::append(const StoredEntry& entry) {
     if (run_starts_.empty() || entry.run != last_run_) {
         run_starts_.push_back(instants_.size());
         last_run_ = entry.run;
     }
-    const std::int64_t instant = entry.instant();
     times_.push_back(entry.time_ms);
-    instants_.push_back(instant);
-    shown_offsets_.push_back(offset_of(entry.local_time_ms.value_or(entry.time_ms), instant));
-    temperatures_.push_back(thousandths(entry.temperature));
-    lowest_.push_back(thousandths(entry.lowest()));
-    highest_.push_back(thousandths(entry.highest()));
-    has_summaries_ = has_summaries_ || entry.summary.has_value();
+    instants_.push_back(entry.instant_ms);
+    shown_offsets_.push_back(entry.shown_offset_ms);
+    temperatures_.push_back(entry.temperature);
+    lowest_.push_back(entry.lowest);
+    highest_.push_back(entry.highest);
+    has_summaries_ = has_summaries_ || entry.summary;
     if (instants_.size() % kBlock == 0) {
         const Sums& before = block_sums_.back();
         const Sums block = scanned_sums(instants_.size() - kBlock, instants_.size());
         block_sums_.push_back({before.sum + block.sum, before.squares + block.squares});
+    }
+}
+
+void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, Workers& workers) {
+    // Runs, summaries and the blocks' sums depend on what came before: those in order; each
+    // entry's own columns on the threads, part by part.
+    const std::size_t before = size();
+    std::vector<std::size_t> starts;
+    starts.reserve(parts.size() + 1);
+    std::size_t at = before;
+    for (const std::span<const StoredEntry>& part : parts) {
+        starts.push_back(at);
+        for (const StoredEntry& entry : part) {
+            if (run_starts_.empty() || entry.run != last_run_) {
+                run_starts_.push_back(at);
+                last_run_ = entry.run;
+            }
+            has_summaries_ = has_summaries_ || entry.summary;
+            ++at;
+        }
+    }
+    const std::size_t after = at;
+    times_.resize(after);
+    instants_.resize(after);
+    shown_offsets_.resize(after);
+    temperatures_.resize(after);
+    lowest_.resize(after);
+    highest_.resize(after);
+    const auto put = [this](std::size_t index, const StoredEntry& entry) {
+        times_[index] = entry.time_ms;
+        instants_[index] = entry.instant_ms;
+        shown_offsets_[index] = entry.shown_offset_ms;
+        temperatures_[index] = entry.temperature;
+        lowest_[index] = entry.lowest;
+        highest_[index] = entry.highest;
+    };
+    if (parts.size() == 1) {
+        const std::span<const StoredEntry> part = parts.front();
+        workers.run(part.size(), 16384, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t index = begin; index < end; ++index) {
+                put(before + index, part[index]);
+            }
+        });
+    } else {
+        workers.run(parts.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t part = begin; part < end; ++part) {
+                for (std::size_t index = 0; index < parts[part].size(); ++index) {
+                    put(starts[part] + index, parts[part][index]);
+                }
+            }
+        });
+    }
+    for (std::size_t end = (before / kBlock + 1) * kBlock; end <= after; end += kBlock) {
+        const Sums& sums = block_sums_.back();
+        const Sums block = scanned_sums(end - kBlock, end);
+        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
     }
 }
 
@@ -63,44 +131,6 @@ void RangeFigures::reserve(std::size_t entries) {
     lowest_.reserve(entries);
     highest_.reserve(entries);
     block_sums_.reserve(entries / kBlock + 1);
-}
-
-void RangeFigures::append(std::span<const ReadEntry> entries, Workers& workers) {
-    // Runs, summaries and the blocks' sums depend on what came before: those in order; each
-    // entry's own columns on the threads.
-    const std::size_t before = size();
-    for (const ReadEntry& entry : entries) {
-        if (run_starts_.empty() || entry.run != last_run_) {
-            run_starts_.push_back(before + static_cast<std::size_t>(&entry - entries.data()));
-            last_run_ = entry.run;
-        }
-        has_summaries_ = has_summaries_ || entry.summary.has_value();
-    }
-    const std::size_t after = before + entries.size();
-    times_.resize(after);
-    instants_.resize(after);
-    shown_offsets_.resize(after);
-    temperatures_.resize(after);
-    lowest_.resize(after);
-    highest_.resize(after);
-    workers.run(entries.size(), 16384, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t index = begin; index < end; ++index) {
-            const ReadEntry& entry = entries[index];
-            const std::size_t at = before + index;
-            const std::int64_t instant = entry.instant();
-            times_[at] = entry.time_ms;
-            instants_[at] = instant;
-            shown_offsets_[at] = offset_of(entry.local_time_ms.value_or(entry.time_ms), instant);
-            temperatures_[at] = thousandths(entry.temperature);
-            lowest_[at] = thousandths(entry.lowest());
-            highest_[at] = thousandths(entry.highest());
-        }
-    });
-    for (std::size_t end = (before / kBlock + 1) * kBlock; end <= after; end += kBlock) {
-        const Sums& sums = block_sums_.back();
-        const Sums block = scanned_sums(end - kBlock, end);
-        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
-    }
 }
 
 std::size_t RangeFigures::run_of(std::size_t index) const {

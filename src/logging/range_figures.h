@@ -33,9 +33,23 @@ class RangeFigures {
         double highest_temperature = 0.0;
     };
 
-    void append(const ReadEntry& entry);
-    // The same for many entries in order, the work shared with `workers`.
-    void append(std::span<const ReadEntry> entries, Workers& workers);
+    // An entry as the store keeps it: made from a ReadEntry by stored(), where it is read.
+    struct StoredEntry {
+        std::int64_t time_ms = 0;
+        std::int64_t instant_ms = 0;
+        std::int32_t shown_offset_ms = 0;  // the time its row shows, less its instant
+        std::int32_t temperature = 0;      // thousandths
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+        std::size_t run = 0;
+        bool summary = false;
+    };
+    static StoredEntry stored(const ReadEntry& entry);
+
+    void append(const ReadEntry& entry) { append(stored(entry)); }
+    void append(const StoredEntry& entry);
+    // Many entries in order: the parts one after the other, the work shared with `workers`.
+    void append(std::span<const std::span<const StoredEntry>> parts, Workers& workers);
     // Room for `entries` in all, so that a log read whole is not moved as it grows.
     void reserve(std::size_t entries);
 

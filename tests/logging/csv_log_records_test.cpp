@@ -9,6 +9,7 @@
 
 #include "common/workers.h"
 #include "tests/logging/log_test_files.h"
+#include "tests/logging/stored_entries.h"
 
 namespace ombrax {
 
@@ -98,27 +99,18 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
         }
         return true;
     };
-    const auto same = [](const std::vector<ReadEntry>& got, const std::vector<ReadEntry>& want) {
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t index = 0; index < got.size(); ++index) {
-            ASSERT_EQ(got[index].time_ms, want[index].time_ms) << index;
-            ASSERT_EQ(got[index].run, want[index].run) << index;
-            ASSERT_EQ(got[index].line, want[index].line) << index;
-            ASSERT_EQ(got[index].temperature, want[index].temperature) << index;
-        }
-    };
     std::vector<ReadEntry> want;
     std::string want_error;
     ASSERT_TRUE(one_by_one(lines.size(), want, want_error));
-    std::vector<ReadEntry> got;
+    RangeFigures got;
     std::string error;
     std::size_t read = 0;
     const auto parser = csv_log_records::entry_parser({}, nullptr);
     Workers workers;
-    ASSERT_TRUE(parser->parse_text(text, 2, got, read, error, workers)) << error;
+    ASSERT_TRUE(parser->store_text(text, 2, got, read, error, workers)) << error;
     EXPECT_EQ(read, lines.size());
     EXPECT_EQ(parser->runs(), 2u);
-    same(got, want);
+    expect_stored(got, want);
 
     lines[8000] = "2027-01-02T11:00:00.000,damaged";
     text.clear();
@@ -127,12 +119,28 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     }
     want.clear();
     EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
-    got.clear();
+    got = RangeFigures();
     const auto damaged = csv_log_records::entry_parser({}, nullptr);
-    EXPECT_FALSE(damaged->parse_text(text, 2, got, read, error, workers));
+    EXPECT_FALSE(damaged->store_text(text, 2, got, read, error, workers));
     EXPECT_EQ(error, want_error);
     EXPECT_NE(error.find("line 8002 "), std::string::npos) << error;
-    same(got, want);
+    expect_stored(got, want);
+
+    // A line whose run column is no time, where the run would change.
+    lines[8000] = lines[7999];
+    lines[8500] = lines[8499].substr(0, lines[8499].rfind(',')) + ",not a time";
+    text.clear();
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    want.clear();
+    EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
+    got = RangeFigures();
+    const auto bad_run = csv_log_records::entry_parser({}, nullptr);
+    EXPECT_FALSE(bad_run->store_text(text, 2, got, read, error, workers));
+    EXPECT_EQ(error, want_error);
+    EXPECT_NE(error.find("line 8502 "), std::string::npos) << error;
+    expect_stored(got, want);
 }
 
 }  // namespace

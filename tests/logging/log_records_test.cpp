@@ -8,6 +8,7 @@
 #include "logging/log_line_count.h"
 #include "logging/log_records.h"
 #include "tests/logging/log_test_files.h"
+#include "tests/logging/stored_entries.h"
 
 namespace ombrax {
 
@@ -113,16 +114,6 @@ TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
         }
         return true;
     };
-    const auto same = [](const std::vector<ReadEntry>& got, const std::vector<ReadEntry>& want) {
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t index = 0; index < got.size(); ++index) {
-            ASSERT_EQ(got[index].time_ms, want[index].time_ms) << index;
-            ASSERT_EQ(got[index].instant_ms, want[index].instant_ms) << index;
-            ASSERT_EQ(got[index].run, want[index].run) << index;
-            ASSERT_EQ(got[index].line, want[index].line) << index;
-            ASSERT_EQ(got[index].temperature, want[index].temperature) << index;
-        }
-    };
     std::vector<ReadEntry> want;
     std::string want_error;
     ASSERT_TRUE(one_by_one(want, want_error)) << want_error;
@@ -130,24 +121,24 @@ TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
     EXPECT_EQ(*want[4 * 3600 + 1800].instant_ms - *want[3 * 3600 + 1800].instant_ms, 3'600'000);
 
     Workers workers;
-    std::vector<ReadEntry> got;
+    RangeFigures got;
     std::string error;
     std::size_t read = 0;
     const auto parser = log_records::entry_parser(dates, &zone);
-    ASSERT_TRUE(parser->parse_text(text_of(), 2, got, read, error, workers)) << error;
+    ASSERT_TRUE(parser->store_text(text_of(), 2, got, read, error, workers)) << error;
     EXPECT_EQ(read, lines.size());
     EXPECT_EQ(parser->runs(), 2u);
-    same(got, want);
+    expect_stored(got, want);
 
     lines[20000] = "12:00\tbroken";
     want.clear();
     EXPECT_FALSE(one_by_one(want, want_error));
-    got.clear();
+    got = RangeFigures();
     const auto damaged = log_records::entry_parser(dates, &zone);
-    EXPECT_FALSE(damaged->parse_text(text_of(), 2, got, read, error, workers));
+    EXPECT_FALSE(damaged->store_text(text_of(), 2, got, read, error, workers));
     EXPECT_EQ(error, want_error);
     EXPECT_NE(error.find("line 20002 "), std::string::npos) << error;
-    same(got, want);
+    expect_stored(got, want);
 }
 
 }  // namespace

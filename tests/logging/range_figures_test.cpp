@@ -111,16 +111,20 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     EXPECT_EQ(ranges.lower_bound(entries[997].time_ms), 997u);
     EXPECT_EQ(ranges.lower_bound(entries[997].time_ms - 1), 997u);
     EXPECT_EQ(ranges.lower_bound(entries[4999].time_ms + 1), 5000u);
-    // Appended many at a time (as a log is read), in pieces that end inside and on blocks: the
-    // same entries and figures.
+    // Stored many at a time (as a log is read whole), in parts that end inside and on blocks,
+    // then in one long part: the same entries and figures.
+    std::vector<RangeFigures::StoredEntry> stored;
+    for (const ReadEntry& entry : entries) {
+        stored.push_back(RangeFigures::stored(entry));
+    }
+    const std::span<const RangeFigures::StoredEntry> all(stored);
+    const std::vector<std::span<const RangeFigures::StoredEntry>> parts{
+        all.subspan(0, 1), all.subspan(1, 63), all.subspan(64, 64), all.subspan(128, 1000)};
+    const std::span<const RangeFigures::StoredEntry> rest = all.subspan(1128);
     RangeFigures bulk;
     Workers workers;
-    std::size_t from = 0;
-    for (const std::size_t count : {1u, 63u, 64u, 1000u, 40000u}) {
-        const std::size_t to = std::min(entries.size(), from + count);
-        bulk.append(std::span<const ReadEntry>(entries).subspan(from, to - from), workers);
-        from = to;
-    }
+    bulk.append(parts, workers);
+    bulk.append(std::span<const std::span<const RangeFigures::StoredEntry>>(&rest, 1), workers);
     ASSERT_EQ(bulk.size(), entries.size());
     EXPECT_EQ(bulk.runs(), 2u);
     EXPECT_EQ(bulk.run_entries(1), ranges.run_entries(1));

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/workers.h"
 #include "logging/log_fields.h"
+#include "logging/range_figures.h"
 
 namespace ombrax {
 
@@ -35,11 +37,18 @@ class TabRuns {
   public:
     enum class Segment { none, restart, first_row, row };
 
-    Segment take(std::string_view segment) {
-        if (segment.empty()) {
+    // What a segment is, apart from the segments before it.
+    enum class Kind : std::uint8_t { empty, restart, row };
+    static Kind kind_of(std::string_view segment) {
+        return segment.empty() ? Kind::empty : (segment == kRestartRow ? Kind::restart : Kind::row);
+    }
+
+    Segment take(std::string_view segment) { return take(kind_of(segment)); }
+    Segment take(Kind kind) {
+        if (kind == Kind::empty) {
             return Segment::none;
         }
-        if (segment == kRestartRow) {
+        if (kind == Kind::restart) {
             open_ = false;
             return Segment::restart;
         }
@@ -55,6 +64,7 @@ class TabEntryParser final : public LogEntryParser {
     TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
         : run_dates_(std::move(run_dates)) {
         if (zone != nullptr) {
+            given_zone_ = zone;
             remembered_zone_.emplace(*zone);
             zone_ = &*remembered_zone_;
         }
@@ -71,10 +81,9 @@ class TabEntryParser final : public LogEntryParser {
             if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
                 continue;
             }
-            const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
-            const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
-            if (fields.size() != 2 || !time ||
-                fields[1].find_first_of("0123456789") == std::string_view::npos) {
+            std::int64_t time = 0;
+            double temperature = 0.0;
+            if (!row_of(segment, time, temperature)) {
                 error = "line " + std::to_string(number) +
                         " is not an entry of a log: " + std::string(segment.substr(0, 40));
                 return false;
@@ -82,21 +91,79 @@ class TabEntryParser final : public LogEntryParser {
             if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
                 return false;
             }
-            if (last_time_of_day_ms_ && *time < *last_time_of_day_ms_) {
-                step_back(*last_time_of_day_ms_, *time, number);
-            }
-            last_time_of_day_ms_ = *time;
+            const Dated row = dated(time, temperature, number);
             ReadEntry entry;
-            entry.time_ms = day_ms_ + *time;
+            entry.time_ms = row.time_ms;
             if (zone_ != nullptr) {
-                entry.instant_ms = instant_of(*zone_, entry.time_ms, repeated_hour_);
+                entry.instant_ms = instant_of(*zone_, row.time_ms, row.later);
             }
-            entry.temperature = number_value(fields[1]);
-            entry.run = runs_ - 1;
+            entry.temperature = row.temperature;
+            entry.run = row.run;
             entry.line = number;
             entries.push_back(entry);
         }
         return true;
+    }
+
+    // The segments are read apart on several threads; their days and runs are told in order;
+    // their instants are found, and the store takes them, on the threads again.
+    bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+                    std::size_t& lines, std::string& error, Workers& workers) override {
+        const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
+        pieces_.resize(pieces.size());
+        workers.run(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t index = begin; index < end; ++index) {
+                read_piece(pieces[index], pieces_[index]);
+            }
+        });
+        lines = 0;
+        dated_.clear();
+        bool good = true;
+        for (const Piece& piece : pieces_) {
+            for (const ReadSegment& segment : piece.segments) {
+                const std::size_t number = first_number + lines + segment.line;
+                const TabRuns::Segment kind = runs_seen_.take(segment.kind);
+                if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
+                    continue;
+                }
+                if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
+                    good = false;
+                    break;
+                }
+                dated_.push_back(dated(segment.time_of_day_ms, segment.temperature, number));
+            }
+            if (good && piece.bad_line) {
+                error = "line " + std::to_string(first_number + lines + *piece.bad_line) +
+                        " is not an entry of a log: " + std::string(piece.bad_text.substr(0, 40));
+                good = false;
+            }
+            if (!good) {
+                break;
+            }
+            lines += piece.lines;
+        }
+        stored_.resize(dated_.size());
+        workers.run(dated_.size(), 16384, [&](std::size_t begin, std::size_t end) {
+            std::optional<RememberedZoneRules> zone;  // one for each thread
+            if (given_zone_ != nullptr) {
+                zone.emplace(*given_zone_);
+            }
+            for (std::size_t index = begin; index < end; ++index) {
+                const Dated& row = dated_[index];
+                ReadEntry entry;
+                entry.time_ms = row.time_ms;
+                entry.temperature = row.temperature;
+                entry.run = row.run;
+                if (zone) {
+                    entry.instant_ms = instant_of(*zone, row.time_ms, row.later);
+                }
+                stored_[index] = RangeFigures::stored(entry);
+            }
+        });
+        const std::span<const RangeFigures::StoredEntry> part(stored_);
+        store.append(std::span<const std::span<const RangeFigures::StoredEntry>>(&part, 1),
+                     workers);
+        return good;
     }
 
     bool finish(std::string& error) override {
@@ -113,6 +180,77 @@ class TabEntryParser final : public LogEntryParser {
     std::vector<std::string> take_warnings() override { return std::exchange(warnings_, {}); }
 
   private:
+    // A segment of a line (between CRs) as its thread read it.
+    struct ReadSegment {
+        TabRuns::Kind kind = TabRuns::Kind::empty;
+        std::int32_t time_of_day_ms = 0;
+        double temperature = 0.0;
+        std::size_t line = 0;  // counted within its piece
+    };
+    // A piece of a text: its segments up to the first that is no entry.
+    struct Piece {
+        std::vector<ReadSegment> segments;
+        std::size_t lines = 0;
+        std::optional<std::size_t> bad_line;
+        std::string_view bad_text;
+    };
+    // A row given its day and run: all but its instant.
+    struct Dated {
+        std::int64_t time_ms = 0;
+        double temperature = 0.0;
+        std::size_t run = 0;
+        bool later = false;  // in the hour shown again after a change of the clocks back
+    };
+
+    // A row's time of day and temperature; none for a segment that is no row.
+    static bool row_of(std::string_view segment, std::int64_t& time_of_day_ms,
+                       double& temperature) {
+        const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
+        const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
+        if (fields.size() != 2 || !time ||
+            fields[1].find_first_of("0123456789") == std::string_view::npos) {
+            return false;
+        }
+        time_of_day_ms = *time;
+        temperature = number_value(fields[1]);
+        return true;
+    }
+
+    static void read_piece(std::string_view text, Piece& piece) {
+        piece.segments.clear();
+        piece.lines = 0;
+        piece.bad_line.reset();
+        log_fields::LineReader reader(text);
+        std::string_view line;
+        while (reader.next(line)) {
+            const std::size_t at = piece.lines++;
+            log_fields::FieldReader segments(line, '\r');
+            std::string_view segment;
+            while (segments.next(segment)) {
+                ReadSegment read;
+                read.kind = TabRuns::kind_of(segment);
+                read.line = at;
+                std::int64_t time = 0;
+                if (read.kind == TabRuns::Kind::row && !row_of(segment, time, read.temperature)) {
+                    piece.bad_line = at;
+                    piece.bad_text = segment;
+                    return;  // nothing after it is taken
+                }
+                read.time_of_day_ms = static_cast<std::int32_t>(time);
+                piece.segments.push_back(read);
+            }
+        }
+    }
+
+    // A row in its place after the rows before it: its day (midnight, or the hour shown again).
+    Dated dated(std::int64_t time, double temperature, std::size_t number) {
+        if (last_time_of_day_ms_ && time < *last_time_of_day_ms_) {
+            step_back(*last_time_of_day_ms_, time, number);
+        }
+        last_time_of_day_ms_ = time;
+        return {day_ms_ + time, temperature, runs_ - 1, repeated_hour_};
+    }
+
     // A time of day earlier than the last: the clocks going back (the zone's rules on the run's
     // day say so), or else midnight. A step back of less than half a day that no change of the
     // clocks explains is told (a clock set back by hand, say), and taken as midnight.
@@ -161,8 +299,12 @@ class TabEntryParser final : public LogEntryParser {
     }
 
     std::vector<std::string> run_dates_;
-    std::optional<RememberedZoneRules> remembered_zone_;
+    const ZoneRules* given_zone_ = nullptr;
+    std::optional<RememberedZoneRules> remembered_zone_;  // for the lines parsed one by one
     const ZoneRules* zone_ = nullptr;
+    std::vector<Piece> pieces_;  // a text's, reused
+    std::vector<Dated> dated_;
+    std::vector<RangeFigures::StoredEntry> stored_;
     std::vector<std::string> warnings_;
     bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;

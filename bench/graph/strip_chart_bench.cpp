@@ -1,7 +1,6 @@
 // The chart's costs: painting with the whole history in view, whatever its length, and
 // appending a point with its summary update.
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QImage>
 
 #include <chrono>
@@ -171,15 +170,3 @@ void BM_DayOfHistoryMemory(benchmark::State& state) {
 BENCHMARK(BM_DayOfHistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

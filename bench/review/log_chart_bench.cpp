@@ -2,7 +2,6 @@
 // entries (each column draws its entries' extremes from the log's blocks, so the ratio is the
 // figure: near 1); and the figures of a stretch in view as the panel asks for them.
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QImage>
 
 #include <cmath>
@@ -71,12 +70,3 @@ void FiguresInView(benchmark::State& state) {
 BENCHMARK(FiguresInView)->Arg(2'000'000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

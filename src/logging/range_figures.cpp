@@ -48,23 +48,46 @@ RangeFigures::StoredEntry RangeFigures::stored(const ReadEntry& entry) {
     return kept;
 }
 
-void RangeFigures::append(const StoredEntry& entry) {
+void RangeFigures::take_in_order(const StoredEntry& entry, std::size_t index) {
     if (run_starts_.empty() || entry.run != last_run_) {
-        run_starts_.push_back(instants_.size());
+        run_starts_.push_back(index);
         last_run_ = entry.run;
     }
-    times_.push_back(entry.time_ms);
-    instants_.push_back(entry.instant_ms);
-    shown_offsets_.push_back(entry.shown_offset_ms);
-    temperatures_.push_back(entry.temperature);
-    lowest_.push_back(entry.lowest);
-    highest_.push_back(entry.highest);
     has_summaries_ = has_summaries_ || entry.summary;
-    if (instants_.size() % kBlock == 0) {
-        const Sums& before = block_sums_.back();
-        const Sums block = scanned_sums(instants_.size() - kBlock, instants_.size());
-        block_sums_.push_back({before.sum + block.sum, before.squares + block.squares});
+}
+
+void RangeFigures::resize_columns(std::size_t entries) {
+    times_.resize(entries);
+    instants_.resize(entries);
+    shown_offsets_.resize(entries);
+    temperatures_.resize(entries);
+    lowest_.resize(entries);
+    highest_.resize(entries);
+}
+
+void RangeFigures::put(std::size_t index, const StoredEntry& entry) {
+    times_[index] = entry.time_ms;
+    instants_[index] = entry.instant_ms;
+    shown_offsets_[index] = entry.shown_offset_ms;
+    temperatures_[index] = entry.temperature;
+    lowest_[index] = entry.lowest;
+    highest_[index] = entry.highest;
+}
+
+void RangeFigures::sum_blocks_since(std::size_t before) {
+    for (std::size_t end = (before / kBlock + 1) * kBlock; end <= size(); end += kBlock) {
+        const Sums& sums = block_sums_.back();
+        const Sums block = scanned_sums(end - kBlock, end);
+        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
     }
+}
+
+void RangeFigures::append(const StoredEntry& entry) {
+    const std::size_t before = size();
+    take_in_order(entry, before);
+    resize_columns(before + 1);
+    put(before, entry);
+    sum_blocks_since(before);
 }
 
 void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, Workers& workers) {
@@ -72,34 +95,15 @@ void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, W
     // entry's own columns on the threads, part by part.
     const std::size_t before = size();
     std::vector<std::size_t> starts;
-    starts.reserve(parts.size() + 1);
+    starts.reserve(parts.size());
     std::size_t at = before;
     for (const std::span<const StoredEntry>& part : parts) {
         starts.push_back(at);
         for (const StoredEntry& entry : part) {
-            if (run_starts_.empty() || entry.run != last_run_) {
-                run_starts_.push_back(at);
-                last_run_ = entry.run;
-            }
-            has_summaries_ = has_summaries_ || entry.summary;
-            ++at;
+            take_in_order(entry, at++);
         }
     }
-    const std::size_t after = at;
-    times_.resize(after);
-    instants_.resize(after);
-    shown_offsets_.resize(after);
-    temperatures_.resize(after);
-    lowest_.resize(after);
-    highest_.resize(after);
-    const auto put = [this](std::size_t index, const StoredEntry& entry) {
-        times_[index] = entry.time_ms;
-        instants_[index] = entry.instant_ms;
-        shown_offsets_[index] = entry.shown_offset_ms;
-        temperatures_[index] = entry.temperature;
-        lowest_[index] = entry.lowest;
-        highest_[index] = entry.highest;
-    };
+    resize_columns(at);
     if (parts.size() == 1) {
         const std::span<const StoredEntry> part = parts.front();
         workers.run(part.size(), 16384, [&](std::size_t begin, std::size_t end) {
@@ -116,11 +120,7 @@ void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, W
             }
         });
     }
-    for (std::size_t end = (before / kBlock + 1) * kBlock; end <= after; end += kBlock) {
-        const Sums& sums = block_sums_.back();
-        const Sums block = scanned_sums(end - kBlock, end);
-        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
-    }
+    sum_blocks_since(before);
 }
 
 void RangeFigures::reserve(std::size_t entries) {

@@ -105,6 +105,13 @@ class RangeFigures {
     static double celsius(std::int32_t thousandths) {
         return static_cast<double>(thousandths) / 1000.0;
     }
+    // Appending: what depends on the entries before (runs, summaries, the blocks' sums), and
+    // each entry's own columns.
+    void take_in_order(const StoredEntry& entry, std::size_t index);
+    void resize_columns(std::size_t entries);
+    void put(std::size_t index, const StoredEntry& entry);
+    void sum_blocks_since(std::size_t before);
+
     static Block combined(const Block& a, const Block& b);
     std::size_t built_blocks() const;
     void build_levels() const;

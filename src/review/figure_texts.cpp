@@ -83,17 +83,22 @@ std::string moment_text(std::int64_t shown_ms) {
 
 std::vector<FigureLine> figure_lines(const EntryFigures& figures) {
     if (figures.entries == 0) {
-        return {{"Entries", "0"}};
+        return {{kFigureCaptions[0], "0"}};
     }
-    return {
-        {"Entries", std::to_string(figures.entries)},
-        {"Minimum", temperature_text(figures.minimum) + " °C"},
-        {"Maximum", temperature_text(figures.maximum) + " °C"},
-        {"Mean", temperature_text(figures.mean) + " °C"},
-        {"Standard deviation", temperature_text(figures.standard_deviation()) + " °C"},
-        {"Peak-to-peak", temperature_text(figures.maximum - figures.minimum) + " °C"},
-        {"Largest gap", figures.entries > 1 ? duration_text(figures.largest_gap_ms) : "none"},
+    const std::array<std::string, kFigureCaptions.size()> values{
+        std::to_string(figures.entries),
+        temperature_text(figures.minimum) + " °C",
+        temperature_text(figures.maximum) + " °C",
+        temperature_text(figures.mean) + " °C",
+        temperature_text(figures.standard_deviation()) + " °C",
+        temperature_text(figures.maximum - figures.minimum) + " °C",
+        figures.entries > 1 ? duration_text(figures.largest_gap_ms) : "none",
     };
+    std::vector<FigureLine> lines;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        lines.push_back({kFigureCaptions[index], values[index]});
+    }
+    return lines;
 }
 
 }  // namespace ombrax::figure_texts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct FigureLine {
     std::string caption;
     std::string value;
 };
+// The captions, in the order of the lines; a stretch without entries has only the first.
+inline constexpr std::array<const char*, 7> kFigureCaptions{
+    "Entries", "Minimum", "Maximum", "Mean", "Standard deviation", "Peak-to-peak", "Largest gap"};
 std::vector<FigureLine> figure_lines(const EntryFigures& figures);
 
 }  // namespace figure_texts

@@ -312,15 +312,16 @@ void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t f
     }
 }
 
+int LogChart::column_of_entry(std::size_t entry) const {
+    return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
+}
+
 void LogChart::paint_between_cursors(QPainter& painter, const QRect& plot) {
     const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
     const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
     if (!a || !b) {
         return;
     }
-    const auto column_of_entry = [this](std::size_t entry) {
-        return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
-    };
     const int from = column_of_entry(std::min(*a, *b));
     const int to = column_of_entry(std::max(*a, *b));
     painter.fillRect(QRect(QPoint(from, plot.top() + 1), QPoint(to, plot.bottom() - 1)),
@@ -328,9 +329,6 @@ void LogChart::paint_between_cursors(QPainter& painter, const QRect& plot) {
 }
 
 void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
-    const auto column_of_entry = [this](std::size_t entry) {
-        return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
-    };
     const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);
     const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
     painter.setClipping(false);

@@ -65,6 +65,7 @@ class LogChart : public QWidget {
     void paint_entries(QPainter& painter, const QRect& plot);
     void paint_columns(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
     void paint_points(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
+    int column_of_entry(std::size_t entry) const;
     void paint_between_cursors(QPainter& painter, const QRect& plot);
     void paint_marks(QPainter& painter, const QRect& plot);
     void step_pointer(long steps);

@@ -104,10 +104,12 @@ std::int64_t LogReview::usual_step(std::size_t run) const {
         usual_steps_.resize(entries_.runs());
     }
     UsualStep& usual = usual_steps_[run];
-    if (usual.steps >= kStepsForUsual) {
+    const auto [first, end] = entries_.run_entries(run);
+    // Taken again only while the run is short and has grown since (a paint asks per column).
+    if (usual.steps >= kStepsForUsual || usual.end == end) {
         return usual.step_ms;
     }
-    const auto [first, end] = entries_.run_entries(run);
+    usual.end = end;
     std::vector<std::int64_t> steps;
     for (std::size_t index = first; index + 1 < end && steps.size() < kStepsForUsual; ++index) {
         const std::int64_t step = instant(index + 1) - instant(index);

@@ -87,6 +87,7 @@ class LogReview {
     const RangeFigures& entries_;
     struct UsualStep {
         std::size_t steps = 0;  // the steps it was taken from
+        std::size_t end = 0;    // the run's end then
         std::int64_t step_ms = 0;
     };
     mutable std::vector<UsualStep> usual_steps_;

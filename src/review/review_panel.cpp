@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 
+#include <array>
+
 #include "review/figure_texts.h"
 
 namespace ombrax {
@@ -17,8 +19,9 @@ std::string entry_text(const RangeFigures& entries, std::size_t entry) {
            figure_texts::temperature_text(entries.temperature(entry)) + " °C";
 }
 
-const char* const kFigureCaptions[] = {
-    "Entries", "Minimum", "Maximum", "Mean", "Standard deviation", "Peak-to-peak", "Largest gap"};
+// The readings' rows, in the order of ReviewPanel::Reading.
+constexpr std::array<const char*, 6> kReadingCaptions{"Crosshair",  "A",           "B",
+                                                      "Δt (B − A)", "Δ°C (B − A)", "Rate"};
 
 }  // namespace
 
@@ -27,17 +30,16 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setHorizontalSpacing(12);
     layout->setVerticalSpacing(2);
-    for (const char* caption : {"Crosshair", "A", "B", "Δt (B − A)", "Δ°C (B − A)", "Rate"}) {
-        add_row(QString::fromUtf8(caption));
+    for (std::size_t reading = 0; reading < kReadingCaptions.size(); ++reading) {
+        readings_[reading] = add_row(QString::fromUtf8(kReadingCaptions[reading]));
     }
     figures_heading_ = new QLabel(this);
     QFont bold = figures_heading_->font();
     bold.setBold(true);
     figures_heading_->setFont(bold);
     layout->addWidget(figures_heading_, layout->rowCount(), 0, 1, 2);
-    for (const char* caption : kFigureCaptions) {
-        QLabel* value = add_row(QString::fromUtf8(caption));
-        figure_rows_.push_back({QString::fromUtf8(caption), value});
+    for (const char* caption : figure_texts::kFigureCaptions) {
+        figure_values_.push_back(add_row(QString::fromUtf8(caption)));
     }
     layout->setRowStretch(layout->rowCount(), 1);
     layout->setColumnStretch(1, 1);
@@ -67,36 +69,30 @@ QString ReviewPanel::value_of(const QString& caption) const {
 
 void ReviewPanel::show_values(const RangeFigures& entries, const LogReview& review,
                               std::optional<std::size_t> pointed) {
-    const auto set = [this](const char* caption, const std::string& text) {
-        for (Row& row : rows_) {
-            if (row.caption == QString::fromUtf8(caption)) {
-                row.value->setText(qt_text(text));
-            }
-        }
+    const auto set = [this](Reading reading, const std::string& text) {
+        readings_[static_cast<std::size_t>(reading)]->setText(qt_text(text));
     };
-    set("Crosshair", pointed && *pointed < entries.size() ? entry_text(entries, *pointed) : "—");
+    set(Reading::crosshair,
+        pointed && *pointed < entries.size() ? entry_text(entries, *pointed) : "—");
     const std::optional<std::size_t> a = review.cursor(LogReview::Cursor::a);
     const std::optional<std::size_t> b = review.cursor(LogReview::Cursor::b);
-    set("A", a ? entry_text(entries, *a) : "— (click, or A)");
-    set("B", b ? entry_text(entries, *b) : "— (right click, or B)");
+    set(Reading::a, a ? entry_text(entries, *a) : "— (click, or A)");
+    set(Reading::b, b ? entry_text(entries, *b) : "— (right click, or B)");
     const std::optional<LogReview::Difference> difference = review.difference();
-    set("Δt (B − A)", difference ? figure_texts::duration_text(difference->time_ms) : "—");
-    set("Δ°C (B − A)",
+    set(Reading::time_difference,
+        difference ? figure_texts::duration_text(difference->time_ms) : "—");
+    set(Reading::temperature_difference,
         difference ? figure_texts::temperature_change_text(difference->celsius) + " °C" : "—");
-    set("Rate",
+    set(Reading::rate,
         difference ? figure_texts::rate_text(difference->celsius_per_minute) + " °C/min" : "—");
     figures_heading_->setText(review.cursors_placed() ? QStringLiteral("Between A and B")
                                                       : QStringLiteral("In view"));
+    // The lines come in the rows' order; those a stretch has none for show a dash.
     const std::vector<figure_texts::FigureLine> lines =
         figure_texts::figure_lines(review.figures());
-    for (Row& row : figure_rows_) {
-        QString text = QStringLiteral("—");
-        for (const figure_texts::FigureLine& line : lines) {
-            if (row.caption == qt_text(line.caption)) {
-                text = qt_text(line.value);
-            }
-        }
-        row.value->setText(text);
+    for (std::size_t row = 0; row < figure_values_.size(); ++row) {
+        figure_values_[row]->setText(row < lines.size() ? qt_text(lines[row].value)
+                                                        : QStringLiteral("—"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -29,15 +30,18 @@ class ReviewPanel : public QWidget {
     QString figures_heading() const { return figures_heading_->text(); }
 
   private:
+    enum class Reading { crosshair, a, b, time_difference, temperature_difference, rate };
+
     QLabel* add_row(const QString& caption);
 
     struct Row {
         QString caption;
         QLabel* value;
     };
-    std::vector<Row> rows_;
+    std::vector<Row> rows_;  // every row, by caption
+    std::array<QLabel*, 6> readings_{};
     QLabel* figures_heading_ = nullptr;
-    std::vector<Row> figure_rows_;
+    std::vector<QLabel*> figure_values_;
 };
 
 }  // namespace ombrax

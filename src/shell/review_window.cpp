@@ -285,7 +285,6 @@ void ReviewWindow::show_read_values() {
     }
     panel_->setEnabled(true);
     panel_->show_values(log_->entries(), *review_, chart_->pointed());
-    run_choice_->setMaximum(static_cast<int>(std::max<std::size_t>(1, log_->entries().runs())));
 }
 
 void ReviewWindow::show_status() {
@@ -299,6 +298,7 @@ void ReviewWindow::show_status() {
         return;
     }
     const RangeFigures& entries = log_->entries();
+    run_choice_->setMaximum(static_cast<int>(std::max<std::size_t>(1, entries.runs())));
     QString text = QStringLiteral("%1: %2 entries in %3 %4")
                        .arg(QFileInfo(path_).fileName())
                        .arg(QLocale().toString(static_cast<qulonglong>(entries.size())))

@@ -112,35 +112,27 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     EXPECT_EQ(parser->runs(), 2u);
     expect_stored(got, want);
 
+    // A damaged line, and then a line whose run column is no time where the run would change:
+    // each stops both readings at the same line with the same error.
+    const auto fails_alike = [&](const char* line_named) {
+        text.clear();
+        for (const std::string& line : lines) {
+            text += line + "\r\n";
+        }
+        want.clear();
+        EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
+        got = RangeFigures();
+        const auto damaged = csv_log_records::entry_parser({}, nullptr);
+        EXPECT_FALSE(damaged->store_text(text, 2, got, read, error, workers));
+        EXPECT_EQ(error, want_error);
+        EXPECT_NE(error.find(line_named), std::string::npos) << error;
+        expect_stored(got, want);
+    };
     lines[8000] = "2027-01-02T11:00:00.000,damaged";
-    text.clear();
-    for (const std::string& line : lines) {
-        text += line + "\r\n";
-    }
-    want.clear();
-    EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
-    got = RangeFigures();
-    const auto damaged = csv_log_records::entry_parser({}, nullptr);
-    EXPECT_FALSE(damaged->store_text(text, 2, got, read, error, workers));
-    EXPECT_EQ(error, want_error);
-    EXPECT_NE(error.find("line 8002 "), std::string::npos) << error;
-    expect_stored(got, want);
-
-    // A line whose run column is no time, where the run would change.
+    fails_alike("line 8002 ");
     lines[8000] = lines[7999];
     lines[8500] = lines[8499].substr(0, lines[8499].rfind(',')) + ",not a time";
-    text.clear();
-    for (const std::string& line : lines) {
-        text += line + "\r\n";
-    }
-    want.clear();
-    EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
-    got = RangeFigures();
-    const auto bad_run = csv_log_records::entry_parser({}, nullptr);
-    EXPECT_FALSE(bad_run->store_text(text, 2, got, read, error, workers));
-    EXPECT_EQ(error, want_error);
-    EXPECT_NE(error.find("line 8502 "), std::string::npos) << error;
-    expect_stored(got, want);
+    fails_alike("line 8502 ");
 }
 
 }  // namespace

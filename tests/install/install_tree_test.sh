@@ -87,12 +87,18 @@ if [ "$status" -ne 0 ] || grep -q 'simulated board:' "$work/stderr.txt"; then
     failures=$((failures + 1))
 fi
 
+# action_exec <action>: the Exec line of a desktop action that the entry lists, else nothing.
+action_exec() {
+    local entry="$prefix/share/applications/$app.desktop"
+    grep -qx "Actions=\(.*;\)\?$1;.*" "$entry" || return 0
+    awk -v heading="[Desktop Action $1]" '/^\[/ { in_action = ($0 == heading) }
+        in_action && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$entry"
+}
+
 # The desktop entry's action "Try with a simulated board", started as a desktop would start it:
 # its Exec line (field codes dropped) with the installed bin/ on the search path.
-action_exec=$(awk '/^\[/ { in_action = ($0 == "[Desktop Action simulated-board]") }
-    in_action && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$prefix/share/applications/$app.desktop")
-if [ -z "$action_exec" ] ||
-    ! grep -qx 'Actions=\(.*;\)\?simulated-board;.*' "$prefix/share/applications/$app.desktop"; then
+action_exec=$(action_exec simulated-board)
+if [ -z "$action_exec" ]; then
     echo "FAIL: the desktop entry has no action simulated-board with an Exec line" >&2
     failures=$((failures + 1))
 else
@@ -109,12 +115,10 @@ else
 fi
 # The desktop entry's action "Open a log", its Exec line given a log and told to draw it into a
 # picture and end: the installed viewer starts and reads the log.
-view_exec=$(awk '/^\[/ { in_action = ($0 == "[Desktop Action open-log]") }
-    in_action && /^Exec=/ { sub(/^Exec=/, ""); print; exit }' "$prefix/share/applications/$app.desktop")
+view_exec=$(action_exec open-log)
 printf 'time_utc,time_local,temperature_c,register,run\r\n2027-01-02T09:00:00.000,2027-01-02T10:00:00.000+01:00,25.062,0x0322,2027-01-02T09:00:00.000\r\n' \
     >"$work/log.csv"
-if [ -z "$view_exec" ] ||
-    ! grep -qx 'Actions=\(.*;\)\?open-log;.*' "$prefix/share/applications/$app.desktop"; then
+if [ -z "$view_exec" ]; then
     echo "FAIL: the desktop entry has no action open-log with an Exec line" >&2
     failures=$((failures + 1))
 else

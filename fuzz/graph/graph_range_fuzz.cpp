@@ -14,7 +14,7 @@
 #include "board/temperature_conversion.h"
 #include "common/number_text.h"
 #include "fuzz/fuzz_check.h"
-#include "graph/chart_axis.h"
+#include "chart/chart_axis.h"
 
 using namespace ombrax;
 

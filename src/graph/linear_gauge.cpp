@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "controls/design_fonts.h"
-#include "graph/chart_axis.h"
+#include "chart/chart_axis.h"
 
 namespace ombrax {
 

@@ -8,8 +8,8 @@
 
 #include <QString>
 #include <QWidget>
-#include "graph/measured_font.h"
-#include "graph/prepared_text.h"
+#include "chart/measured_font.h"
+#include "chart/prepared_text.h"
 
 namespace ombrax {
 

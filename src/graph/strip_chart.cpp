@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "chart/chart_colours.h"
+#include "chart/column_strokes.h"
+#include "chart/pixel_lines.h"
 #include "controls/design_fonts.h"
 
 namespace ombrax {
@@ -29,18 +31,9 @@ constexpr int kArrowCatch = 3;
 constexpr double kPixelsPerDoubling = 24.0;
 constexpr double kMinYZoom = 1.0 / 1024;
 constexpr double kMaxYZoom = 64.0;
-// Up to this many visible points per pixel column the points are joined one by one; above it
-// each column is drawn from its summary.
-constexpr std::size_t kPolylinePointsPerColumn = 2;
 // The widest y label the layout makes room for; a wider one is elided, never moves the plot.
 const char* const kWidestYLabel = "-888.888";
 const char* const kWidestTimeLabel = "88 88 88";
-
-const QColor kPlotBackground(255, 255, 255);
-const QColor kGridColor(208, 208, 208);
-const QColor kArrowColor(64, 64, 64);
-const std::array<QColor, StripChart::kTrackCount> kTrackColors{QColor(176, 0, 0),
-                                                               QColor(0, 0, 160)};
 
 bool is_track(int track) {
     return track >= 0 && track < StripChart::kTrackCount;
@@ -55,23 +48,6 @@ std::function<qint64()> steady_wall_clock() {
 
 bool is_time_arrow(StripChart::ZoomArrow arrow) {
     return arrow == StripChart::ZoomArrow::time_left || arrow == StripChart::ZoomArrow::time_right;
-}
-
-// Axis, grid and frame lines are filled pixel rectangles rather than pen strokes: a stroke
-// straddles its coordinate, which at a device pixel ratio of 2 shifts it by half a pixel onto
-// the plot's first and last columns; a filled pixel covers exactly its own device pixels.
-void fill_row(QPainter& painter, int row, int first_column, int last_column, const QColor& colour) {
-    painter.fillRect(QRect(QPoint(first_column, row), QPoint(last_column, row)), colour);
-}
-
-void fill_column(QPainter& painter, int column, int first_row, int last_row, const QColor& colour) {
-    painter.fillRect(QRect(QPoint(column, first_row), QPoint(column, last_row)), colour);
-}
-
-// The first device pixel of logical pixel `logical` at `ratio`: the first whose centre it holds,
-// as the painter fills a logical rectangle.
-int device_edge(int logical, qreal ratio) {
-    return static_cast<int>(std::ceil(logical * ratio - 0.5));
 }
 
 std::int64_t align_down(std::int64_t column, int step) {
@@ -114,7 +90,8 @@ StripChart::StripChart(QWidget* parent)
       title_font_(arial_font(8.25, true)),
       axis_font_(arial_font(8.25), QLatin1String(kWidestYLabel)),
       time_font_(ms_sans_serif_font(8.25), QLatin1String(kWidestTimeLabel)),
-      now_ms_(steady_wall_clock()) {
+      now_ms_(steady_wall_clock()),
+      time_format_text_(time_format_.toStdString()) {
     // Every pixel is painted here: the background around the plot, the plot's own inside it
     // (filling both would paint the plot twice at every tick).
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -207,8 +184,9 @@ void StripChart::add_point(int track, double value) {
     const QRect inside = geometry.inside();
     const std::int64_t moved = frame.first_column - screen_first_column_;
     screen_first_column_ = frame.first_column;
-    const bool in_place = plot_key_ && plot_key_->movable() &&
-                          *plot_key_ == plot_key(geometry, frame, painted_offset_ms_) &&
+    const std::optional<PlotKey>& drawn = picture_.key();
+    const bool in_place = drawn && drawn->movable() &&
+                          *drawn == plot_key(geometry, frame, painted_offset_ms_) &&
                           frame.step == frame.ratio;
     if (!in_place || moved < 0 || moved >= frame.columns()) {
         update(inside);
@@ -376,10 +354,6 @@ qint64 StripChart::local_offset_ms(const Layout& layout) {
     return offset_ms_;
 }
 
-chart_axis::TimeWindow StripChart::PlotFrame::shown() const {
-    return {grid.start_ms(first_column), grid.start_ms(first_column + columns()) - 1};
-}
-
 std::int64_t StripChart::first_changed_column(const PlotFrame& frame) const {
     // The column before the oldest new point holds the start of its join.
     return frame.grid.column_of(unpainted_from_ms_) - frame.first_column - 1;
@@ -416,22 +390,6 @@ StripChart::PlotFrame StripChart::plot_frame(const Layout& layout, qreal ratio) 
     return frame;
 }
 
-bool StripChart::PlotKey::operator==(const PlotKey& other) const {
-    return frame.ratio == other.frame.ratio && frame.device == other.frame.device &&
-           frame.grid == other.frame.grid && y_top == other.y_top && y_bottom == other.y_bottom &&
-           local_offset_ms == other.local_offset_ms && generation == other.generation &&
-           visible == other.visible && joined == other.joined && bucket == other.bucket;
-}
-
-bool StripChart::PlotKey::movable() const {
-    for (int track = 0; track < kTrackCount; ++track) {
-        if (visible[track] && (joined[track] || bucket[track] != 1)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 StripChart::PlotKey StripChart::plot_key(const Layout& layout, const PlotFrame& frame,
                                          qint64 local_offset_ms) const {
     PlotKey key{frame, layout.y_top, layout.y_bottom, local_offset_ms, generation_, visible_};
@@ -446,8 +404,7 @@ StripChart::PlotKey StripChart::plot_key(const Layout& layout, const PlotFrame& 
             reached = frame.grid.column_of(points.newest_time_ms()) -
                       std::max(frame.first_column, frame.grid.column_of(points.time_at(first))) + 1;
         }
-        key.joined[track] =
-            points.size() - first <= kPolylinePointsPerColumn * static_cast<std::size_t>(reached);
+        key.joined[track] = joins_points_one_by_one(points.size() - first, reached);
         key.bucket[track] = summary_bucket(points, frame.grid, frame.first_column, frame.columns());
     }
     return key;
@@ -479,8 +436,7 @@ void StripChart::prepare_texts() {
         return;
     }
     title_text_ = title_font_.shape(title_, *this);
-    y_labels_key_.reset();
-    time_label_texts_.clear();
+    labels_.forget();
 }
 
 void StripChart::paintEvent(QPaintEvent* event) {
@@ -509,7 +465,18 @@ void StripChart::paintEvent(QPaintEvent* event) {
     const TimeLabels labels = paint_time_axis(painter, geometry, frame, dirty);
     const QRect inside = geometry.inside();
     if (dirty.intersects(inside)) {
-        refresh_plot_image(plot_key(geometry, frame, painted_offset_ms_), frame, labels);
+        grid_columns_.clear();
+        for (const auto& [column, local_ms] : labels) {
+            grid_columns_.push_back(column);
+        }
+        StripChartPicture::Changed changed;
+        if (unpainted_from_ms_ != std::numeric_limits<qint64>::max()) {
+            changed.first = first_changed_column(frame);
+        }
+        changed.last = last_changed_column(frame);
+        picture_.refresh(plot_key(geometry, frame, painted_offset_ms_), frame,
+                         {labels_.y_label_rows(), grid_columns_}, changed);
+        unpainted_from_ms_ = std::numeric_limits<qint64>::max();
         // The whole inside painted on screen, into the window's backing store (render() and
         // grab() paint elsewhere), is where the screen's picture now stands.
         QBackingStore* store = backingStore();
@@ -519,9 +486,10 @@ void StripChart::paintEvent(QPaintEvent* event) {
             screen_first_column_ = frame.first_column;
         }
         const QRect& device = frame.device;
+        const QImage& image = picture_.image();
         painter.drawImage(QRectF(device.left() / frame.ratio, device.top() / frame.ratio,
                                  device.width() / frame.ratio, device.height() / frame.ratio),
-                          plot_image_, QRectF(plot_image_.rect()));
+                          image, QRectF(image.rect()));
     }
     const QColor frame_colour = palette().color(QPalette::ButtonText);
     const QRect& plot = geometry.plot;
@@ -534,28 +502,12 @@ void StripChart::paintEvent(QPaintEvent* event) {
 
 void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
     const QRect& plot = layout.plot;
-    const YLabelsKey key{layout.y_top, layout.y_bottom, plot};
-    if (y_labels_key_ != key) {
-        // New limits, zoom or size: new rows and texts.
-        y_labels_key_ = key;
-        y_labels_.clear();
-        const QFontMetrics metrics(axis_font_.font());
-        const QFont font(axis_font_.font(), this);
-        const int max_labels = std::max(2, plot.height() / (2 * axis_font_.height()));
-        for (const double value :
-             chart_axis::labelled_values(layout.y_top, layout.y_bottom, max_labels)) {
-            const int row = static_cast<int>(std::lround(chart_axis::value_to_row(
-                value, layout.y_top, layout.y_bottom, layout.top_row(), layout.bottom_row())));
-            const QString text =
-                metrics.elidedText(QString::fromStdString(chart_axis::scale_label(value)),
-                                   Qt::ElideRight, layout.y_label_width);
-            y_labels_.push_back({row, PreparedText(text, font)});
-        }
-    }
+    const StripChartLabels::YAxis axis{layout.y_top,      layout.y_bottom,      plot,
+                                       layout.top_row(),  layout.bottom_row(),  layout.y_label_width};
     const QColor text_colour = palette().color(QPalette::ButtonText);
     painter.setFont(axis_font_.font());
     painter.setPen(text_colour);
-    for (const YLabel& label : y_labels_) {
+    for (const StripChartLabels::YLabel& label : labels_.y_labels(axis, axis_font_, *this)) {
         fill_row(painter, label.row, plot.left() - kTickLength, plot.left() - 1, text_colour);
         const QRect box(layout.y_label_left, label.row - axis_font_.height() / 2,
                         layout.y_label_width, axis_font_.height());
@@ -563,28 +515,6 @@ void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRe
             label.text.draw(painter, box, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
-}
-
-const PreparedText& StripChart::keep_time_label_text(qint64 local_second) {
-    const auto shows = [local_second](const TimeLabel& label) {
-        return label.local_second == local_second;
-    };
-    const auto kept = std::find_if(time_label_texts_.begin(), time_label_texts_.end(), shows);
-    if (kept != time_label_texts_.end()) {
-        return kept->text;
-    }
-    const auto earlier =
-        std::find_if(unused_time_label_texts_.begin(), unused_time_label_texts_.end(), shows);
-    if (earlier != unused_time_label_texts_.end()) {
-        time_label_texts_.push_back(std::move(*earlier));
-        unused_time_label_texts_.erase(earlier);
-    } else {
-        const std::string text =
-            chart_axis::format_time_of_day(time_format_.toStdString(), local_second);
-        time_label_texts_.push_back(
-            {local_second, time_font_.shape(QString::fromStdString(text), *this)});
-    }
-    return time_label_texts_.back().text;
 }
 
 StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layout& layout,
@@ -603,152 +533,26 @@ StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layo
     const QColor text_colour = palette().color(QPalette::ButtonText);
     painter.setFont(time_font_.font());
     painter.setPen(text_colour);
-    // Texts of ticks that left the view go at the end of the paint; the rest are kept.
-    std::swap(unused_time_label_texts_, time_label_texts_);
+    labels_.begin_time_labels();
     for (const auto& [column, local_ms] : labels) {
         fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength, text_colour);
         // Every label in view keeps its text, drawn or not.
         const PreparedText& text =
-            keep_time_label_text(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0));
+            labels_.time_label(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0), time_format_text_,
+                               time_font_, *this);
         const QRect box(column - label_width, layout.time_label_top, 2 * label_width,
                         time_font_.height());
         if (dirty.intersects(box)) {
             text.draw(painter, box, Qt::AlignHCenter | Qt::AlignTop);
         }
     }
-    unused_time_label_texts_.clear();
+    labels_.end_time_labels();
     return labels;
-}
-
-void StripChart::refresh_plot_image(const PlotKey& key, const PlotFrame& frame,
-                                    const TimeLabels& labels) {
-    const int columns = frame.columns();
-    const std::int64_t moved = frame.first_column - image_first_column_;
-    int from = 0;
-    int to = columns;
-    if (plot_key_ && *plot_key_ == key && key.movable() && moved >= 0 && moved < columns) {
-        if (moved > 0) {
-            // The kept columns move left; the ones that come in on the right are drawn.
-            const int shift = static_cast<int>(moved);
-            const qsizetype bytes = qsizetype{columns - shift} * 4;
-            for (int row = 0; row < plot_image_.height(); ++row) {
-                uchar* line = plot_image_.scanLine(row);
-                std::memmove(line, line + qsizetype{shift} * 4, static_cast<std::size_t>(bytes));
-            }
-        }
-        from = columns - static_cast<int>(moved);
-        if (unpainted_from_ms_ != std::numeric_limits<qint64>::max()) {
-            from = static_cast<int>(std::clamp<std::int64_t>(first_changed_column(frame), 0, from));
-        }
-        if (moved == 0) {
-            // A chart still filling: right of the last changed column the picture is the
-            // empty plot it was.
-            to = static_cast<int>(
-                std::clamp<std::int64_t>(last_changed_column(frame) + 1, from, columns));
-        }
-    } else {
-        plot_key_ = key;
-        if (plot_image_.size() != frame.device.size()) {
-            plot_image_ = QImage(frame.device.size(), QImage::Format_RGB32);
-        }
-    }
-    if (from < to) {
-        draw_plot_columns(key, frame, labels, from, to);
-    }
-    image_first_column_ = frame.first_column;
-    unpainted_from_ms_ = std::numeric_limits<qint64>::max();
-}
-
-void StripChart::draw_plot_columns(const PlotKey& key, const PlotFrame& frame,
-                                   const TimeLabels& labels, int from, int to) {
-    // Drawn in device pixels with a 1-pixel pen: one summary column per device pixel, so the
-    // lines stay crisp and fine at any device pixel ratio. The columns are drawn in a scratch
-    // picture that starts one column further left, so that every line reaching into them is
-    // drawn whole, as a drawing of the whole plot draws it; only they are copied back.
-    const int origin = from - 1;
-    const int width = to - origin;
-    const int rows = frame.device.height();
-    if (plot_scratch_.width() < width || plot_scratch_.height() != rows) {
-        plot_scratch_ = QImage(frame.columns() + 1, rows, QImage::Format_RGB32);
-    }
-    QPainter painter(&plot_scratch_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(0, 0, width, rows), kPlotBackground);
-    for (const YLabel& label : y_labels_) {
-        const int top = device_edge(label.row, frame.ratio) - frame.device.top();
-        const int end = device_edge(label.row + 1, frame.ratio) - frame.device.top();
-        painter.fillRect(QRect(0, top, width, end - top), kGridColor);
-    }
-    for (const auto& [column, local_ms] : labels) {
-        const int left = device_edge(column, frame.ratio) - frame.device.left() - origin;
-        const int end = device_edge(column + 1, frame.ratio) - frame.device.left() - origin;
-        if (end > 0 && left < width) {
-            painter.fillRect(QRect(left, 0, end - left, rows), kGridColor);
-        }
-    }
-
-    const auto row_of = [&](double value) {
-        return static_cast<int>(
-            std::lround(chart_axis::value_to_row(value, key.y_top, key.y_bottom, 0, rows - 1)));
-    };
-    // Strokes run through pixel centres, so that a 1-pixel pen lands on the pixel meant (a
-    // stroke along pixel edges may fall either side).
-    const auto pixel_centre = [](int x, int y) { return QPointF(x + 0.5, y + 0.5); };
-    const std::int64_t first_column = frame.first_column + origin;
-    for (int track = 0; track < kTrackCount; ++track) {
-        const PointHistory& points = tracks_[track];
-        if (!visible_[track] || points.empty()) {
-            continue;
-        }
-        QPen pen(kTrackColors[track], 1);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        if (key.joined[track]) {
-            // Few points: each one joined to the next, entering from the one left of the
-            // view (held a few widths away, which keeps its direction close enough).
-            const std::int64_t reach = std::int64_t{8} * width;
-            const std::size_t first = points.lower_bound(frame.grid.start_ms(first_column));
-            polyline_.clear();
-            for (std::size_t i = first > 0 ? first - 1 : 0; i < points.size(); ++i) {
-                const std::int64_t x = std::clamp<std::int64_t>(
-                    frame.grid.column_of(points.time_at(i)) - first_column, -reach, reach);
-                polyline_.append(pixel_centre(static_cast<int>(x), row_of(points.value_at(i))));
-            }
-            if (polyline_.size() == 1) {
-                painter.drawPoint(polyline_.front());
-            } else {
-                painter.drawPolyline(polyline_);
-            }
-            continue;
-        }
-        // Many points: per column a vertical stroke over its range, joined to the column before.
-        summarise_columns(points, frame.grid, first_column, width, key.bucket[track], columns_);
-        lines_.clear();
-        std::optional<QPointF> previous;
-        for (int x = 0; x < width; ++x) {
-            const ColumnSummary& summary = columns_[static_cast<std::size_t>(x)];
-            if (summary.empty) {
-                continue;
-            }
-            const QPointF entry = pixel_centre(x, row_of(summary.first));
-            if (previous) {
-                lines_.emplace_back(*previous, entry);
-            }
-            lines_.emplace_back(pixel_centre(x, row_of(summary.range.max)),
-                                pixel_centre(x, row_of(summary.range.min)));
-            previous = pixel_centre(x, row_of(summary.last));
-        }
-        painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
-    }
-    painter.end();
-    QPainter copy(&plot_image_);
-    copy.setCompositionMode(QPainter::CompositionMode_Source);
-    copy.drawImage(QPoint(from, 0), plot_scratch_, QRect(1, 0, width - 1, rows));
 }
 
 void StripChart::paint_arrows(QPainter& painter, const Layout& layout) const {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kArrowColor);
+    painter.setBrush(chart_colours::kArrows);
     constexpr int kHalfWidth = kArrowThickness / 2;
     constexpr int kLength = kArrowLength / 2 - 1;
     for (const ZoomArrow arrow : {ZoomArrow::time_left, ZoomArrow::time_right}) {

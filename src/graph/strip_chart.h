@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QImage>
-#include <QLine>
-#include <QPolygon>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -15,11 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "graph/chart_axis.h"
-#include "graph/chart_columns.h"
-#include "graph/measured_font.h"
+#include "chart/chart_axis.h"
+#include "chart/measured_font.h"
+#include "chart/prepared_text.h"
 #include "graph/point_history.h"
-#include "graph/prepared_text.h"
+#include "graph/strip_chart_labels.h"
+#include "graph/strip_chart_picture.h"
 
 namespace ombrax {
 
@@ -124,39 +122,13 @@ class StripChart : public QWidget {
   private:
     struct Layout;
     Layout layout() const;
-    // The plot's inside in device pixels and the columns of time it shows.
-    struct PlotFrame {
-        qreal ratio = 1.0;
-        QRect device;
-        ColumnGrid grid;
-        std::int64_t first_column = 0;  // the grid's column at device.left()
-        // Device pixels a view moves by: a whole logical column (1 at fractional ratios).
-        int step = 1;
-        int columns() const { return device.width(); }
-        // The times shown, first to last millisecond.
-        chart_axis::TimeWindow shown() const;
-    };
+    using PlotFrame = StripPlotFrame;
+    using PlotKey = StripPlotKey;
     PlotFrame plot_frame(const Layout& layout, qreal ratio) const;
     // The first column (of `frame`) that the points the kept picture lacks change.
     std::int64_t first_changed_column(const PlotFrame& frame) const;
     // The last column (of `frame`) that the newest point changes: the one after it.
     std::int64_t last_changed_column(const PlotFrame& frame) const;
-    // What the kept picture of the plot's inside was drawn for: when all of it stays, the
-    // picture can be moved with the grid and completed; anything else draws it anew.
-    struct PlotKey {
-        PlotFrame frame;  // its first column aside
-        double y_top = 0.0;
-        double y_bottom = 0.0;
-        qint64 local_offset_ms = 0;
-        std::uint64_t generation = 0;
-        std::array<bool, kTrackCount> visible{};
-        // Few points a column: joined one by one, lines that reach across many columns.
-        std::array<bool, kTrackCount> joined{};
-        std::array<std::uint64_t, kTrackCount> bucket{};
-        bool operator==(const PlotKey& other) const;
-        // Columns that depend on their own points alone, so that moved ones stay right.
-        bool movable() const;
-    };
     PlotKey plot_key(const Layout& layout, const PlotFrame& frame, qint64 local_offset_ms) const;
     // Rows below the plot that its time ticks and labels take.
     QRect time_strip(const Layout& layout) const;
@@ -167,8 +139,6 @@ class StripChart : public QWidget {
     qint64 local_offset_ms(const Layout& layout);
     // Texts are shaped for the font as the widget resolves it; a new resolution reshapes them.
     void prepare_texts();
-    // The shaped text of the time label at `local_second`, kept for the next paint.
-    const PreparedText& keep_time_label_text(qint64 local_second);
     QRect arrow_box(const Layout& layout, ZoomArrow arrow) const;
     ZoomArrow arrow_at(QPoint position) const;
     void drag_to(QPoint position);
@@ -177,13 +147,6 @@ class StripChart : public QWidget {
     void paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty);
     TimeLabels paint_time_axis(QPainter& painter, const Layout& layout, const PlotFrame& frame,
                                const QRegion& dirty);
-    // Brings the kept picture of the plot's inside up to date: moved left by the columns time
-    // has passed, and drawn from the column before the oldest new point to the one after the
-    // newest.
-    void refresh_plot_image(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels);
-    // Draws the columns [from, to) of the plot's inside into the kept picture.
-    void draw_plot_columns(const PlotKey& key, const PlotFrame& frame, const TimeLabels& labels,
-                           int from, int to);
     void paint_arrows(QPainter& painter, const Layout& layout) const;
     // The longest span the user may choose: every point kept, and at least the default span.
     qint64 longest_span_ms() const;
@@ -214,28 +177,11 @@ class StripChart : public QWidget {
     };
     Drag drag_;
 
-    // Shaped texts, kept while what they show stays: the title for good, the y labels while
-    // limits, zoom and size stay, a time label while its tick is in view.
+    // Shaped texts: the title for good, the labels in their own keeping.
     ShapingDpi shaping_dpi_;
     PreparedText title_text_;
-    struct YLabel {
-        int row = 0;
-        PreparedText text;
-    };
-    struct YLabelsKey {
-        double top = 0.0;
-        double bottom = 0.0;
-        QRect plot;
-        bool operator==(const YLabelsKey&) const = default;
-    };
-    std::optional<YLabelsKey> y_labels_key_;
-    std::vector<YLabel> y_labels_;
-    struct TimeLabel {
-        qint64 local_second = 0;
-        PreparedText text;
-    };
-    std::vector<TimeLabel> time_label_texts_;
-    std::vector<TimeLabel> unused_time_label_texts_;  // the last paint's, while painting
+    StripChartLabels labels_;
+    std::string time_format_text_;
     // The time labels as last painted, to tell whether new points move them.
     TimeLabels painted_time_labels_;
     qint64 painted_offset_ms_ = 0;  // the local time's offset from UTC at the last paint
@@ -243,22 +189,13 @@ class StripChart : public QWidget {
     qint64 offset_minute_ = std::numeric_limits<qint64>::min();
     qint64 offset_ms_ = 0;
 
-    // The plot's inside as last drawn, in device pixels, kept between paints: a tick moves it
-    // by the columns time has passed (and the screen with it) and draws only the columns that
-    // changed, the way a strip chart recorder's paper moves under its pen.
-    QImage plot_image_;
-    QImage plot_scratch_;  // the columns being drawn, with one more on their left
-    std::optional<PlotKey> plot_key_;
-    std::int64_t image_first_column_ = 0;   // the grid column at the kept picture's left
-    std::int64_t screen_first_column_ = 0;  // the same for the picture on screen
+    // The plot's inside as last drawn, moved and completed at each tick.
+    StripChartPicture picture_{tracks_};
+    std::int64_t screen_first_column_ = 0;  // the grid column at the left of the screen's picture
     // The oldest point that the kept picture does not show yet.
     qint64 unpainted_from_ms_ = std::numeric_limits<qint64>::max();
     std::uint64_t generation_ = 0;  // counts the clears
-
-    // Reused from frame to frame, so painting allocates nothing once they have grown.
-    mutable std::vector<ColumnSummary> columns_;
-    mutable std::vector<QLineF> lines_;
-    mutable QPolygonF polyline_;
+    std::vector<int> grid_columns_;  // the time labels' columns, reused between paints
 };
 
 }  // namespace ombrax

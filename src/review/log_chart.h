@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "graph/measured_font.h"
+#include "chart/measured_font.h"
 #include "logging/range_figures.h"
 #include "review/log_review.h"
 

@@ -4,7 +4,7 @@
 #include <QLatin1String>
 #include <QString>
 
-#include "graph/prepared_text.h"
+#include "chart/prepared_text.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "graph/chart_axis.h"
+#include "chart/chart_axis.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,9 +142,6 @@ TEST(VisibleTimeWindow, FillsFromTheLeftThenScrollsWithTheNewestPoint) {
     const TimeWindow scrolled = visible_time_window(1000, 100000, 60000);
     EXPECT_EQ(scrolled.start_ms, 40000);
     EXPECT_EQ(scrolled.end_ms, 100000);
-    EXPECT_DOUBLE_EQ(time_to_column(100000, scrolled, 50, 350), 350);
-    EXPECT_DOUBLE_EQ(time_to_column(70000, scrolled, 50, 350), 200);
-    EXPECT_DOUBLE_EQ(time_to_column(5, TimeWindow{7, 7}, 50, 350), 350);  // empty window: safe
 }
 
 TEST(TimeTicks, StepKeepsLabelsApartAndTicksFallOnWholeLocalSteps) {

@@ -7,7 +7,7 @@
 
 namespace ombrax {
 
-// Axis arithmetic shared by the strip chart and the gauge: no widgets, no painting.
+// Axis arithmetic of every chart and the gauge: no widgets, no painting.
 namespace chart_axis {
 
 // Pixel row of `value` on a vertical axis that shows `top_value` at `top_row` and `bottom_value`
@@ -42,10 +42,6 @@ struct TimeWindow {
 // then scrolls so that the newest point stays at the right edge.
 TimeWindow visible_time_window(std::int64_t origin_ms, std::int64_t newest_ms,
                                std::int64_t span_ms);
-
-// Pixel column of time `time_ms` in `window`, mapped onto left_column..right_column.
-double time_to_column(std::int64_t time_ms, TimeWindow window, double left_column,
-                      double right_column);
 
 // The smallest of the usual clock steps (1 s, 2 s, 5 s, 10 s, 15 s, 30 s, 1 min, ..., 12 h, 1 d,
 // 2 d, 1 week, 2 weeks) whose

@@ -1,4 +1,4 @@
-#include "graph/chart_axis.h"
+#include "chart/chart_axis.h"
 
 #include <algorithm>
 #include <array>
@@ -181,17 +181,6 @@ TimeWindow visible_time_window(std::int64_t origin_ms, std::int64_t newest_ms,
     span_ms = std::max<std::int64_t>(span_ms, 1);
     const std::int64_t end = std::max(origin_ms + span_ms, newest_ms);
     return {end - span_ms, end};
-}
-
-double time_to_column(std::int64_t time_ms, TimeWindow window, double left_column,
-                      double right_column) {
-    const std::int64_t span = window.end_ms - window.start_ms;
-    if (span <= 0) {
-        return right_column;
-    }
-    const double fraction = static_cast<double>(time_ms - window.start_ms) / span;
-    return left_column + std::clamp(fraction, -kOverflowHeights, 1.0 + kOverflowHeights) *
-                             (right_column - left_column);
 }
 
 std::int64_t time_tick_step_ms(std::int64_t span_ms, double width_px, double min_spacing_px) {

@@ -1,4 +1,4 @@
-#include "graph/measured_font.h"
+#include "chart/measured_font.h"
 
 #include <QFontMetrics>
 #include <QWidget>

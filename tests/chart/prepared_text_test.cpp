@@ -1,4 +1,4 @@
-#include "graph/prepared_text.h"
+#include "chart/prepared_text.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

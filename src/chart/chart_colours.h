@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <array>
+
+namespace ombrax {
+
+// The colours every chart draws with, said once: the strip chart's, the log chart's and any
+// chart added beside them. The window's own colours (text, frame, background around the plot)
+// come from its palette.
+namespace chart_colours {
+
+inline const QColor kPlotBackground(255, 255, 255);
+inline const QColor kGrid(208, 208, 208);
+// The tracks in their order: the temperature, then a second series (the moving average).
+inline const std::array<QColor, 2> kTracks{QColor(176, 0, 0), QColor(0, 0, 160)};
+// An interval's extremes drawn as a band behind its track.
+inline const QColor kBand(240, 190, 190);
+inline const QColor kArrows(64, 64, 64);
+inline const QColor kPointer(96, 96, 96);
+inline const QColor kPointerLabel(255, 255, 240);
+inline const QColor kCursorA(0, 110, 0);
+inline const QColor kCursorB(0, 0, 170);
+inline const QColor kBetweenCursors(255, 245, 200);
+inline const QColor kChosenRange(0, 90, 200, 48);
+
+}  // namespace chart_colours
+
+}  // namespace ombrax

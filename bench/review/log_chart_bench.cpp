@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 #include "review/log_chart.h"
 #include "review/log_review.h"
 
@@ -32,13 +32,13 @@ struct ChartedLog {
             entries_.append(entry);
         }
         review = std::make_unique<LogReview>(entries_);
-        chart = std::make_unique<LogChart>(entries_, *review);
+        chart = std::make_unique<LogChart>(*review);
         chart->resize(1100, 480);
         // Nine tenths of the log in view, so that a pan moves it.
         const LogReview::Span whole = review->view();
         review->show({whole.first_ms, whole.first_ms + whole.length_ms() * 9 / 10});
     }
-    RangeFigures entries_;
+    LogEntryStore entries_;
     std::unique_ptr<LogReview> review;
     std::unique_ptr<LogChart> chart;
 };

@@ -8,10 +8,10 @@
 #include "common/clock.h"
 #include "controls/accessibility.h"
 #include "graph/graph_accessibility.h"
-#include "shell/file_dialog.h"
+#include "controls/file_dialog.h"
 #include "shell/main_form.h"
 #include "shell/program_end.h"
-#include "shell/qt_message_boxes.h"
+#include "controls/qt_message_boxes.h"
 
 using namespace ombrax;
 

@@ -11,9 +11,9 @@
 #include "controls/accessibility.h"
 #include "controls/design_palette.h"
 #include "review/run_dates_dialog.h"
-#include "shell/file_dialog.h"
-#include "shell/qt_message_boxes.h"
-#include "shell/review_window.h"
+#include "controls/file_dialog.h"
+#include "controls/qt_message_boxes.h"
+#include "viewer/review_window.h"
 
 using namespace ombrax;
 

@@ -7,7 +7,7 @@
 #include "common/number_text.h"
 #include "common/workers.h"
 #include "logging/log_fields.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
@@ -100,7 +100,7 @@ class CsvEntryParser final : public LogEntryParser {
     // The text is cut at line ends into pieces read apart on several threads, each line kept as
     // the store keeps it; their runs are then told in order, and the store takes the pieces on
     // the threads again.
-    bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+    bool store_text(std::string_view text, std::size_t first_number, LogEntryStore& store,
                     std::size_t& lines, std::string& error, Workers& workers) override {
         const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
         pieces_.resize(pieces.size());
@@ -120,7 +120,7 @@ class CsvEntryParser final : public LogEntryParser {
                         break;  // nothing after it is taken
                     }
                     if (!decoded.empty) {
-                        piece.entries.push_back(RangeFigures::stored(decoded.entry));
+                        piece.entries.push_back(LogEntryStore::stored(decoded.entry));
                         piece.runs.push_back(decoded.run);
                         piece.line_of.push_back(at);
                     }
@@ -129,7 +129,7 @@ class CsvEntryParser final : public LogEntryParser {
         });
         // In order: the runs, up to a line that is no entry.
         lines = 0;
-        std::vector<std::span<const RangeFigures::StoredEntry>> parts;
+        std::vector<std::span<const LogEntryStore::StoredEntry>> parts;
         std::optional<std::size_t> bad_number;
         std::string_view bad_text;
         for (Piece& piece : pieces_) {
@@ -200,7 +200,7 @@ class CsvEntryParser final : public LogEntryParser {
     std::string run_text_;  // the run column of the run under way
     // A piece of a text as its thread read it.
     struct Piece {
-        std::vector<RangeFigures::StoredEntry> entries;
+        std::vector<LogEntryStore::StoredEntry> entries;
         std::vector<std::string_view> runs;  // each entry's run column
         std::vector<std::size_t> line_of;    // each entry's line, counted within the piece
         std::size_t lines = 0;

@@ -31,7 +31,7 @@ FollowedLog::FollowedLog(std::filesystem::path path, std::vector<std::string> ru
 
 void FollowedLog::start_again() {
     reader_ = LogLineReader(run_dates_, zone_);
-    entries_ = RangeFigures();
+    entries_ = LogEntryStore();
     read_ = 0;
     start_.clear();
     error_.clear();

@@ -11,7 +11,7 @@
 #include "common/workers.h"
 #include "common/zone_rules.h"
 #include "logging/log_line_reader.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
@@ -35,7 +35,7 @@ class FollowedLog {
     Change update();
 
     // The entries read so far, kept compact with their figures.
-    const RangeFigures& entries() const { return entries_; }
+    const LogEntryStore& entries() const { return entries_; }
     // Every whole line of the file as it was at the last update has been read.
     bool caught_up() const { return caught_up_; }
     const std::string& error() const { return error_; }
@@ -48,7 +48,7 @@ class FollowedLog {
     std::vector<std::string> run_dates_;
     const ZoneRules* zone_;
     LogLineReader reader_;
-    RangeFigures entries_;
+    LogEntryStore entries_;
     std::unique_ptr<char[]> buffer_;                     // the bytes an update reads
     std::size_t batch_bytes_ = std::size_t{256} * 1024;  // the bytes of the lines parsed at once
     Workers workers_;                                    // which a large update is read on

@@ -7,12 +7,12 @@
 #include "logging/csv_log_records.h"
 #include "logging/log_fields.h"
 #include "logging/log_records.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
 bool LogEntryParser::store_text(std::string_view text, std::size_t first_number,
-                                RangeFigures& store, std::size_t& lines, std::string& error,
+                                LogEntryStore& store, std::size_t& lines, std::string& error,
                                 Workers& workers) {
     (void)workers;  // line by line, on this thread
     lines = 0;

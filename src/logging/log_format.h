@@ -14,7 +14,7 @@
 
 namespace ombrax {
 
-class RangeFigures;
+class LogEntryStore;
 class Workers;
 
 // The formats of a log file: the window program's tab-separated text under an ".xls" name
@@ -74,7 +74,7 @@ class LogEntryParser {
     // `store`, as a log read whole is kept: the same entries and the same error as parse() gives
     // them line by line (those before a bad line are stored); `lines` tells how many lines
     // `text` held. A format whose lines are read apart may read them on `workers`.
-    virtual bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+    virtual bool store_text(std::string_view text, std::size_t first_number, LogEntryStore& store,
                             std::size_t& lines, std::string& error, Workers& workers);
     // At the end: false, with `error`, when what was read does not add up.
     virtual bool finish(std::string& error) {

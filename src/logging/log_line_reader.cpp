@@ -1,6 +1,6 @@
 #include "logging/log_line_reader.h"
 
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 #include <utility>
 
@@ -28,7 +28,7 @@ bool LogLineReader::line(std::string_view text, std::vector<ReadEntry>& entries)
     return parser_->parse(text, lines_, entries, error) || fail(error);
 }
 
-bool LogLineReader::store(std::string_view text, RangeFigures& store, Workers& workers) {
+bool LogLineReader::store(std::string_view text, LogEntryStore& store, Workers& workers) {
     if (!error_.empty()) {
         return false;
     }

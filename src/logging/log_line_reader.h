@@ -26,7 +26,7 @@ class LogLineReader {
     bool line(std::string_view text, std::vector<ReadEntry>& entries);
     // Whole lines at once, each ending in LF, their entries into `store` (a format may read
     // them on `workers`).
-    bool store(std::string_view text, RangeFigures& store, Workers& workers);
+    bool store(std::string_view text, LogEntryStore& store, Workers& workers);
 
     // The whole log has been fed: false when what was read does not add up (more dates than
     // runs, an empty log).

@@ -6,7 +6,7 @@
 #include "common/number_text.h"
 #include "common/workers.h"
 #include "logging/log_fields.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
@@ -107,7 +107,7 @@ class TabEntryParser final : public LogEntryParser {
 
     // The segments are read apart on several threads; their days and runs are told in order;
     // their instants are found, and the store takes them, on the threads again.
-    bool store_text(std::string_view text, std::size_t first_number, RangeFigures& store,
+    bool store_text(std::string_view text, std::size_t first_number, LogEntryStore& store,
                     std::size_t& lines, std::string& error, Workers& workers) override {
         const std::vector<std::string_view> pieces = log_fields::pieces_of(text);
         pieces_.resize(pieces.size());
@@ -157,11 +157,11 @@ class TabEntryParser final : public LogEntryParser {
                 if (zone) {
                     entry.instant_ms = instant_of(*zone, row.time_ms, row.later);
                 }
-                stored_[index] = RangeFigures::stored(entry);
+                stored_[index] = LogEntryStore::stored(entry);
             }
         });
-        const std::span<const RangeFigures::StoredEntry> part(stored_);
-        store.append(std::span<const std::span<const RangeFigures::StoredEntry>>(&part, 1),
+        const std::span<const LogEntryStore::StoredEntry> part(stored_);
+        store.append(std::span<const std::span<const LogEntryStore::StoredEntry>>(&part, 1),
                      workers);
         return good;
     }
@@ -304,7 +304,7 @@ class TabEntryParser final : public LogEntryParser {
     const ZoneRules* zone_ = nullptr;
     std::vector<Piece> pieces_;  // a text's, reused
     std::vector<Dated> dated_;
-    std::vector<RangeFigures::StoredEntry> stored_;
+    std::vector<LogEntryStore::StoredEntry> stored_;
     std::vector<std::string> warnings_;
     bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;

@@ -1,10 +1,10 @@
 #include "logging/logging_panel.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
 #include "controls/graphical_check_box.h"
+#include "controls/native_path.h"
 #include "controls/paced_label.h"
 
 namespace ombrax {
@@ -20,11 +20,7 @@ void LoggingPanel::show_logging_off() const {
 }
 
 std::filesystem::path LoggingState::file_path() const {
-#ifdef _WIN32
-    return std::filesystem::path(log_path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(log_path).toStdString());
-#endif
+    return native_path(log_path);
 }
 
 }  // namespace ombrax

@@ -9,23 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/design_fonts.h"
 #include "chart/chart_axis.h"
+#include "chart/chart_colours.h"
+#include "chart/pixel_lines.h"
+#include "controls/design_fonts.h"
 #include "review/figure_texts.h"
 
 namespace ombrax {
 
 namespace {
 
-const QColor kPlotBackground(255, 255, 255);
-const QColor kGridColour(224, 224, 224);
-const QColor kLineColour(176, 0, 0);      // the first track's colour in the live chart
-const QColor kBandColour(240, 190, 190);  // the intervals' extremes behind the line
-const QColor kPointerColour(96, 96, 96);
-const QColor kCursorAColour(0, 110, 0);
-const QColor kCursorBColour(0, 0, 170);
-const QColor kBetweenCursors(255, 245, 200);
-const QColor kRangeColour(0, 90, 200, 48);
+namespace colours = chart_colours;
+const QColor& kLineColour = colours::kTracks[0];
 
 constexpr int kMargin = 8;
 constexpr int kTick = 4;
@@ -38,9 +33,9 @@ QString qt_text(const std::string& text) {
 
 }  // namespace
 
-LogChart::LogChart(const RangeFigures& entries, LogReview& review, QWidget* parent)
+LogChart::LogChart(LogReview& review, QWidget* parent)
     : QWidget(parent),
-      entries_(entries),
+      entries_(review.entries()),
       review_(review),
       axis_font_(arial_font(9), QLatin1String("-0000.000")) {
     setFocusPolicy(Qt::StrongFocus);
@@ -87,20 +82,18 @@ QRect LogChart::plot_rect() const {
     return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
 }
 
-double LogChart::column_of(std::int64_t instant_ms) const {
+TimeColumns LogChart::time_columns() const {
     const QRect plot = plot_rect();
     const LogReview::Span view = review_.view();
-    const double fraction = static_cast<double>(instant_ms - view.first_ms) /
-                            static_cast<double>(std::max<std::int64_t>(1, view.length_ms()));
-    return plot.left() + fraction * (plot.width() - 1);
+    return TimeColumns({view.first_ms, view.last_ms}, plot.left(), plot.left() + plot.width() - 1);
+}
+
+double LogChart::column_of(std::int64_t instant_ms) const {
+    return time_columns().column_of(instant_ms);
 }
 
 std::int64_t LogChart::instant_at(double column) const {
-    const QRect plot = plot_rect();
-    const LogReview::Span view = review_.view();
-    const double fraction = (column - plot.left()) / std::max(1, plot.width() - 1);
-    return view.first_ms + static_cast<std::int64_t>(
-                               std::llround(fraction * static_cast<double>(view.length_ms())));
+    return time_columns().instant_at(column);
 }
 
 double LogChart::row_of(double celsius) const {
@@ -113,7 +106,7 @@ void LogChart::fit_values() {
     if (first >= end) {
         return;  // nothing in view: the scale stays
     }
-    const RangeFigures::Extremes extremes = entries_.extremes(first, end);
+    const LogEntryStore::Extremes extremes = entries_.extremes(first, end);
     double low = std::min(extremes.lowest, extremes.lowest_temperature);
     double high = std::max(extremes.highest, extremes.highest_temperature);
     // A flat stretch is drawn in the middle of a tenth of a degree.
@@ -131,7 +124,7 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect plot = plot_rect();
-    painter.fillRect(plot, kPlotBackground);
+    painter.fillRect(plot, colours::kPlotBackground);
     fit_values();
     paint_axes(painter, plot);
     painter.save();
@@ -168,10 +161,8 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
         if (row <= plot.top() || row >= plot.bottom()) {
             continue;
         }
-        painter.setPen(kGridColour);
-        painter.drawLine(plot.left() + 1, row, plot.right() - 1, row);
-        painter.setPen(text_colour);
-        painter.drawLine(plot.left() - kTick, row, plot.left() - 1, row);
+        fill_row(painter, row, plot.left() + 1, plot.right() - 1, colours::kGrid);
+        fill_row(painter, row, plot.left() - kTick, plot.left() - 1, text_colour);
         painter.drawText(QRect(kMargin, row - line / 2, plot.left() - kTick - 2 - kMargin, line),
                          Qt::AlignRight | Qt::AlignVCenter,
                          qt_text(chart_axis::scale_label(value)));
@@ -187,17 +178,16 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
         offset = entries_.shown_time_ms(at) - entries_.instant_ms(at);
     }
     const char* format = step % 60'000 == 0 ? "%H:%M" : "%H:%M:%S";
+    const TimeColumns columns = time_columns();
     std::string last_date;
     for (const std::int64_t tick :
          chart_axis::time_ticks({view.first_ms, view.last_ms}, step, offset)) {
-        const int column = static_cast<int>(std::lround(column_of(tick)));
+        const int column = columns.pixel_column_of(tick);
         if (column <= plot.left() || column >= plot.right()) {
             continue;
         }
-        painter.setPen(kGridColour);
-        painter.drawLine(column, plot.top() + 1, column, plot.bottom() - 1);
-        painter.setPen(text_colour);
-        painter.drawLine(column, plot.bottom() + 1, column, plot.bottom() + kTick);
+        fill_column(painter, column, plot.top() + 1, plot.bottom() - 1, colours::kGrid);
+        fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTick, text_colour);
         const std::int64_t shown = tick + offset;
         const std::int64_t day_ms = 86'400'000;
         const std::int64_t seconds_of_day = ((shown % day_ms + day_ms) % day_ms) / 1000;
@@ -224,7 +214,7 @@ void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
     }
     // Fewer entries than about two a column: each entry is a point on a line; else each column
     // draws the extremes of its entries.
-    if (end - first <= 2 * static_cast<std::size_t>(plot.width())) {
+    if (joins_points_one_by_one(end - first, plot.width())) {
         paint_points(painter, plot, first, end);
     } else {
         paint_columns(painter, plot, first, end);
@@ -234,8 +224,9 @@ void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
 void LogChart::paint_points(QPainter& painter, const QRect& plot, std::size_t first,
                             std::size_t end) {
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const auto point_of = [this](std::size_t index, double celsius) {
-        return QPointF(column_of(entries_.instant_ms(index)), row_of(celsius));
+    const TimeColumns columns = time_columns();
+    const auto point_of = [&](std::size_t index, double celsius) {
+        return QPointF(columns.column_of(entries_.instant_ms(index)), row_of(celsius));
     };
     // The stretches a line joins, each drawn on its own.
     std::size_t begin = first;
@@ -252,8 +243,8 @@ void LogChart::paint_points(QPainter& painter, const QRect& plot, std::size_t fi
             for (std::size_t index = stop; index-- > begin;) {
                 band << point_of(index, entries_.lowest(index));
             }
-            painter.setPen(kBandColour);
-            painter.setBrush(kBandColour);
+            painter.setPen(colours::kBand);
+            painter.setBrush(colours::kBand);
             painter.drawPolygon(band);
         }
         QPolygonF line;
@@ -281,39 +272,39 @@ void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t f
                              std::size_t end) {
     const int left = plot.left() + 1;
     const int right = plot.right() - 1;
+    const TimeColumns columns = time_columns();
+    const auto pixel_row = [this](double celsius) {
+        return static_cast<int>(std::lround(row_of(celsius)));
+    };
+    line_.clear();
+    band_.clear();
     std::size_t at = first;
-    std::optional<double> last_row;  // the row of the previous column's last entry
-    int last_column = 0;
     for (int column = left; column <= right && at < end; ++column) {
         // The entries whose instants round to this column.
-        const std::int64_t column_end = instant_at(column + 0.5);
+        const std::int64_t column_end = columns.instant_at(column + 0.5);
         const std::size_t stop =
             column == right ? end : std::clamp(entries_.lower_bound(column_end), at, end);
         if (stop == at) {
             continue;
         }
-        const RangeFigures::Extremes extremes = entries_.extremes(at, stop);
+        const LogEntryStore::Extremes extremes = entries_.extremes(at, stop);
         if (entries_.has_summaries()) {
-            const int top = static_cast<int>(std::lround(row_of(extremes.highest)));
-            const int bottom = static_cast<int>(std::lround(row_of(extremes.lowest)));
-            painter.fillRect(QRect(QPoint(column, top), QPoint(column, bottom)), kBandColour);
+            const int top = pixel_row(extremes.highest);
+            const int bottom = pixel_row(extremes.lowest);
+            band_.add(column, top, top, bottom, bottom, false);
         }
-        painter.setPen(kLineColour);
-        if (last_row && at > 0 && review_.joined(at - 1)) {
-            painter.drawLine(QPointF(last_column, *last_row),
-                             QPointF(column, row_of(entries_.temperature(at))));
-        }
-        const int top = static_cast<int>(std::lround(row_of(extremes.highest_temperature)));
-        const int bottom = static_cast<int>(std::lround(row_of(extremes.lowest_temperature)));
-        painter.fillRect(QRect(QPoint(column, top), QPoint(column, bottom)), kLineColour);
-        last_row = row_of(entries_.temperature(stop - 1));
-        last_column = column;
+        // A gap or a restart before the column's first entry breaks the line.
+        line_.add(column, pixel_row(entries_.temperature(at)),
+                  pixel_row(extremes.highest_temperature), pixel_row(extremes.lowest_temperature),
+                  pixel_row(entries_.temperature(stop - 1)), at > 0 && review_.joined(at - 1));
         at = stop;
     }
+    band_.draw(painter, colours::kBand);
+    line_.draw(painter, kLineColour);
 }
 
 int LogChart::column_of_entry(std::size_t entry) const {
-    return static_cast<int>(std::lround(column_of(entries_.instant_ms(entry))));
+    return time_columns().pixel_column_of(entries_.instant_ms(entry));
 }
 
 void LogChart::paint_between_cursors(QPainter& painter, const QRect& plot) {
@@ -325,7 +316,7 @@ void LogChart::paint_between_cursors(QPainter& painter, const QRect& plot) {
     const int from = column_of_entry(std::min(*a, *b));
     const int to = column_of_entry(std::max(*a, *b));
     painter.fillRect(QRect(QPoint(from, plot.top() + 1), QPoint(to, plot.bottom() - 1)),
-                     kBetweenCursors);
+                     colours::kBetweenCursors);
 }
 
 void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
@@ -333,8 +324,8 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
     const std::optional<std::size_t> b = review_.cursor(LogReview::Cursor::b);
     painter.setClipping(false);
     for (const auto& [cursor, colour, letter] :
-         {std::tuple{a, kCursorAColour, QStringLiteral("A")},
-          std::tuple{b, kCursorBColour, QStringLiteral("B")}}) {
+         {std::tuple{a, colours::kCursorA, QStringLiteral("A")},
+          std::tuple{b, colours::kCursorB, QStringLiteral("B")}}) {
         if (!cursor) {
             continue;
         }
@@ -353,16 +344,17 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
     if (drag_ == Drag::range) {
         const int from = std::min(pressed_at_.x(), range_end_x_);
         const int to = std::max(pressed_at_.x(), range_end_x_);
-        painter.fillRect(QRect(QPoint(from, plot.top()), QPoint(to, plot.bottom())), kRangeColour);
+        painter.fillRect(QRect(QPoint(from, plot.top()), QPoint(to, plot.bottom())),
+                         colours::kChosenRange);
     }
     if (pointed_) {
         const double x = column_of(entries_.instant_ms(*pointed_));
         const double y = row_of(entries_.temperature(*pointed_));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(kPointerColour, 1, Qt::DashLine));
+        painter.setPen(QPen(colours::kPointer, 1, Qt::DashLine));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(QPen(kPointerColour, 1.5));
+        painter.setPen(QPen(colours::kPointer, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(x, y), 4.0, 4.0);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -380,8 +372,8 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
         if (box.top() < plot.top() + 2) {
             box.moveTop(static_cast<int>(y) + 8);
         }
-        painter.fillRect(box, QColor(255, 255, 240));
-        painter.setPen(kPointerColour);
+        painter.fillRect(box, colours::kPointerLabel);
+        painter.setPen(colours::kPointer);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(box, Qt::AlignCenter, text);

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "chart/column_strokes.h"
 #include "chart/measured_font.h"
-#include "logging/range_figures.h"
+#include "chart/time_columns.h"
 #include "review/log_review.h"
 
 namespace ombrax {
 
-// The chart of a whole log: every run, a line that stops at gaps and restarts, the interval
+// The chart of a whole log, on the chart floor: every run, a line that stops at gaps and restarts, the interval
 // summaries as a band of their extremes behind the mean, a crosshair on the entry nearest the
 // pointer and the two cursors. Each pixel column draws the extremes of its entries, looked up
 // in the log's blocks, so a frame costs the same for a thousand entries or a million.
@@ -24,7 +25,8 @@ class LogChart : public QWidget {
     Q_OBJECT
 
   public:
-    LogChart(const RangeFigures& entries, LogReview& review, QWidget* parent = nullptr);
+    // The entries drawn are the review's.
+    explicit LogChart(LogReview& review, QWidget* parent = nullptr);
 
     // The entry under the crosshair, if any.
     std::optional<std::size_t> pointed() const { return pointed_; }
@@ -38,6 +40,8 @@ class LogChart : public QWidget {
     // Where the plot lies in the widget, and the column of an instant in it (for tests and the
     // window's own use).
     QRect plot_rect() const;
+    // The view laid on the plot's columns.
+    TimeColumns time_columns() const;
     double column_of(std::int64_t instant_ms) const;
     std::int64_t instant_at(double column) const;
     double row_of(double celsius) const;
@@ -64,6 +68,7 @@ class LogChart : public QWidget {
     void paint_axes(QPainter& painter, const QRect& plot);
     void paint_entries(QPainter& painter, const QRect& plot);
     void paint_columns(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
+    // The column of entry `entry`, held near the plot however far outside the view it lies.
     void paint_points(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
     int column_of_entry(std::size_t entry) const;
     void paint_between_cursors(QPainter& painter, const QRect& plot);
@@ -73,9 +78,11 @@ class LogChart : public QWidget {
     void zoom_about_pointer(double factor);
     void emit_changed();
 
-    const RangeFigures& entries_;
+    const LogEntryStore& entries_;
     LogReview& review_;
     MeasuredFont axis_font_;
+    ColumnStrokes line_;  // reused between frames
+    ColumnStrokes band_;
     std::optional<std::size_t> pointed_;
     // The temperatures the plot's top and bottom rows stand for, fitted to the entries in view.
     double top_value_ = 1.0;

@@ -16,7 +16,7 @@ constexpr std::size_t kStepsForUsual = 63;
 
 }  // namespace
 
-LogReview::LogReview(const RangeFigures& entries) : entries_(entries) {
+LogReview::LogReview(const LogEntryStore& entries) : entries_(entries) {
     show_whole();
 }
 

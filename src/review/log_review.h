@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "logging/entry_figures.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
@@ -35,7 +35,7 @@ class LogReview {
 
     // `entries` are the log's, kept by the caller (a log that grows adds to them and calls
     // appended(); one read anew calls restarted()).
-    explicit LogReview(const RangeFigures& entries);
+    explicit LogReview(const LogEntryStore& entries);
 
     // The views. A view never shrinks below a second, nor pans past the log's ends.
     void show_whole();
@@ -45,6 +45,8 @@ class LogReview {
     void zoom(double factor, std::int64_t about_ms);
     void pan(std::int64_t by_ms);
     Span view() const { return view_; }
+    // The entries reviewed.
+    const LogEntryStore& entries() const { return entries_; }
 
     // New entries at the end: a view that showed the end follows it, one the user moved stays.
     void appended();
@@ -84,7 +86,7 @@ class LogReview {
     // rows of one second share a time; those do not count).
     std::int64_t usual_step(std::size_t run) const;
 
-    const RangeFigures& entries_;
+    const LogEntryStore& entries_;
     struct UsualStep {
         std::size_t steps = 0;  // the steps it was taken from
         std::size_t end = 0;    // the run's end then

@@ -14,7 +14,7 @@ QString qt_text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string entry_text(const RangeFigures& entries, std::size_t entry) {
+std::string entry_text(const LogEntryStore& entries, std::size_t entry) {
     return figure_texts::moment_text(entries.shown_time_ms(entry)) + "   " +
            figure_texts::temperature_text(entries.temperature(entry)) + " °C";
 }
@@ -67,8 +67,9 @@ QString ReviewPanel::value_of(const QString& caption) const {
     return {};
 }
 
-void ReviewPanel::show_values(const RangeFigures& entries, const LogReview& review,
+void ReviewPanel::show_values(const LogReview& review,
                               std::optional<std::size_t> pointed) {
+    const LogEntryStore& entries = review.entries();
     const auto set = [this](Reading reading, const std::string& text) {
         readings_[static_cast<std::size_t>(reading)]->setText(qt_text(text));
     };

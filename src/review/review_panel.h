@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "logging/range_figures.h"
 #include "review/log_review.h"
 
 namespace ombrax {
@@ -21,8 +20,8 @@ class ReviewPanel : public QWidget {
   public:
     explicit ReviewPanel(QWidget* parent = nullptr);
 
-    void show_values(const RangeFigures& entries, const LogReview& review,
-                     std::optional<std::size_t> pointed);
+    // The review's entries as `review` shows them, with the crosshair on `pointed`.
+    void show_values(const LogReview& review, std::optional<std::size_t> pointed);
 
     // For tests: the text a row shows, by its caption ("Crosshair", "A", "Δt (B − A)", "Rate",
     // "Mean"...).

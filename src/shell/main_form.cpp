@@ -27,7 +27,7 @@
 #include "graph/strip_chart.h"
 #include "graph/temperature_graph.h"
 #include "readout/register_display.h"
-#include "shell/file_dialog.h"
+#include "controls/file_dialog.h"
 #include "shell/startup_splash.h"
 #include "shell/tab_switching.h"
 

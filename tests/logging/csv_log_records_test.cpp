@@ -102,7 +102,7 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     std::vector<ReadEntry> want;
     std::string want_error;
     ASSERT_TRUE(one_by_one(lines.size(), want, want_error));
-    RangeFigures got;
+    LogEntryStore got;
     std::string error;
     std::size_t read = 0;
     const auto parser = csv_log_records::entry_parser({}, nullptr);
@@ -121,7 +121,7 @@ TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
         }
         want.clear();
         EXPECT_FALSE(one_by_one(lines.size(), want, want_error));
-        got = RangeFigures();
+        got = LogEntryStore();
         const auto damaged = csv_log_records::entry_parser({}, nullptr);
         EXPECT_FALSE(damaged->store_text(text, 2, got, read, error, workers));
         EXPECT_EQ(error, want_error);

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/file_dialog.h"
+#include "controls/file_dialog.h"
 #include "tests/logging/log_test_files.h"
 
 namespace ombrax {

@@ -121,7 +121,7 @@ TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
     EXPECT_EQ(*want[4 * 3600 + 1800].instant_ms - *want[3 * 3600 + 1800].instant_ms, 3'600'000);
 
     Workers workers;
-    RangeFigures got;
+    LogEntryStore got;
     std::string error;
     std::size_t read = 0;
     const auto parser = log_records::entry_parser(dates, &zone);
@@ -133,7 +133,7 @@ TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
     lines[20000] = "12:00\tbroken";
     want.clear();
     EXPECT_FALSE(one_by_one(want, want_error));
-    got = RangeFigures();
+    got = LogEntryStore();
     const auto damaged = log_records::entry_parser(dates, &zone);
     EXPECT_FALSE(damaged->store_text(text_of(), 2, got, read, error, workers));
     EXPECT_EQ(error, want_error);

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
 // The store holds `want`, entry by entry, as it would have them appended one by one.
-inline void expect_stored(const RangeFigures& got, const std::vector<ReadEntry>& want) {
-    RangeFigures one_by_one;
+inline void expect_stored(const LogEntryStore& got, const std::vector<ReadEntry>& want) {
+    LogEntryStore one_by_one;
     for (const ReadEntry& entry : want) {
         one_by_one.append(entry);
     }

@@ -32,7 +32,7 @@ class LogChartTest : public ::testing::Test {
             entries_.append(entry);
         }
         review_ = std::make_unique<LogReview>(entries_);
-        chart_ = std::make_unique<LogChart>(entries_, *review_);
+        chart_ = std::make_unique<LogChart>(*review_);
         chart_->resize(800, 400);
     }
 
@@ -58,7 +58,7 @@ class LogChartTest : public ::testing::Test {
     }
     static constexpr QRgb kLine = 0xffb00000;
 
-    RangeFigures entries_;
+    LogEntryStore entries_;
     std::unique_ptr<LogReview> review_;
     std::unique_ptr<LogChart> chart_;
 };
@@ -146,7 +146,7 @@ TEST_F(LogChartTest, NoLineBridgesTheOutageAndTheBandIsDrawnForSummaries) {
     const QRgb line = kLine;
     const QRgb band = qRgb(240, 190, 190);
     for (const bool summaries : {false, true}) {
-        entries_ = RangeFigures();
+        entries_ = LogEntryStore();
         make_log(summaries);
         for (const int width : {300, 1600}) {  // entries more than columns, then fewer
             chart_->resize(width, 300);
@@ -160,6 +160,37 @@ TEST_F(LogChartTest, NoLineBridgesTheOutageAndTheBandIsDrawnForSummaries) {
             EXPECT_EQ(column_holds(image, x_of(100), band, plot), summaries) << width;
         }
     }
+}
+
+// A log of 36 days zoomed to its first second: cursor B on the last entry lies billions of
+// columns to the right, which no int holds; the stretch between the cursors still runs from A
+// to the plot's right edge and B's mark stays out of the plot.
+TEST(LogChartLongLog, CursorsFarOutsideAZoomedViewKeepTheirSide) {
+    constexpr std::int64_t kDayMs = 86'400'000;
+    LogEntryStore entries;
+    for (const std::int64_t at : {std::int64_t{0}, std::int64_t{200}, 36 * kDayMs}) {
+        ReadEntry entry;
+        entry.time_ms = kStart + at;
+        entry.temperature = 21.5;
+        entries.append(entry);
+    }
+    LogReview review(entries);
+    LogChart chart(review);
+    chart.resize(800, 400);
+    review.show({kStart, kStart + 1'000});
+    review.place(LogReview::Cursor::a, 0);
+    review.place(LogReview::Cursor::b, 2);
+    chart.refresh();
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.plot_rect();
+    const QRgb between = qRgb(255, 245, 200);
+    const QRgb cursor_b = qRgb(0, 0, 170);
+    int between_rows = 0;
+    for (int y = plot.top() + 1; y < plot.bottom(); ++y) {
+        between_rows += image.pixel(plot.right() - 3, y) == between ? 1 : 0;
+        EXPECT_NE(image.pixel(plot.right() - 3, y), cursor_b) << y;
+    }
+    EXPECT_GT(between_rows, plot.height() / 2);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logging/entry_figures.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace ombrax {
 
@@ -48,7 +48,7 @@ struct ReviewedLog {
     }
 
     std::vector<ReadEntry> entries;
-    RangeFigures figures;
+    LogEntryStore figures;
 };
 
 TEST(LogReview, ViewsOfTheWholeLogARunAZoomAndAPanStayWithinTheLog) {
@@ -113,14 +113,14 @@ TEST(LogReview, TheNearestEntryAndStepsEntryByEntry) {
     EXPECT_EQ(review.step(10, -20), 0u);
     EXPECT_EQ(review.step(190, 50), 199u);
 
-    const RangeFigures nothing;
+    const LogEntryStore nothing;
     EXPECT_FALSE(LogReview(nothing).nearest(kStart));
 }
 
 // Lines join the entries of a run and stop at a gap: one lost entry is still joined, an outage
 // and a restart are not; rows of a tab log that share their second are joined.
 TEST(LogReview, LinesStopAtGapsAndRestarts) {
-    RangeFigures log;
+    LogEntryStore log;
     const auto add = [&log](std::int64_t at_ms, std::size_t run) {
         ReadEntry entry;
         entry.time_ms = kStart + at_ms;

@@ -6,7 +6,7 @@
 
 #include "common/clock.h"
 #include "controls/message_boxes.h"
-#include "shell/file_dialog.h"
+#include "controls/file_dialog.h"
 #include "shell/program_end.h"
 #include "tests/support/fake_board.h"
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "common/zone_rules.h"
+#include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
 #include "logging/followed_log.h"
 #include "review/log_chart.h"
 #include "review/log_review.h"
 #include "review/review_panel.h"
 #include "review/run_dates_dialog.h"
-#include "shell/file_dialog.h"
+#include "viewer/remembered_run_dates.h"
 
 class QSettings;
 
@@ -34,8 +35,9 @@ struct ReviewWindowServices {
 };
 
 // The log viewer's window: a log (tab-separated or CSV) opened from the command line, the file
-// dialog or a drop, drawn whole on its chart, read off in the panel beside it, followed while
-// it grows, and any part of it exported.
+// dialog or a drop (LogOpening), drawn whole on its chart, read off in the panel beside it,
+// followed while it grows, and any part of it exported (PartExport). The window owns the log,
+// whose entries the review and through it the chart and the panel read.
 class ReviewWindow : public QWidget {
     Q_OBJECT
 
@@ -62,7 +64,7 @@ class ReviewWindow : public QWidget {
     LogChart* chart() const { return chart_; }
     ReviewPanel* panel() const { return panel_; }
     LogReview* review() const { return review_.get(); }
-    const RangeFigures* entries() const { return log_ ? &log_->entries() : nullptr; }
+    const LogEntryStore* entries() const { return review_ ? &review_->entries() : nullptr; }
     QString status_text() const { return status_->text(); }
 
   signals:
@@ -74,7 +76,7 @@ class ReviewWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    std::optional<std::vector<std::string>> run_dates_for(const QString& path);
+    void build();
     void show_read_values();
     void show_status();
     void put_chart();
@@ -82,6 +84,7 @@ class ReviewWindow : public QWidget {
     bool new_run_without_date();
 
     ReviewWindowServices services_;
+    RememberedRunDates run_dates_asked_;
     QString path_;
     std::vector<std::string> run_dates_;
     std::unique_ptr<FollowedLog> log_;

@@ -1,4 +1,4 @@
-#include "shell/review_window.h"
+#include "viewer/review_window.h"
 
 #include <gtest/gtest.h>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 #include "common/workers.h"
 
@@ -35,7 +35,7 @@ std::int32_t offset_of(std::int64_t shown_ms, std::int64_t instant_ms) {
 
 }  // namespace
 
-RangeFigures::StoredEntry RangeFigures::stored(const ReadEntry& entry) {
+LogEntryStore::StoredEntry LogEntryStore::stored(const ReadEntry& entry) {
     StoredEntry kept;
     kept.time_ms = entry.time_ms;
     kept.instant_ms = entry.instant();
@@ -48,7 +48,7 @@ RangeFigures::StoredEntry RangeFigures::stored(const ReadEntry& entry) {
     return kept;
 }
 
-void RangeFigures::take_in_order(const StoredEntry& entry, std::size_t index) {
+void LogEntryStore::take_in_order(const StoredEntry& entry, std::size_t index) {
     if (run_starts_.empty() || entry.run != last_run_) {
         run_starts_.push_back(index);
         last_run_ = entry.run;
@@ -56,7 +56,7 @@ void RangeFigures::take_in_order(const StoredEntry& entry, std::size_t index) {
     has_summaries_ = has_summaries_ || entry.summary;
 }
 
-void RangeFigures::resize_columns(std::size_t entries) {
+void LogEntryStore::resize_columns(std::size_t entries) {
     times_.resize(entries);
     instants_.resize(entries);
     shown_offsets_.resize(entries);
@@ -65,7 +65,7 @@ void RangeFigures::resize_columns(std::size_t entries) {
     highest_.resize(entries);
 }
 
-void RangeFigures::put(std::size_t index, const StoredEntry& entry) {
+void LogEntryStore::put(std::size_t index, const StoredEntry& entry) {
     times_[index] = entry.time_ms;
     instants_[index] = entry.instant_ms;
     shown_offsets_[index] = entry.shown_offset_ms;
@@ -74,7 +74,7 @@ void RangeFigures::put(std::size_t index, const StoredEntry& entry) {
     highest_[index] = entry.highest;
 }
 
-void RangeFigures::sum_blocks_since(std::size_t before) {
+void LogEntryStore::sum_blocks_since(std::size_t before) {
     for (std::size_t end = (before / kBlock + 1) * kBlock; end <= size(); end += kBlock) {
         const Sums& sums = block_sums_.back();
         const Sums block = scanned_sums(end - kBlock, end);
@@ -82,7 +82,7 @@ void RangeFigures::sum_blocks_since(std::size_t before) {
     }
 }
 
-void RangeFigures::append(const StoredEntry& entry) {
+void LogEntryStore::append(const StoredEntry& entry) {
     const std::size_t before = size();
     take_in_order(entry, before);
     resize_columns(before + 1);
@@ -90,7 +90,7 @@ void RangeFigures::append(const StoredEntry& entry) {
     sum_blocks_since(before);
 }
 
-void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, Workers& workers) {
+void LogEntryStore::append(std::span<const std::span<const StoredEntry>> parts, Workers& workers) {
     // Runs, summaries and the blocks' sums depend on what came before: those in order; each
     // entry's own columns on the threads, part by part.
     const std::size_t before = size();
@@ -123,7 +123,7 @@ void RangeFigures::append(std::span<const std::span<const StoredEntry>> parts, W
     sum_blocks_since(before);
 }
 
-void RangeFigures::reserve(std::size_t entries) {
+void LogEntryStore::reserve(std::size_t entries) {
     times_.reserve(entries);
     instants_.reserve(entries);
     shown_offsets_.reserve(entries);
@@ -133,13 +133,13 @@ void RangeFigures::reserve(std::size_t entries) {
     block_sums_.reserve(entries / kBlock + 1);
 }
 
-std::size_t RangeFigures::run_of(std::size_t index) const {
+std::size_t LogEntryStore::run_of(std::size_t index) const {
     const auto after = std::upper_bound(run_starts_.begin(), run_starts_.end(), index);
     return after == run_starts_.begin() ? 0
                                         : static_cast<std::size_t>(after - run_starts_.begin()) - 1;
 }
 
-std::pair<std::size_t, std::size_t> RangeFigures::run_entries(std::size_t run) const {
+std::pair<std::size_t, std::size_t> LogEntryStore::run_entries(std::size_t run) const {
     if (run >= run_starts_.size()) {
         return {size(), size()};
     }
@@ -147,16 +147,16 @@ std::pair<std::size_t, std::size_t> RangeFigures::run_entries(std::size_t run) c
     return {run_starts_[run], end};
 }
 
-std::size_t RangeFigures::lower_bound(std::int64_t instant_ms) const {
+std::size_t LogEntryStore::lower_bound(std::int64_t instant_ms) const {
     return static_cast<std::size_t>(
         std::lower_bound(instants_.begin(), instants_.end(), instant_ms) - instants_.begin());
 }
 
-std::int64_t RangeFigures::gap_after(std::size_t index) const {
+std::int64_t LogEntryStore::gap_after(std::size_t index) const {
     return index + 1 < instants_.size() ? instants_[index + 1] - instants_[index] : 0;
 }
 
-RangeFigures::Sums RangeFigures::scanned_sums(std::size_t begin, std::size_t end) const {
+LogEntryStore::Sums LogEntryStore::scanned_sums(std::size_t begin, std::size_t end) const {
     Sums sums;
     for (std::size_t index = begin; index < end; ++index) {
         const std::int64_t value = temperatures_[index];
@@ -166,7 +166,7 @@ RangeFigures::Sums RangeFigures::scanned_sums(std::size_t begin, std::size_t end
     return sums;
 }
 
-RangeFigures::Sums RangeFigures::summed(std::size_t begin, std::size_t end) const {
+LogEntryStore::Sums LogEntryStore::summed(std::size_t begin, std::size_t end) const {
     const std::size_t first_whole = (begin + kBlock - 1) / kBlock;
     const std::size_t end_whole = end / kBlock;
     if (first_whole >= end_whole) {
@@ -180,7 +180,7 @@ RangeFigures::Sums RangeFigures::summed(std::size_t begin, std::size_t end) cons
             head.squares + tail.squares + to_end.squares - to_first.squares};
 }
 
-RangeFigures::Block RangeFigures::scanned(std::size_t begin, std::size_t end) const {
+LogEntryStore::Block LogEntryStore::scanned(std::size_t begin, std::size_t end) const {
     constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
     Block block{kMost, kLeast, kMost, kLeast, 0};
@@ -194,18 +194,18 @@ RangeFigures::Block RangeFigures::scanned(std::size_t begin, std::size_t end) co
     return block;
 }
 
-RangeFigures::Block RangeFigures::combined(const Block& a, const Block& b) {
+LogEntryStore::Block LogEntryStore::combined(const Block& a, const Block& b) {
     return {std::min(a.lowest, b.lowest), std::max(a.highest, b.highest),
             std::min(a.lowest_temperature, b.lowest_temperature),
             std::max(a.highest_temperature, b.highest_temperature),
             std::max(a.largest_gap_ms, b.largest_gap_ms)};
 }
 
-std::size_t RangeFigures::built_blocks() const {
+std::size_t LogEntryStore::built_blocks() const {
     return levels_.empty() ? 0 : levels_[0].size();
 }
 
-void RangeFigures::build_levels() const {
+void LogEntryStore::build_levels() const {
     // A block's gaps include the one after its last entry: it is whole once that entry exists.
     const std::size_t blocks = instants_.empty() ? 0 : (instants_.size() - 1) / kBlock;
     if (blocks == built_blocks()) {
@@ -226,7 +226,7 @@ void RangeFigures::build_levels() const {
     }
 }
 
-RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const {
+LogEntryStore::Block LogEntryStore::over(std::size_t begin, std::size_t end) const {
     const std::size_t first_whole = (begin + kBlock - 1) / kBlock;
     const std::size_t end_whole = std::min(end / kBlock, built_blocks());
     if (first_whole >= end_whole) {
@@ -242,7 +242,7 @@ RangeFigures::Block RangeFigures::over(std::size_t begin, std::size_t end) const
     return combined(combined(head, tail), combined(a, b));
 }
 
-EntryFigures RangeFigures::of(std::size_t begin, std::size_t end) const {
+EntryFigures LogEntryStore::of(std::size_t begin, std::size_t end) const {
     EntryFigures figures;
     end = std::min(end, size());
     if (begin >= end) {
@@ -267,14 +267,14 @@ EntryFigures RangeFigures::of(std::size_t begin, std::size_t end) const {
     return figures;
 }
 
-RangeFigures::Extremes RangeFigures::extremes(std::size_t begin, std::size_t end) const {
+LogEntryStore::Extremes LogEntryStore::extremes(std::size_t begin, std::size_t end) const {
     build_levels();
     const Block block = over(begin, std::min(end, size()));
     return {celsius(block.lowest), celsius(block.highest), celsius(block.lowest_temperature),
             celsius(block.highest_temperature)};
 }
 
-std::size_t RangeFigures::bytes_held() const {
+std::size_t LogEntryStore::bytes_held() const {
     std::size_t bytes =
         times_.capacity() * sizeof(std::int64_t) + instants_.capacity() * sizeof(std::int64_t) +
         (shown_offsets_.capacity() + temperatures_.capacity() + lowest_.capacity() +

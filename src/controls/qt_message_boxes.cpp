@@ -1,4 +1,4 @@
-#include "shell/qt_message_boxes.h"
+#include "controls/qt_message_boxes.h"
 
 #include <QMessageBox>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +55,9 @@ void expect_same(const EntryFigures& got, const EntryFigures& want, std::size_t 
 
 // Every range's figures equal a brute-force pass over it: empty, one entry, within a block,
 // across blocks and gaps, across the two runs, the whole.
-TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
+TEST(LogEntryStore, AnyRangeHasTheFiguresOfAPassOverIt) {
     const std::vector<ReadEntry> entries = entries_of(5000);
-    RangeFigures ranges;
+    LogEntryStore ranges;
     for (const ReadEntry& entry : entries) {
         ranges.append(entry);
     }
@@ -95,7 +95,7 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
             lowest_temperature = std::min(lowest_temperature, entries[index].temperature);
             highest_temperature = std::max(highest_temperature, entries[index].temperature);
         }
-        const RangeFigures::Extremes extremes = ranges.extremes(range.begin, range.end);
+        const LogEntryStore::Extremes extremes = ranges.extremes(range.begin, range.end);
         EXPECT_NEAR(extremes.lowest_temperature, lowest_temperature, 1e-9) << range.begin;
         EXPECT_NEAR(extremes.highest_temperature, highest_temperature, 1e-9) << range.begin;
         EXPECT_NEAR(extremes.lowest, brute_force(range.begin, range.end).minimum, 1e-6);
@@ -113,18 +113,18 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     EXPECT_EQ(ranges.lower_bound(entries[4999].time_ms + 1), 5000u);
     // Stored many at a time (as a log is read whole), in parts that end inside and on blocks,
     // then in one long part: the same entries and figures.
-    std::vector<RangeFigures::StoredEntry> stored;
+    std::vector<LogEntryStore::StoredEntry> stored;
     for (const ReadEntry& entry : entries) {
-        stored.push_back(RangeFigures::stored(entry));
+        stored.push_back(LogEntryStore::stored(entry));
     }
-    const std::span<const RangeFigures::StoredEntry> all(stored);
-    const std::vector<std::span<const RangeFigures::StoredEntry>> parts{
+    const std::span<const LogEntryStore::StoredEntry> all(stored);
+    const std::vector<std::span<const LogEntryStore::StoredEntry>> parts{
         all.subspan(0, 1), all.subspan(1, 63), all.subspan(64, 64), all.subspan(128, 1000)};
-    const std::span<const RangeFigures::StoredEntry> rest = all.subspan(1128);
-    RangeFigures bulk;
+    const std::span<const LogEntryStore::StoredEntry> rest = all.subspan(1128);
+    LogEntryStore bulk;
     Workers workers;
     bulk.append(parts, workers);
-    bulk.append(std::span<const std::span<const RangeFigures::StoredEntry>>(&rest, 1), workers);
+    bulk.append(std::span<const std::span<const LogEntryStore::StoredEntry>>(&rest, 1), workers);
     ASSERT_EQ(bulk.size(), entries.size());
     EXPECT_EQ(bulk.runs(), 2u);
     EXPECT_EQ(bulk.run_entries(1), ranges.run_entries(1));
@@ -137,7 +137,7 @@ TEST(RangeFigures, AnyRangeHasTheFiguresOfAPassOverIt) {
     EXPECT_DOUBLE_EQ(bulk.highest(999), ranges.highest(999));
 
     // A log that grows: the figures take up the new entries.
-    RangeFigures growing;
+    LogEntryStore growing;
     for (std::size_t index = 0; index < 300; ++index) {
         growing.append(entries[index]);
         if (index % 50 == 0) {

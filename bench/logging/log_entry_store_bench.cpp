@@ -1,4 +1,4 @@
-// The figures of a range of a million entries: looked up in RangeFigures against one pass of
+// The figures of a range of a million entries: looked up in LogEntryStore against one pass of
 // EntryFigures over the same range, in one run (the ratio is the figure).
 #include <benchmark/benchmark.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logging/entry_figures.h"
-#include "logging/range_figures.h"
+#include "logging/log_entry_store.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const std::vector<ombrax::ReadEntry>& entries() {
 }
 
 void RangeLookup(benchmark::State& state) {
-    ombrax::RangeFigures ranges;
+    ombrax::LogEntryStore ranges;
     for (const ombrax::ReadEntry& entry : entries()) {
         ranges.append(entry);
     }

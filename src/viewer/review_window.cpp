@@ -1,13 +1,11 @@
-#include "shell/review_window.h"
+#include "viewer/review_window.h"
 
-#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QSettings>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -15,34 +13,28 @@
 #include <fstream>
 
 #include "controls/design_fonts.h"
-#include "logging/log_file_content.h"
+#include "controls/native_path.h"
 #include "logging/log_records.h"
-#include "logging/xlsx_export.h"
-#include "review/log_part_copy.h"
+#include "viewer/log_opening.h"
+#include "viewer/part_export.h"
 
 namespace ombrax {
 
-namespace {
-
-std::filesystem::path path_of(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// The settings' key of a log's run dates: its full path, written so that no character of it
-// means anything to the settings file.
-QString run_dates_key(const QString& path) {
-    return QStringLiteral("run-dates/") +
-           QString::fromLatin1(QFileInfo(path).absoluteFilePath().toUtf8().toHex());
-}
-
-QString qt_text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
-    : QWidget(parent), services_(services) {
+    : QWidget(parent),
+      services_(services),
+      run_dates_asked_(services.run_dates, services.settings) {
+    build();
+    follow_timer_.setInterval(kFollowIntervalMs);
+    connect(&follow_timer_, &QTimer::timeout, this, &ReviewWindow::follow_now);
+    show_read_values();
+    show_status();
+    resize(1100, 560);
+}
+
+ReviewWindow::~ReviewWindow() = default;
+
+void ReviewWindow::build() {
     setWindowTitle(QStringLiteral("Ombrax Log Viewer"));
     // The evaluation program's face, on every platform.
     setFont(arial_font(9));
@@ -121,93 +113,33 @@ ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
     });
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit_key, &QShortcut::activated, this, &QWidget::close);
-
-    follow_timer_.setInterval(kFollowIntervalMs);
-    connect(&follow_timer_, &QTimer::timeout, this, &ReviewWindow::follow_now);
-    show_read_values();
-    show_status();
-    resize(1100, 560);
-}
-
-ReviewWindow::~ReviewWindow() = default;
-
-std::optional<std::vector<std::string>> ReviewWindow::run_dates_for(const QString& path) {
-    std::ifstream in(path_of(path), std::ios::binary);
-    const std::size_t runs = log_records::runs_with_entries(in);
-    if (runs == 0) {
-        return std::vector<std::string>{};
-    }
-    // Offered: the dates given for this file before, else the day it was last written.
-    const QStringList remembered = services_.settings.value(run_dates_key(path)).toStringList();
-    const std::string written =
-        QFileInfo(path).lastModified().date().toString(Qt::ISODate).toStdString();
-    std::vector<std::string> offered;
-    for (std::size_t run = 0; run < runs; ++run) {
-        offered.push_back(run < static_cast<std::size_t>(remembered.size())
-                              ? remembered[static_cast<qsizetype>(run)].toStdString()
-                              : written);
-    }
-    std::optional<std::vector<std::string>> dates =
-        services_.run_dates.ask(QFileInfo(path).fileName(), offered);
-    if (dates) {
-        QStringList kept;
-        for (const std::string& date : *dates) {
-            kept << qt_text(date);
-        }
-        services_.settings.setValue(run_dates_key(path), kept);
-    }
-    return dates;
 }
 
 bool ReviewWindow::open(const QString& path) {
-    const std::filesystem::path file = path_of(path);
-    // The format by the file's start (its header): the rest is read once, below.
-    std::string start(log_file_content::Scanner::kStartBytes, '\0');
-    std::ifstream head(file, std::ios::binary);
-    head.read(start.data(), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(head.gcount()));
-    const std::optional<LogFormat> format = log_format_of_start(start);
-    if (!format) {
-        services_.message_boxes.show(
-            QStringLiteral("%1 is not a log of this program's (tab-separated or CSV).")
-                .arg(QFileInfo(path).fileName()),
-            MessageIcon::Warning);
-        return false;
+    LogOpening opening = LogOpening::open(path, run_dates_asked_, services_.zone);
+    if (opening.outcome == LogOpening::Outcome::refused) {
+        services_.message_boxes.show(opening.message, MessageIcon::Warning, QString(),
+                                     opening.detail);
     }
-    std::vector<std::string> dates;
-    if (*format == LogFormat::xls) {
-        std::optional<std::vector<std::string>> given = run_dates_for(path);
-        if (!given) {
-            return false;  // cancelled
-        }
-        dates = std::move(*given);
-    }
-    auto log = std::make_unique<FollowedLog>(file, dates, &services_.zone);
-    FollowedLog::Change change = FollowedLog::Change::none;
-    do {
-        change = log->update();
-    } while (change != FollowedLog::Change::failed && !log->caught_up());
-    if (change == FollowedLog::Change::failed && log->entries().empty()) {
-        services_.message_boxes.show(QStringLiteral("The log cannot be shown."),
-                                     MessageIcon::Warning, QString(), qt_text(log->error()));
+    if (opening.outcome != LogOpening::Outcome::opened) {
         return false;
     }
     follow_timer_.stop();
     declined_runs_ = 0;
     path_ = path;
-    run_dates_ = std::move(dates);
+    run_dates_ = std::move(opening.run_dates);
     // The chart refers to the review, which refers to the log: they go in that order.
     delete chart_;
     chart_ = nullptr;
     review_.reset();
-    log_ = std::move(log);
+    log_ = std::move(opening.log);
     review_ = std::make_unique<LogReview>(log_->entries());
     put_chart();
-    follow_error_ = change == FollowedLog::Change::failed ? log_->error() : std::string();
+    follow_error_ = opening.damage;
     if (!follow_error_.empty()) {
         services_.message_boxes.show(
             QStringLiteral("Only the entries before the damage are shown."), MessageIcon::Warning,
-            QString(), qt_text(follow_error_));
+            QString(), QString::fromStdString(follow_error_));
     }
     setWindowTitle(QStringLiteral("%1 – Ombrax Log Viewer").arg(QFileInfo(path).fileName()));
     show_read_values();
@@ -222,7 +154,7 @@ void ReviewWindow::put_chart() {
         delete item->widget();
         delete item;
     }
-    chart_ = new LogChart(log_->entries(), *review_, chart_place_);
+    chart_ = new LogChart(*review_, chart_place_);
     place->addWidget(chart_);
     connect(chart_, &LogChart::changed, this, &ReviewWindow::show_read_values);
     chart_->setFocus();
@@ -264,7 +196,7 @@ bool ReviewWindow::new_run_without_date() {
     if (log_->format() != LogFormat::xls || declined_runs_ != 0) {
         return false;
     }
-    std::ifstream in(path_of(path_), std::ios::binary);
+    std::ifstream in(native_path(path_), std::ios::binary);
     const std::size_t runs = log_records::runs_with_entries(in);
     if (runs <= run_dates_.size()) {
         return false;  // damaged, not begun again
@@ -284,7 +216,7 @@ void ReviewWindow::show_read_values() {
         return;
     }
     panel_->setEnabled(true);
-    panel_->show_values(log_->entries(), *review_, chart_->pointed());
+    panel_->show_values(*review_, chart_->pointed());
 }
 
 void ReviewWindow::show_status() {
@@ -292,12 +224,12 @@ void ReviewWindow::show_status() {
     whole_button_->setEnabled(shown);
     run_button_->setEnabled(shown);
     run_choice_->setEnabled(shown);
-    export_button_->setEnabled(shown && !log_->entries().empty());
+    export_button_->setEnabled(shown && !review_->entries().empty());
     if (!shown) {
         status_->setText(QString());
         return;
     }
-    const RangeFigures& entries = log_->entries();
+    const LogEntryStore& entries = review_->entries();
     run_choice_->setMaximum(static_cast<int>(std::max<std::size_t>(1, entries.runs())));
     QString text = QStringLiteral("%1: %2 entries in %3 %4")
                        .arg(QFileInfo(path_).fileName())
@@ -305,7 +237,7 @@ void ReviewWindow::show_status() {
                        .arg(entries.runs())
                        .arg(entries.runs() == 1 ? QStringLiteral("run") : QStringLiteral("runs"));
     if (!follow_error_.empty()) {
-        text += QStringLiteral(" — ") + qt_text(follow_error_);
+        text += QStringLiteral(" — ") + QString::fromStdString(follow_error_);
     }
     status_->setText(text);
 }
@@ -320,7 +252,7 @@ void ReviewWindow::choose_log() {
 }
 
 void ReviewWindow::export_shown() {
-    if (!log_ || log_->entries().empty()) {
+    if (!review_ || review_->entries().empty()) {
         return;
     }
     const auto [first, end] = review_->measured();
@@ -339,33 +271,19 @@ void ReviewWindow::export_shown() {
     if (chosen.isEmpty()) {
         return;
     }
-    const RangeFigures& entries = log_->entries();
-    // The part by the entries' own times, which both formats compare in their first column.
-    LogPart part;
+    const LogEntryStore& entries = review_->entries();
+    PartExport part;
+    part.log = native_path(path_);
+    part.format = tab_log ? LogFormat::xls : LogFormat::csv;
+    part.run_dates = run_dates_;
     part.from_ms = entries.time_ms(first);
     part.to_ms = entries.time_ms(end - 1);
-    part.in_utc = !tab_log;
-    const std::filesystem::path to = path_of(chosen);
-    std::string error;
-    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
-        ExportRequest request;
-        request.log = path_of(path_);
-        request.workbook = to;
-        request.run_dates = run_dates_;
-        request.choice = part;
-        request.zone = &services_.zone;
-        error = export_workbook(request);
-    } else {
-        LogPartReading reading;
-        reading.log = path_of(path_);
-        reading.run_dates = run_dates_;
-        reading.part = part;
-        reading.zone = &services_.zone;
-        error = copy_log_part(reading, to);
-    }
+    part.to = native_path(chosen);
+    part.zone = &services_.zone;
+    const std::string error = part.write();
     if (!error.empty()) {
         services_.message_boxes.show(QStringLiteral("The export was not written."),
-                                     MessageIcon::Warning, QString(), qt_text(error));
+                                     MessageIcon::Warning, QString(), QString::fromStdString(error));
         return;
     }
     status_->setText(QStringLiteral("%1 entries exported to %2")

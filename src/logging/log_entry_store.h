@@ -22,7 +22,7 @@ class Workers;
 // interval's extremes. The temperatures are the log's own, with three decimals, so they are kept
 // in whole thousandths and the sums are exact: the mean and the standard deviation of a million
 // entries are those of a single pass, with no drift between a range and its neighbours.
-class RangeFigures {
+class LogEntryStore {
   public:
     // The smallest and largest of a range: of its intervals' readings (the band a chart draws)
     // and of the entries' own temperatures (its line).

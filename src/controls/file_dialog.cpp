@@ -1,4 +1,4 @@
-#include "shell/file_dialog.h"
+#include "controls/file_dialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

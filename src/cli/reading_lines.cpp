@@ -5,7 +5,7 @@
 #include "cli/reading_record.h"
 #include "common/number_text.h"
 #include "logging/csv_log_records.h"
-#include "readout/register_texts.h"
+#include "board/register_texts.h"
 
 namespace ombrax {
 
@@ -21,7 +21,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::string reading_text(const Reading& reading) {
-    const RegisterTexts texts = register_texts(static_cast<float>(reading.word));
+    const RegisterTexts texts = register_texts(reading.word);
     return texts.hex + " hex, " + texts.dec +
            " dec: " + trimmed(padded_number_text(reading.temperature)) + " \u00B0C";
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "board/usb_comms.h"
-#include "readout/register_texts.h"
+#include "board/register_texts.h"
 
 namespace ombrax {
 

@@ -13,7 +13,7 @@
 #include "chart/chart_colours.h"
 #include "chart/pixel_lines.h"
 #include "controls/design_fonts.h"
-#include "review/figure_texts.h"
+#include "logging/figure_texts.h"
 
 namespace ombrax {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "review/figure_texts.h"
+#include "logging/figure_texts.h"
 
 namespace ombrax {
 

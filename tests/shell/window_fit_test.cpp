@@ -24,7 +24,7 @@
 #include "controls/tab_control.h"
 #include "controls/three_d_panel.h"
 #include "controls/wrapping_push_button.h"
-#include "readout/register_texts.h"
+#include "board/register_texts.h"
 #include "shell/about_form.h"
 #include "tests/support/main_form_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "common/local_time.h"
 #include "common/zone_rules.h"
 #include "logging/log_part_reading.h"
-#include "review/figure_texts.h"
+#include "logging/figure_texts.h"
 
 namespace ombrax {
 

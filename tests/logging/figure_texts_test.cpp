@@ -1,4 +1,4 @@
-#include "review/figure_texts.h"
+#include "logging/figure_texts.h"
 
 #include <gtest/gtest.h>
 

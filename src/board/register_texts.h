@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/number_text.h"
@@ -14,6 +15,9 @@ struct RegisterTexts {
     std::string dec;
 };
 
+// The texts of `raw_code`, the last reading's word as the window holds it.
 RegisterTexts register_texts(float raw_code, const NumberFormat& format = {});
+// The same of a word as read.
+RegisterTexts register_texts(std::uint16_t word, const NumberFormat& format = {});
 
 }  // namespace ombrax

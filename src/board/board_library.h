@@ -8,6 +8,13 @@
 
 namespace ombrax {
 
+// Which way a vendor request's data go, as VendorIORequest's `direction` takes it: from the board
+// to the host (a read: the temperature request's) or from the host to the board.
+namespace vendor_direction {
+constexpr std::int16_t to_device = 0;
+constexpr std::int16_t to_host = 1;
+}  // namespace vendor_direction
+
 // The board library: the program's only way to the evaluation board. Two implementations exist,
 // a simulated board and the real board over USB; the program sees only this interface.
 // Names and widths follow the library's two entry points.
@@ -19,7 +26,8 @@ class BoardLibrary {
     // Negative means the download failed; zero or positive means the board will now answer.
     virtual std::int16_t LoadFirmWare(const char* path) = 0;
 
-    // Performs one vendor request. 0 means success; then `buffer` holds `length` bytes.
+    // Performs one vendor request with its data going `direction` (vendor_direction). 0 means
+    // success; then `buffer` holds `length` bytes.
     virtual std::int16_t VendorIORequest(std::int16_t request, std::int32_t value,
                                          std::int32_t index, std::int16_t direction,
                                          std::int16_t length, std::uint8_t* buffer) = 0;

@@ -23,7 +23,6 @@ namespace {
 
 // The one request the board answers: the temperature read, two bytes towards the host.
 constexpr std::int16_t kReadTemperatureRequest = 223;
-constexpr std::int16_t kDirectionToHost = 1;
 constexpr std::int16_t kReadLength = 2;
 constexpr std::int16_t kRequestFailed = 1;
 constexpr std::int16_t kDownloadFailed = -1;
@@ -192,7 +191,7 @@ std::int16_t SimulatedBoard::VendorIORequest(std::int16_t request, std::int32_t 
         return kRequestFailed;
     }
     // The firmware knows the temperature read only, in monitoring (0) or power-down (1) mode.
-    if (request != kReadTemperatureRequest || direction != kDirectionToHost ||
+    if (request != kReadTemperatureRequest || direction != vendor_direction::to_host ||
         length != kReadLength || buffer == nullptr || (value != 0 && value != 1) || index != 0) {
         std::ostringstream reason;
         reason << "request refused (request " << request << ", value " << value << ", index "

@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::int16_t kLoadFailed = -1;
 constexpr std::int16_t kRequestFailed = -1;
-constexpr std::int16_t kDirectionToDevice = 0;
-constexpr std::int16_t kDirectionToHost = 1;
 constexpr std::uint8_t kVendorToDevice = 0x40;
 constexpr std::uint8_t kVendorToHost = 0xC0;
 constexpr int kBoardInterface = 0;
@@ -330,13 +328,13 @@ std::int16_t UsbBoard::VendorIORequest(std::int16_t request, std::int32_t value,
     }
     if (request < 0 || request > 0xFF || value < 0 || value > 0xFFFF || index < 0 ||
         index > 0xFFFF || length < 0 || (length > 0 && buffer == nullptr) ||
-        (direction != kDirectionToHost && direction != kDirectionToDevice)) {
+        (direction != vendor_direction::to_host && direction != vendor_direction::to_device)) {
         return refuse(BoardFault::other,
                       name + " refused: value " + std::to_string(value) + ", index " +
                           std::to_string(index) + ", direction " + std::to_string(direction) +
                           ", length " + std::to_string(length) + " do not fit a control transfer");
     }
-    const bool to_host = direction == kDirectionToHost;
+    const bool to_host = direction == vendor_direction::to_host;
     const UsbControlSetup setup{
         to_host ? kVendorToHost : kVendorToDevice, static_cast<std::uint8_t>(request),
         static_cast<std::uint16_t>(value), static_cast<std::uint16_t>(index)};

@@ -39,7 +39,8 @@ bool UsbComms::fill_path_buffer(std::string_view text) {
 Reading UsbComms::read_temperature() {
     const std::int32_t mode_value = mode_.value == ConversionMode::kPowerDown ? 1 : 0;
     const std::int16_t result =
-        board_.VendorIORequest(kTemperatureRequest, mode_value, 0, 1, 2, read_buffer_.data());
+        board_.VendorIORequest(kTemperatureRequest, mode_value, 0, vendor_direction::to_host,
+                               kTemperatureBytes, read_buffer_.data());
     if (result != 0) {
         failure_.board_failed(std::string(kCommunicationFailure));
     }

@@ -24,6 +24,7 @@ class UsbComms {
     static constexpr std::string_view kFirmwareFailure =
         "Firmware failed to download-Check USB connections";
     static constexpr std::int16_t kTemperatureRequest = 223;
+    static constexpr std::int16_t kTemperatureBytes = 2;  // the register word, high byte first
     static constexpr std::size_t kPathBufferSize = 513;  // 512 characters and the ending zero
     static constexpr std::size_t kReadBufferSize = 21;
 

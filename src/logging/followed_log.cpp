@@ -9,8 +9,6 @@ namespace ombrax {
 
 namespace {
 
-// Enough of the start to tell one log from another: its header and first record.
-constexpr std::size_t kStartBytes = 128;
 // Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
 constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
 // Lines parsed at once (on several threads where the format allows), about: enough to share
@@ -77,8 +75,8 @@ FollowedLog::Change FollowedLog::update() {
     in.seekg(static_cast<std::streamoff>(read_));
     in.read(buffer_.get(), static_cast<std::streamsize>(wanted));
     const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(in.gcount()));
-    if (start_.size() < kStartBytes && read_ == 0) {
-        start_ = std::string(bytes.substr(0, kStartBytes));
+    if (start_.size() < kLogStartBytes && read_ == 0) {
+        start_ = std::string(bytes.substr(0, kLogStartBytes));
     }
     // Whole lines only: a line without its end yet is read when its end has come.
     const std::size_t last_end = bytes.rfind('\n');

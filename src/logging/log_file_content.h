@@ -40,7 +40,7 @@ class Scanner {
     LogFileContent content() const;
     // The first bytes seen, at most kStartBytes of them.
     std::string_view start() const { return {start_, start_length_}; }
-    static constexpr std::size_t kStartBytes = 96;  // longer than every header
+    static constexpr std::size_t kStartBytes = kLogStartBytes;
 
   private:
     char start_[kStartBytes] = {};

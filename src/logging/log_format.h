@@ -129,7 +129,11 @@ const LogFormatDescription* log_format_named(std::string_view name);
 // The format a file's name ends in; none for another ending.
 const LogFormatDescription* log_format_of_name(std::string_view file_name);
 
-// The format of a file that begins with `start`; none for another file.
+// How much of a file's start tells its format: longer than every header and restart record.
+inline constexpr std::size_t kLogStartBytes = 128;
+
+// The format of a file that begins with `start` (its first kLogStartBytes, or all of a shorter
+// file); none for another file.
 std::optional<LogFormat> log_format_of_start(std::string_view start);
 
 }  // namespace ombrax

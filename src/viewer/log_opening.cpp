@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "controls/native_path.h"
-#include "logging/log_file_content.h"
 #include "logging/log_format.h"
 #include "viewer/remembered_run_dates.h"
 
@@ -15,7 +14,7 @@ LogOpening LogOpening::open(const QString& path, RememberedRunDates& run_dates,
     LogOpening opening;
     const std::filesystem::path file = native_path(path);
     // The format by the file's start (its header): the rest is read once, below.
-    std::string start(log_file_content::Scanner::kStartBytes, '\0');
+    std::string start(kLogStartBytes, '\0');
     std::ifstream head(file, std::ios::binary);
     head.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(head.gcount()));

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "tests/review/review_log_files.h"
-#include "tests/support/fake_seams.h"
+#include "tests/support/fake_dialogs.h"
 
 namespace ombrax {
 

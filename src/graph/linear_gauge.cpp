@@ -11,6 +11,8 @@
 
 #include "controls/design_fonts.h"
 #include "chart/chart_axis.h"
+#include "chart/chart_colours.h"
+#include "chart/pixel_lines.h"
 
 namespace ombrax {
 
@@ -28,7 +30,6 @@ constexpr double kPageStep = 10.0;
 const char* const kWidestScaleLabel = "-888";
 
 const QColor kBackground(192, 192, 192);
-const QColor kTubeColor(255, 255, 255);
 const QColor kBarColor(0, 128, 0);
 const QColor kWarningBarColor(224, 0, 0);
 const QColor kPointerColor(0, 0, 0);
@@ -268,8 +269,8 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
     // The scale: labels, ticks and the tube.
     painter.setFont(scale_font_.font());
     for (const ScaleLabel& label : scale_labels_) {
-        painter.drawLine(layout.tube_left - kTickLength - 1, label.row, layout.tube_left - 2,
-                         label.row);
+        fill_row(painter, label.row, layout.tube_left - kTickLength - 1, layout.tube_left - 2,
+                 palette().color(QPalette::WindowText));
         const QRect box(kMargin, label.row - scale_font_.height() / 2, layout.label_width,
                         scale_font_.height());
         if (dirty.intersects(box)) {
@@ -278,7 +279,7 @@ void LinearGauge::paintEvent(QPaintEvent* event) {
     }
     const QRect tube(QPoint(layout.tube_left, layout.top_row),
                      QPoint(layout.tube_right, layout.bottom_row));
-    painter.fillRect(tube, kTubeColor);
+    painter.fillRect(tube, chart_colours::kPlotBackground);
 
     // The present value: the tube filled up to it, and the pointer beside it.
     if (std::isfinite(value_)) {

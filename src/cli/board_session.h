@@ -14,7 +14,7 @@
 #include "board/reading.h"
 #include "board/usb_comms.h"
 #include "cli/line_counting_stream.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

@@ -11,7 +11,7 @@
 #include "board/board_library.h"
 #include "board/usb_transport.h"
 #include "cli/global_options.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "logging/log_file_slot.h"
 
 namespace CLI {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "common/local_time.h"
 
 namespace ombrax {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

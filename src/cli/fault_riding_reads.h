@@ -10,7 +10,7 @@
 #include "board/reading.h"
 #include "cli/board_session.h"
 #include "cli/line_counting_stream.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

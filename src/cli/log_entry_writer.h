@@ -8,7 +8,7 @@
 
 #include "board/reading.h"
 #include "cli/distinct_stamps.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "common/local_time.h"
 #include "logging/log_file_content.h"
 #include "logging/log_file_slot.h"

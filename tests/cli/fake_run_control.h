@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

@@ -7,7 +7,7 @@
 #include "cli/cli_command.h"
 #include "cli/global_options.h"
 #include "cli/line_counting_stream.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

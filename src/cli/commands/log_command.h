@@ -9,7 +9,7 @@
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/line_counting_stream.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 

@@ -4,7 +4,7 @@
 
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

@@ -10,7 +10,7 @@
 #include "cli/cli_command.h"
 #include "cli/line_counting_stream.h"
 #include "cli/reading_lines.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

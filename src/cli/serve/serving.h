@@ -9,7 +9,7 @@
 #include "board/board_library.h"
 #include "cli/global_options.h"
 #include "cli/serve/serve_options.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "logging/log_file_slot.h"
 
 namespace ombrax {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 
 namespace ombrax {
 

@@ -20,7 +20,7 @@
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/serve/boards/throttled_telling.h"
 #include "cli/slot_schedule.h"
-#include "cli/system/run_control.h"
+#include "cli/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 

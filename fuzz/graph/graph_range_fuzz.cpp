@@ -12,9 +12,9 @@
 #include <string>
 
 #include "board/temperature_conversion.h"
+#include "chart/chart_axis.h"
 #include "common/number_text.h"
 #include "fuzz/fuzz_check.h"
-#include "chart/chart_axis.h"
 
 using namespace ombrax;
 

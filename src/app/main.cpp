@@ -7,11 +7,11 @@
 #include "app/board_factory.h"
 #include "common/clock.h"
 #include "controls/accessibility.h"
-#include "graph/graph_accessibility.h"
 #include "controls/file_dialog.h"
+#include "controls/qt_message_boxes.h"
+#include "graph/graph_accessibility.h"
 #include "shell/main_form.h"
 #include "shell/program_end.h"
-#include "controls/qt_message_boxes.h"
 
 using namespace ombrax;
 

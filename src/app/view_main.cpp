@@ -10,9 +10,9 @@
 #include "common/zone_rules.h"
 #include "controls/accessibility.h"
 #include "controls/design_palette.h"
-#include "review/run_dates_dialog.h"
 #include "controls/file_dialog.h"
 #include "controls/qt_message_boxes.h"
+#include "review/run_dates_dialog.h"
 #include "viewer/review_window.h"
 
 using namespace ombrax;

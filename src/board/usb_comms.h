@@ -25,7 +25,7 @@ class UsbComms {
         "Firmware failed to download-Check USB connections";
     static constexpr std::int16_t kTemperatureRequest = 223;
     static constexpr std::int16_t kTemperatureBytes = 2;  // the register word, high byte first
-    static constexpr std::size_t kPathBufferSize = 513;  // 512 characters and the ending zero
+    static constexpr std::size_t kPathBufferSize = 513;   // 512 characters and the ending zero
     static constexpr std::size_t kReadBufferSize = 21;
 
 #ifdef _WIN32

@@ -17,8 +17,7 @@ TimeColumns::TimeColumns(chart_axis::TimeWindow window, double left, double righ
     : window_(window), left_(left), right_(right) {}
 
 double TimeColumns::ms_per_column() const {
-    return static_cast<double>(window_.end_ms - window_.start_ms) /
-           std::max(1.0, right_ - left_);
+    return static_cast<double>(window_.end_ms - window_.start_ms) / std::max(1.0, right_ - left_);
 }
 
 double TimeColumns::column_of(std::int64_t instant_ms) const {
@@ -26,8 +25,7 @@ double TimeColumns::column_of(std::int64_t instant_ms) const {
     const double fraction =
         static_cast<double>(instant_ms - window_.start_ms) /
         static_cast<double>(std::max<std::int64_t>(1, window_.end_ms - window_.start_ms));
-    return left_ +
-           std::clamp(fraction, -kOverflowWidths, 1.0 + kOverflowWidths) * (right_ - left_);
+    return left_ + std::clamp(fraction, -kOverflowWidths, 1.0 + kOverflowWidths) * (right_ - left_);
 }
 
 int TimeColumns::pixel_column_of(std::int64_t instant_ms) const {

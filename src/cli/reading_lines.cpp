@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "board/register_texts.h"
 #include "cli/reading_record.h"
 #include "common/number_text.h"
 #include "logging/csv_log_records.h"
-#include "board/register_texts.h"
 
 namespace ombrax {
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/design_fonts.h"
 #include "chart/chart_axis.h"
 #include "chart/chart_colours.h"
 #include "chart/pixel_lines.h"
+#include "controls/design_fonts.h"
 
 namespace ombrax {
 

@@ -502,8 +502,8 @@ void StripChart::paintEvent(QPaintEvent* event) {
 
 void StripChart::paint_y_axis(QPainter& painter, const Layout& layout, const QRegion& dirty) {
     const QRect& plot = layout.plot;
-    const StripChartLabels::YAxis axis{layout.y_top,      layout.y_bottom,      plot,
-                                       layout.top_row(),  layout.bottom_row(),  layout.y_label_width};
+    const StripChartLabels::YAxis axis{layout.y_top,     layout.y_bottom,     plot,
+                                       layout.top_row(), layout.bottom_row(), layout.y_label_width};
     const QColor text_colour = palette().color(QPalette::ButtonText);
     painter.setFont(axis_font_.font());
     painter.setPen(text_colour);
@@ -537,9 +537,8 @@ StripChart::TimeLabels StripChart::paint_time_axis(QPainter& painter, const Layo
     for (const auto& [column, local_ms] : labels) {
         fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTickLength, text_colour);
         // Every label in view keeps its text, drawn or not.
-        const PreparedText& text =
-            labels_.time_label(local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0), time_format_text_,
-                               time_font_, *this);
+        const PreparedText& text = labels_.time_label(
+            local_ms / 1000 - (local_ms % 1000 < 0 ? 1 : 0), time_format_text_, time_font_, *this);
         const QRect box(column - label_width, layout.time_label_top, 2 * label_width,
                         time_font_.height());
         if (dirty.intersects(box)) {

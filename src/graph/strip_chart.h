@@ -194,7 +194,7 @@ class StripChart : public QWidget {
     std::int64_t screen_first_column_ = 0;  // the grid column at the left of the screen's picture
     // The oldest point that the kept picture does not show yet.
     qint64 unpainted_from_ms_ = std::numeric_limits<qint64>::max();
-    std::uint64_t generation_ = 0;  // counts the clears
+    std::uint64_t generation_ = 0;   // counts the clears
     std::vector<int> grid_columns_;  // the time labels' columns, reused between paints
 };
 

@@ -49,7 +49,8 @@ const PreparedText& StripChartLabels::time_label(std::int64_t local_second,
     if (kept != time_labels_.end()) {
         return kept->text;
     }
-    const auto earlier = std::find_if(unused_time_labels_.begin(), unused_time_labels_.end(), shows);
+    const auto earlier =
+        std::find_if(unused_time_labels_.begin(), unused_time_labels_.end(), shows);
     if (earlier != unused_time_labels_.end()) {
         time_labels_.push_back(std::move(*earlier));
         unused_time_labels_.erase(earlier);

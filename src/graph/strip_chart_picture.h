@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "chart/column_strokes.h"
 #include "chart/chart_axis.h"
+#include "chart/column_strokes.h"
 #include "graph/chart_columns.h"
 #include "graph/point_history.h"
 

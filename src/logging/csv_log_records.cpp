@@ -6,8 +6,8 @@
 
 #include "common/number_text.h"
 #include "common/workers.h"
-#include "logging/log_fields.h"
 #include "logging/log_entry_store.h"
+#include "logging/log_fields.h"
 
 namespace ombrax {
 

@@ -10,8 +10,8 @@
 
 #include "common/workers.h"
 #include "common/zone_rules.h"
-#include "logging/log_line_reader.h"
 #include "logging/log_entry_store.h"
+#include "logging/log_line_reader.h"
 
 namespace ombrax {
 

@@ -5,9 +5,9 @@
 
 #include "common/file_names.h"
 #include "logging/csv_log_records.h"
+#include "logging/log_entry_store.h"
 #include "logging/log_fields.h"
 #include "logging/log_records.h"
-#include "logging/log_entry_store.h"
 
 namespace ombrax {
 

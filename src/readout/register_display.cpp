@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <utility>
 
-#include "board/usb_comms.h"
 #include "board/register_texts.h"
+#include "board/usb_comms.h"
 
 namespace ombrax {
 

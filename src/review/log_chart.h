@@ -13,10 +13,10 @@
 
 namespace ombrax {
 
-// The chart of a whole log, on the chart floor: every run, a line that stops at gaps and restarts, the interval
-// summaries as a band of their extremes behind the mean, a crosshair on the entry nearest the
-// pointer and the two cursors. Each pixel column draws the extremes of its entries, looked up
-// in the log's blocks, so a frame costs the same for a thousand entries or a million.
+// The chart of a whole log, on the chart floor: every run, a line that stops at gaps and restarts,
+// the interval summaries as a band of their extremes behind the mean, a crosshair on the entry
+// nearest the pointer and the two cursors. Each pixel column draws the extremes of its entries,
+// looked up in the log's blocks, so a frame costs the same for a thousand entries or a million.
 //
 // The mouse: the wheel zooms about the pointer, a drag pans, a drag with the right button (or
 // Shift) zooms to the stretch it spans, a click places cursor A, a right click cursor B. The

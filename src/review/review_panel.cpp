@@ -67,8 +67,7 @@ QString ReviewPanel::value_of(const QString& caption) const {
     return {};
 }
 
-void ReviewPanel::show_values(const LogReview& review,
-                              std::optional<std::size_t> pointed) {
+void ReviewPanel::show_values(const LogReview& review, std::optional<std::size_t> pointed) {
     const LogEntryStore& entries = review.entries();
     const auto set = [this](Reading reading, const std::string& text) {
         readings_[static_cast<std::size_t>(reading)]->setText(qt_text(text));

@@ -21,13 +21,13 @@
 #include "shell/design_units.h"
 #include "shell/small_screen_frame.h"
 
+#include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
 #include "controls/tab_control.h"
 #include "controls/three_d_panel.h"
 #include "graph/strip_chart.h"
 #include "graph/temperature_graph.h"
 #include "readout/register_display.h"
-#include "controls/file_dialog.h"
 #include "shell/startup_splash.h"
 #include "shell/tab_switching.h"
 

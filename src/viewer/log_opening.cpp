@@ -20,8 +20,9 @@ LogOpening LogOpening::open(const QString& path, RememberedRunDates& run_dates,
     start.resize(static_cast<std::size_t>(head.gcount()));
     const std::optional<LogFormat> format = log_format_of_start(start);
     if (!format) {
-        opening.message = QStringLiteral("%1 is not a log of this program's (tab-separated or CSV).")
-                              .arg(QFileInfo(path).fileName());
+        opening.message =
+            QStringLiteral("%1 is not a log of this program's (tab-separated or CSV).")
+                .arg(QFileInfo(path).fileName());
         return opening;
     }
     if (*format == LogFormat::xls) {

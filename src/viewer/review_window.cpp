@@ -283,7 +283,8 @@ void ReviewWindow::export_shown() {
     const std::string error = part.write();
     if (!error.empty()) {
         services_.message_boxes.show(QStringLiteral("The export was not written."),
-                                     MessageIcon::Warning, QString(), QString::fromStdString(error));
+                                     MessageIcon::Warning, QString(),
+                                     QString::fromStdString(error));
         return;
     }
     status_->setText(QStringLiteral("%1 entries exported to %2")

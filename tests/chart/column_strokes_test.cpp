@@ -35,7 +35,7 @@ TEST(ColumnStrokes, StrokesEachColumnOverItsExtremesJoinedToTheOneBefore) {
     strokes.add(2, 5, 3, 6, 4, true);     // the first column: nothing before it to join
     strokes.add(3, 5, 10, 14, 13, true);  // entered at 5, joined from the exit at 4
     strokes.break_line();
-    strokes.add(6, 2, 2, 2, 2, true);  // after a break: alone
+    strokes.add(6, 2, 2, 2, 2, true);   // after a break: alone
     strokes.add(7, 2, 1, 3, 2, false);  // not joined, though one came before
     const QImage image = drawn(strokes, 1);
     EXPECT_EQ(inked_rows(image, 2), (std::vector<int>{3, 4, 5, 6}));

@@ -18,13 +18,13 @@
 #include <optional>
 #include <string>
 
+#include "board/register_texts.h"
 #include "board/temperature_conversion.h"
 #include "common/number_text.h"
 #include "controls/graphical_check_box.h"
 #include "controls/tab_control.h"
 #include "controls/three_d_panel.h"
 #include "controls/wrapping_push_button.h"
-#include "board/register_texts.h"
 #include "shell/about_form.h"
 #include "tests/support/main_form_fixture.h"
 

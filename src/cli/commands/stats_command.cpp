@@ -8,8 +8,8 @@
 #include "cli/reading_record.h"
 #include "common/local_time.h"
 #include "common/zone_rules.h"
-#include "logging/log_part_reading.h"
 #include "logging/figure_texts.h"
+#include "logging/log_part_reading.h"
 
 namespace ombrax {
 

@@ -8,8 +8,8 @@
 
 #include "board/board_library.h"
 #include "cli/global_options.h"
-#include "cli/serve/serve_options.h"
 #include "cli/run_control.h"
+#include "cli/serve/serve_options.h"
 #include "logging/log_file_slot.h"
 
 namespace ombrax {

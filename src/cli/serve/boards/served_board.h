@@ -16,11 +16,11 @@
 #include "cli/board_session.h"
 #include "cli/line_counting_stream.h"
 #include "cli/log_entry_writer.h"
+#include "cli/run_control.h"
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/boards/shared_lines.h"
 #include "cli/serve/boards/throttled_telling.h"
 #include "cli/slot_schedule.h"
-#include "cli/run_control.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/serve/boards/stop_latch.h"
 #include "cli/run_control.h"
+#include "cli/serve/boards/stop_latch.h"
 
 namespace ombrax {
 

@@ -55,6 +55,9 @@ TEST(ColumnStrokes, StrokesEachColumnOverItsExtremesJoinedToTheOneBefore) {
     EXPECT_FALSE(inked_rows(doubled, 5).empty());
     EXPECT_TRUE(inked_rows(doubled, 3).empty());
     EXPECT_TRUE(inked_rows(doubled, 6).empty());
+    // A join at twice the scale is two device rows thick, as a logical pixel is, no more.
+    strokes.add(6, 4, 4, 4, 4, true);
+    EXPECT_EQ(inked_rows(drawn(strokes, 2), 8), (std::vector<int>{8, 9}));
 }
 
 TEST(ColumnStrokes, JoinsPointsOneByOneUpToTwoAColumn) {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cli_command_table.h"
 #include "board/board_ids.h"
@@ -12,7 +13,9 @@
 #include "cli/command_line.h"
 #include "cli/system/standard_output.h"
 #include "cli/system/system_services.h"
+#include "common/path_text.h"
 #include "logging/log_file_slot.h"
+#include "common/path_text.h"
 
 using namespace ombrax;
 
@@ -23,7 +26,7 @@ std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std
     if (options.board == GlobalOptions::BoardKind::sim) {
         SimulatedBoardOptions sim = SimulatedBoard::options_from_environment();
         if (!options.sim_script.empty()) {
-            sim.script_path = options.sim_script;
+            sim.script_path = path_of_text(options.sim_script);
         }
         sim.diagnostics = &diagnostics;
         return std::make_unique<SimulatedBoard>(std::move(sim));
@@ -38,10 +41,18 @@ std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std
 
 int main(int argc, char** argv) {
     const bool output_was_closed = standard_output_was_closed();
-    use_utf8_console();
+    use_unicode_console();
     take_write_signals_as_errors();
     const CliCommands table = cli_command_table();
-    const ParsedCommandLine parsed = parse_command_line(table, argc, argv, std::cout, std::cerr);
+    std::vector<std::string> words = command_line_words(argc, argv);
+    std::vector<char*> word_pointers;
+    for (std::string& word : words) {
+        word_pointers.push_back(word.data());
+    }
+    word_pointers.push_back(nullptr);
+    const ParsedCommandLine parsed =
+        parse_command_line(table, static_cast<int>(words.size()), word_pointers.data(), std::cout,
+                           std::cerr);
     int status = parsed.exit_status;
     bool prints = status == kExitOk;  // help and the version
     if (parsed.command != nullptr) {
@@ -49,7 +60,7 @@ int main(int argc, char** argv) {
         CliSystem system{
             std::cout,
             std::cerr,
-            executable_folder(argc > 0 ? argv[0] : ""),
+            executable_folder(words.empty() ? std::string() : words.front()),
             ids != nullptr ? ids : "",
             machine_name(),
             make_system_run_control,

@@ -1,13 +1,14 @@
 #include <QApplication>
-#include <QFile>
 #include <QLocale>
 
 #include <cstdlib>
 
 #include "app/board_factory.h"
 #include "common/clock.h"
+#include "common/path_text.h"
 #include "controls/accessibility.h"
 #include "controls/file_dialog.h"
+#include "controls/native_path.h"
 #include "controls/qt_message_boxes.h"
 #include "graph/graph_accessibility.h"
 #include "shell/main_form.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     ProcessEnd program_end;
     MainForm form(
         MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
-                         QFile::encodeName(QApplication::applicationDirPath()).toStdString(),
+                         path_text(native_path(QApplication::applicationDirPath())),
                          users_number_format()});
     message_boxes.set_owner(&form);
     file_dialog.set_owner(&form);

@@ -22,7 +22,7 @@ class BoardLibrary {
   public:
     virtual ~BoardLibrary() = default;
 
-    // Downloads the board's firmware from the zero-terminated 8-bit path.
+    // Downloads the board's firmware from the zero-terminated 8-bit path, in UTF-8.
     // Negative means the download failed; zero or positive means the board will now answer.
     virtual std::int16_t LoadFirmWare(const char* path) = 0;
 

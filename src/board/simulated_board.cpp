@@ -16,6 +16,7 @@
 #include "board/intel_hex.h"
 #include "board/sim_script.h"
 #include "board/small_file.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -120,7 +121,7 @@ BoardFault SimulatedBoard::last_fault() const {
 SimulatedBoardOptions SimulatedBoard::options_from_environment() {
     SimulatedBoardOptions options;
     if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
-        options.script_path = std::filesystem::path(script);
+        options.script_path = path_of_text(script);
     }
     return options;
 }
@@ -139,16 +140,16 @@ std::int16_t SimulatedBoard::LoadFirmWare(const char* path) {
         std::string reason;
         const auto text = read_small_file(script_path, kMaxScriptFileBytes, reason);
         if (!text) {
-            state.report(script_path.string() + ": cannot read the script: " + reason);
+            state.report(path_text(script_path) + ": cannot read the script: " + reason);
             return kDownloadFailed;
         }
-        SimScriptResult parsed = parse_sim_script(*text, script_path.string());
+        SimScriptResult parsed = parse_sim_script(*text, path_text(script_path));
         if (!parsed.ok()) {
             state.report(parsed.error->describe());
             return kDownloadFailed;
         }
         if (parsed.script->firmware == SimScript::Firmware::fail) {
-            state.report(script_path.string() + ": the script makes the firmware download fail");
+            state.report(path_text(script_path) + ": the script makes the firmware download fail");
             return kDownloadFailed;
         }
         script = std::move(parsed.script);
@@ -158,21 +159,21 @@ std::int16_t SimulatedBoard::LoadFirmWare(const char* path) {
         state.report("no firmware file given");
         return kDownloadFailed;
     }
-    const std::filesystem::path firmware_path(path);
+    const std::filesystem::path firmware_path = path_of_text(path);
     std::string reason;
     const auto text = read_small_file(firmware_path, kMaxFirmwareFileBytes, reason);
     if (!text) {
-        state.report(firmware_path.string() + ": cannot read the firmware: " + reason);
+        state.report(path_text(firmware_path) + ": cannot read the firmware: " + reason);
         return kDownloadFailed;
     }
     const IntelHexResult firmware = parse_intel_hex(*text);
     if (!firmware.ok()) {
-        state.report(firmware_path.string() + ":" + std::to_string(firmware.error->line) +
+        state.report(path_text(firmware_path) + ":" + std::to_string(firmware.error->line) +
                      ": not a valid Intel HEX firmware file: " + firmware.error->message);
         return kDownloadFailed;
     }
     if (firmware.chunks.empty()) {
-        state.report(firmware_path.string() + ": the firmware file holds no code");
+        state.report(path_text(firmware_path) + ": the firmware file holds no code");
         return kDownloadFailed;
     }
 

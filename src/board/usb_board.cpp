@@ -13,6 +13,7 @@
 #include "board/intel_hex.h"
 #include "board/small_file.h"
 #include "common/number_text.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -124,22 +125,22 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     }
 
     // The file first: a bad file is refused before any board is touched.
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = path_of_text(path);
     std::string reason;
     const std::optional<std::string> text = read_small_file(file, kMaxFirmwareFileBytes, reason);
     if (!text) {
         return fail(BoardFault::firmware,
-                    "bad firmware file " + file.string() + ": cannot read it: " + reason);
+                    "bad firmware file " + path_text(file) + ": cannot read it: " + reason);
     }
     const IntelHexResult firmware = parse_intel_hex(*text);
     if (!firmware.ok()) {
-        return fail(BoardFault::firmware, "bad firmware file " + file.string() + ":" +
+        return fail(BoardFault::firmware, "bad firmware file " + path_text(file) + ":" +
                                               std::to_string(firmware.error->line) + ": " +
                                               firmware.error->message);
     }
     if (firmware.chunks.empty()) {
         return fail(BoardFault::firmware,
-                    "bad firmware file " + file.string() + ": it holds no code");
+                    "bad firmware file " + path_text(file) + ": it holds no code");
     }
 
     std::string ids_error;
@@ -195,7 +196,7 @@ std::int16_t UsbBoard::LoadFirmWare(const char* path) {
     const EzUsbLoadPlan plan = plan_ezusb_load(firmware.chunks, id.family);
     if (!plan.ok()) {
         return fail(BoardFault::firmware,
-                    "bad firmware file " + file.string() + ": " + *plan.error);
+                    "bad firmware file " + path_text(file) + ": " + *plan.error);
     }
 
     report(LoadStep::loading_firmware);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/diagnostics.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -20,7 +21,7 @@ LogEntryWriter::LogEntryWriter(std::filesystem::path path, LogFormat format, Run
 bool LogEntryWriter::begin() {
     const LogFileInspection found = log_file_content::inspect(path_);
     if (const std::string refusal = refusal_of(found); !refusal.empty()) {
-        tell(err_, path_.string() + refusal);
+        tell(err_, path_text(path_) + refusal);
         return false;
     }
     std::string mark(format_.start_mark(found.length, summaries_));
@@ -93,7 +94,7 @@ bool LogEntryWriter::write(const std::function<LogEntry()>& entry_at) {
         return format_.entry_line(entry);
     });
     if (result == EntryResult::written_anew) {
-        tell(err_, "the log file " + path_.string() +
+        tell(err_, "the log file " + path_text(path_) +
                        " had gone or been emptied; it was started again with its header");
     }
     return result != EntryResult::failed || write_failed();
@@ -101,7 +102,7 @@ bool LogEntryWriter::write(const std::function<LogEntry()>& entry_at) {
 
 bool LogEntryWriter::write_failed() {
     const std::error_code cause = file_.last_error();
-    tell(err_, "cannot write the log file " + path_.string() + ": " +
+    tell(err_, "cannot write the log file " + path_text(path_) + ": " +
                    (cause ? cause.message() : std::string("the write failed")));
     return false;
 }

@@ -1,4 +1,5 @@
 #include "logging/followed_log.h"
+#include "common/path_text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -40,12 +41,12 @@ FollowedLog::Change FollowedLog::update() {
     std::error_code failure;
     const std::uintmax_t length = std::filesystem::file_size(path_, failure);
     if (failure) {
-        error_ = "cannot read " + path_.string() + ": " + failure.message();
+        error_ = "cannot read " + path_text(path_) + ": " + failure.message();
         return Change::failed;
     }
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
-        error_ = "cannot read " + path_.string();
+        error_ = "cannot read " + path_text(path_);
         return Change::failed;
     }
     // Rotated or truncated: shorter than what was read, or its start is not what it was.
@@ -102,7 +103,7 @@ FollowedLog::Change FollowedLog::update() {
         // A bad line keeps the entries before it; nothing after it is taken until the file is
         // replaced.
         if (!reader_.store(whole.substr(begin, end - begin), entries_, workers_)) {
-            error_ = path_.string() + ": " + reader_.error();
+            error_ = path_text(path_) + ": " + reader_.error();
             damaged_ = true;
             return Change::failed;
         }

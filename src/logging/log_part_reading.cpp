@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "logging/log_reader.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -16,7 +17,7 @@ constexpr std::size_t kMostWarnings = 10;
 std::string read_log_part(const LogPartReading& reading,
                           const std::function<void(const ReadEntry&)>& each,
                           std::optional<LogFormat>& format) {
-    const std::string name = reading.log.string();
+    const std::string name = path_text(reading.log);
     std::ifstream in(reading.log, std::ios::binary);
     if (!in) {
         return "cannot read " + name;

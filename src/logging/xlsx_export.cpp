@@ -14,6 +14,7 @@
 #include "logging/entry_figures.h"
 #include "logging/log_part_reading.h"
 #include "logging/log_reader.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -75,7 +76,7 @@ class Export {
     std::string write(const std::filesystem::path& file) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;  // rows go to disk as written: flat memory
-        const std::string name = file.string();
+        const std::string name = path_text(file);
         book_.reset(workbook_new_opt(name.c_str(), &options));
         if (!book_) {
             return "cannot create " + name;
@@ -300,7 +301,7 @@ std::string export_workbook(const ExportRequest& request) {
     if (error.empty()) {
         std::filesystem::rename(partial, workbook, renamed);
         if (renamed) {
-            error = "cannot write " + workbook.string() + ": " + renamed.message();
+            error = "cannot write " + path_text(workbook) + ": " + renamed.message();
         }
     }
     if (!error.empty()) {

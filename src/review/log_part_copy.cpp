@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logging/log_records.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -21,7 +22,7 @@ struct CopiedLine {
 std::string copy_log_part(const LogPartReading& reading, const std::filesystem::path& to) {
     std::error_code same_failure;
     if (std::filesystem::equivalent(reading.log, to, same_failure)) {
-        return "cannot write " + to.string() + " over the log it is taken from";
+        return "cannot write " + path_text(to) + " over the log it is taken from";
     }
     std::vector<CopiedLine> lines;
     std::optional<LogFormat> format;
@@ -42,7 +43,7 @@ std::string copy_log_part(const LogPartReading& reading, const std::filesystem::
     partial += ".partial";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!in || !out) {
-        return "cannot write " + to.string();
+        return "cannot write " + path_text(to);
     }
     std::string line;
     std::size_t number = 0;
@@ -66,12 +67,12 @@ std::string copy_log_part(const LogPartReading& reading, const std::filesystem::
     std::error_code failure;
     if (!out || next < lines.size()) {
         std::filesystem::remove(partial, failure);
-        return "cannot write " + to.string() + (next < lines.size() ? ": the log changed" : "");
+        return "cannot write " + path_text(to) + (next < lines.size() ? ": the log changed" : "");
     }
     std::filesystem::rename(partial, to, failure);
     if (failure) {
         std::filesystem::remove(partial, failure);
-        return "cannot write " + to.string() + ": " + failure.message();
+        return "cannot write " + path_text(to) + ": " + failure.message();
     }
     return {};
 }

@@ -138,6 +138,7 @@ def main():
         parts_and_torn_lines(program, fixtures, folder, pd)
         tab_log_across_a_change_of_the_clocks(program, folder, pd)
         longer_than_a_sheet(program, folder)
+        letters_beyond_ascii(program, fixtures, folder, pd)
     print("both workbooks read back right")
     return 0
 
@@ -258,6 +259,22 @@ def longer_than_a_sheet(program, folder):
         assert f"<v>{count}</v>" in figures, "the figures count every entry"
         chart = archive.read("xl/charts/chart1.xml").decode()
         assert chart.count("<c:ser>") == 2 and "'Entries 2'" in chart, "the run on both sheets"
+
+
+def letters_beyond_ascii(program, fixtures, folder, pd):
+    """A folder and names in letters beyond ASCII, some outside every Windows ANSI code page but
+    one: the log read, the workbook written under its own name, nothing else left there."""
+    place = os.path.join(folder, "Messungen \u00d6 \u042e\u043b\u0438\u044f")
+    os.mkdir(place)
+    shutil.copy(os.path.join(fixtures, "clock_change.csv"), os.path.join(place, "l\u00e4uft.csv"))
+    relative = os.path.relpath(place, folder)
+    result = export(program, folder, os.path.join(relative, "l\u00e4uft.csv"),
+                    os.path.join(relative, "J\u00fcrgen \u0436.xlsx"))
+    assert result.returncode == 0, result.stderr
+    assert sorted(os.listdir(place)) == ["J\u00fcrgen \u0436.xlsx", "l\u00e4uft.csv"], \
+        os.listdir(place)
+    frame = pd.read_excel(os.path.join(place, "J\u00fcrgen \u0436.xlsx"), sheet_name="Entries")
+    check_rows("letters beyond ASCII", [list(frame.columns)] + frame.values.tolist(), CSV)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "common/file_names.h"
 #include "common/zone_rules.h"
 #include "logging/xlsx_export.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -37,8 +38,8 @@ int ExportCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
         return kExitUsage;
     }
     const SystemZoneRules zone;
-    ExportRequest request{options_.log,
-                          options_.workbook,
+    ExportRequest request{path_of_text(options_.log),
+                          path_of_text(options_.workbook),
                           part_options_.run_dates,
                           part_options_.part,
                           &zone,

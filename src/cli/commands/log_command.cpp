@@ -12,6 +12,7 @@
 #include "cli/option_kinds.h"
 #include "cli/slot_schedule.h"
 #include "logging/entry_figures.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -111,7 +112,7 @@ IntervalSummary summary_of(const EntryFigures& figures) {
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
                 LogFileSlot& file, LineCountingStream& err) {
     return with_started_board(board, clock, [&] {
-        LogEntryWriter writer(options.file, options.format, clock, file, err,
+        LogEntryWriter writer(path_of_text(options.file), options.format, clock, file, err,
                               options.sample.has_value());
         if (!writer.begin()) {
             return static_cast<int>(kExitFileNotWritable);

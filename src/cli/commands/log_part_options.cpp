@@ -7,6 +7,7 @@
 #include "cli/diagnostics.h"
 #include "cli/option_kinds.h"
 #include "logging/log_fields.h"
+#include "common/path_text.h"
 #include "logging/log_format.h"
 
 namespace ombrax {
@@ -15,7 +16,7 @@ namespace {
 
 // The log's format by its first line; none when it cannot be read or is no log.
 std::optional<LogFormat> format_of_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path_of_text(path), std::ios::binary);
     std::string first;
     if (!std::getline(in, first)) {
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "common/zone_rules.h"
 #include "logging/figure_texts.h"
 #include "logging/log_part_reading.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -135,7 +136,7 @@ int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
     }
     const SystemZoneRules zone;
     LogPartReading reading{
-        log_, part_options_.run_dates, part_options_.part, &zone,
+        path_of_text(log_), part_options_.run_dates, part_options_.part, &zone,
         [&](const std::string& warning) { tell(system.err, "warning: " + warning); }};
     LogStatistics statistics;
     const std::string error = read_log_part(

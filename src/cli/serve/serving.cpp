@@ -21,6 +21,7 @@
 #include "cli/serve/mqtt/mqtt_publisher.h"
 #include "cli/serve/prometheus/board_metrics.h"
 #include "cli/serve/prometheus/metrics_endpoint.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -67,7 +68,7 @@ class ServedFleet {
         setup.interval = nanoseconds_of(options_.interval);
         setup.retry = retry_interval(setup.interval);
         if (!options_.log_file.empty()) {
-            setup.log_path = served_log_path(options_.log_file, name, one_named_board);
+            setup.log_path = path_of_text(served_log_path(options_.log_file, name, one_named_board));
             setup.log_format = options_.log_format;
             setup.log_file = system_.make_log_file();
         }
@@ -137,11 +138,11 @@ std::string served_log_path(const std::string& given, const std::string& board_n
     if (one_named_board) {
         return given;
     }
-    const std::filesystem::path path(given);
-    const std::string extension = path.extension().string();
+    const std::filesystem::path path = path_of_text(given);
+    const std::string extension = path_text(path.extension());
     std::filesystem::path named = path;
-    named.replace_filename(path.stem().string() + "-" + board_name + extension);
-    return named.string();
+    named.replace_filename(path_of_text(path_text(path.stem()) + "-" + board_name + extension));
+    return path_text(named);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "cli/system/system_services.h"
 #include "common/zone_following_clock.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -129,7 +130,7 @@ bool standard_output_was_closed() {
     return true;
 }
 
-void use_utf8_console() {}
+void use_unicode_console() {}
 
 bool use_time_zone(const std::string& zone) {
     std::error_code missing;
@@ -159,14 +160,18 @@ std::string machine_name() {
     return name;
 }
 
+std::vector<std::string> command_line_words(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string executable_folder(const std::string& fallback) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        return self.parent_path().string();
+        return path_text(self.parent_path());
     }
     const std::filesystem::path given = std::filesystem::absolute(fallback, error);
-    return error ? std::string(".") : given.parent_path().string();
+    return error ? std::string(".") : path_text(given.parent_path());
 }
 
 }  // namespace ombrax

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/run_control.h"
 
@@ -19,9 +20,10 @@ std::unique_ptr<RunControl> make_system_run_control();
 // standard output; what the program prints is reported as lost.
 bool standard_output_was_closed();
 
-// The texts the program prints are UTF-8 (the degree sign): a Windows console is told so, as it
-// would otherwise show them in its own code page. Nothing elsewhere.
-void use_utf8_console();
+// The texts the program prints are UTF-8 (the degree sign). A Windows console gets them as
+// Unicode (WriteConsoleW), whatever its code page, which stays as it was found; a pipe or a file
+// gets the bytes as they are. Nothing elsewhere.
+void use_unicode_console();
 
 // This machine's name, as the network knows it; "localhost" when the system cannot tell.
 std::string machine_name();
@@ -38,8 +40,12 @@ void take_write_signals_as_errors();
 // there.
 bool standard_error_is_terminal();
 
-// The folder of the running executable, as the file system names it; `fallback` (the program
-// name from the command line) when the system cannot tell.
+// The folder of the running executable, as the file system names it, in UTF-8; `fallback` (the
+// program name from the command line) when the system cannot tell.
 std::string executable_folder(const std::string& fallback);
+
+// The words of the command line in UTF-8, the program's name first: on Windows as the system
+// holds them (every letter of a file name), elsewhere `argv` as it is.
+std::vector<std::string> command_line_words(int argc, char** argv);
 
 }  // namespace ombrax

@@ -3,15 +3,24 @@
 #endif
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+#include <string_view>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "cli/system/console_text.h"
 #include "cli/system/system_services.h"
 #include "common/zone_following_clock.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -90,6 +99,71 @@ class Win32RunControl final : public RunControl {
     HANDLE event_;
 };
 
+// A standard stream that is a console: its UTF-8 bytes go to the console as UTF-16, a character
+// cut at the buffer's end held back for its rest. Any other stream (a pipe, a file) is left as it
+// is.
+class ConsoleBuffer final : public std::streambuf {
+  public:
+    ConsoleBuffer(std::ostream& stream, HANDLE handle) : stream_(stream) {
+        DWORD mode = 0;
+        if (handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+            GetConsoleMode(handle, &mode) != 0) {
+            console_ = handle;
+            stream_.flush();
+            setp(bytes_, bytes_ + sizeof bytes_);
+            taken_ = stream_.rdbuf(this);
+        }
+    }
+    ~ConsoleBuffer() override {
+        if (taken_ != nullptr) {
+            sync();
+            stream_.rdbuf(taken_);
+        }
+    }
+    ConsoleBuffer(const ConsoleBuffer&) = delete;
+    ConsoleBuffer& operator=(const ConsoleBuffer&) = delete;
+
+  protected:
+    int_type overflow(int_type byte) override {
+        if (write_whole() != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(byte);
+            pbump(1);
+        }
+        return traits_type::not_eof(byte);
+    }
+    int sync() override { return write_whole(); }
+
+  private:
+    // Writes the whole characters held; what is left of a character moves to the front.
+    int write_whole() {
+        const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        const std::size_t whole = whole_utf8_prefix(held);
+        if (whole > 0) {
+            wchar_t wide[sizeof bytes_];
+            const int count = MultiByteToWideChar(CP_UTF8, 0, held.data(), static_cast<int>(whole),
+                                                  wide, static_cast<int>(sizeof bytes_));
+            DWORD written = 0;
+            if (count <= 0 || WriteConsoleW(console_, wide, static_cast<DWORD>(count), &written,
+                                            nullptr) == 0) {
+                return -1;
+            }
+        }
+        const std::size_t rest = held.size() - whole;
+        std::memmove(bytes_, held.data() + whole, rest);
+        setp(bytes_, bytes_ + sizeof bytes_);
+        pbump(static_cast<int>(rest));
+        return 0;
+    }
+
+    std::ostream& stream_;
+    std::streambuf* taken_ = nullptr;
+    HANDLE console_ = nullptr;
+    char bytes_[1024];
+};
+
 }  // namespace
 
 std::unique_ptr<RunControl> make_system_run_control() {
@@ -100,9 +174,11 @@ bool standard_output_was_closed() {
     return false;  // a console program always has one on Windows; a full one shows on writing
 }
 
-void use_utf8_console() {
-    // Only the console's own code page: a pipe or a file gets the bytes as they are.
-    SetConsoleOutputCP(CP_UTF8);
+void use_unicode_console() {
+    // Made once, on the first call, and handing its stream back at the program's end (before
+    // the runtime flushes the standard streams for the last time).
+    static ConsoleBuffer output(std::cout, GetStdHandle(STD_OUTPUT_HANDLE));
+    static ConsoleBuffer errors(std::cerr, GetStdHandle(STD_ERROR_HANDLE));
 }
 
 bool use_time_zone(const std::string& /*zone*/) {
@@ -126,6 +202,20 @@ std::string machine_name() {
     return std::string(name, length);
 }
 
+std::vector<std::string> command_line_words(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> words;
+    for (int index = 0; index < count; ++index) {
+        words.push_back(path_text(std::filesystem::path(wide[index])));
+    }
+    LocalFree(wide);
+    return words;
+}
+
 std::string executable_folder(const std::string& fallback) {
     // A path longer than MAX_PATH is cut short to the buffer's size: the buffer then grows, up to
     // the longest path the system allows.
@@ -139,13 +229,13 @@ std::string executable_folder(const std::string& fallback) {
         }
         if (length < name.size()) {
             name.resize(length);
-            return std::filesystem::path(name).parent_path().string();
+            return path_text(std::filesystem::path(name).parent_path());
         }
         name.resize(name.size() * 2);
     }
     std::error_code error;
-    const std::filesystem::path given = std::filesystem::absolute(fallback, error);
-    return error ? std::string(".") : given.parent_path().string();
+    const std::filesystem::path given = std::filesystem::absolute(path_of_text(fallback), error);
+    return error ? std::string(".") : path_text(given.parent_path());
 }
 
 }  // namespace ombrax

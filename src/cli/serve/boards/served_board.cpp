@@ -5,6 +5,7 @@
 
 #include "board/board_fault.h"
 #include "cli/diagnostics.h"
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -168,7 +169,7 @@ void ServedBoard::logged(bool written) {
     }
     if (written) {
         if (!log_writable_) {
-            tell(program_line("the log file " + setup_.log_path->string() + " is written again; " +
+            tell(program_line("the log file " + path_text(*setup_.log_path) + " is written again; " +
                               std::to_string(unwritten_) +
                               (unwritten_ == 1 ? " entry was" : " entries were") + " not written"));
         }

@@ -167,28 +167,4 @@ std::string BoardIdTable::describe() const {
     return text;
 }
 
-#ifdef _WIN32
-const char* board_access_hint() {
-    return "the board needs the WinUSB driver, bound once to each of its ids (bare, and with its "
-           "firmware running: 'ombrax-cli list' shows them): install it with Zadig, or in Device "
-           "Manager with \"Update driver\" choosing WinUSB, then plug the board in again (the "
-           "README's section \"Windows\")";
-}
-
-const char* board_access_rules() {
-    return "the WinUSB driver's ids";
-}
-#else
-const char* board_access_hint() {
-    return "the udev rules 60-ombrax-eval-board.rules and 61-ombrax-eval-uaccess.rules give the "
-           "logged-in user access (the .deb installs them; else copy them from packaging/linux to "
-           "/etc/udev/rules.d), then run 'sudo udevadm control --reload' and plug the board in "
-           "again";
-}
-
-const char* board_access_rules() {
-    return "the udev rules";
-}
-#endif
-
 }  // namespace ombrax

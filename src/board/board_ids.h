@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_hints.h"
 #include "board/ezusb_loader.h"
 
 namespace ombrax {
@@ -33,15 +34,6 @@ struct BoardId {
 };
 
 constexpr const char* kBoardIdsVariable = "OMBRIX_USB_IDS";
-
-// What gives this user access to the board, for messages about a board that cannot be opened:
-// the udev rules on Linux; on Windows the WinUSB driver, which libusb needs bound to each of the
-// board's ids.
-const char* board_access_hint();
-
-// Where a board id must be added, besides OMBRIX_USB_IDS, for the board to be opened by its new
-// id ("the udev rules").
-const char* board_access_rules();
 
 const std::vector<BoardId>& built_in_board_ids();
 

@@ -115,7 +115,7 @@ void add_global_options(CLI::App& app, GlobalOptions& options, std::string& boar
         ->type_name("usb|sim");
     app.add_option("--sim-script", options.sim_script,
                    "Scripted answers for the simulated board (implies --board sim)")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(existing_file())
         ->type_name("FILE");
     app.add_option("--port", options.ports,
                    "The board at this USB port path (as 'list' shows it), when there are several "
@@ -124,7 +124,7 @@ void add_global_options(CLI::App& app, GlobalOptions& options, std::string& boar
         ->allow_extra_args(false);
     app.add_option("--firmware", options.firmware,
                    "Firmware to load into a bare board (default: OmbrixFW.hex beside the program)")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(existing_file())
         ->type_name("FILE");
     app.add_option("--mode", mode, "Conversion mode of the reads (default: monitoring)")
         ->check(one_of({"monitoring", "power-down"}))

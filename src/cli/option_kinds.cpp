@@ -1,6 +1,9 @@
 #include "cli/option_kinds.h"
 
+#include <filesystem>
 #include <map>
+
+#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -17,6 +20,23 @@ const std::map<std::string, double>& time_units() {
 CLI::Validator quiet(CLI::Validator validator) {
     validator.description("");
     return validator;
+}
+
+CLI::Validator existing_file() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::error_code error;
+            const std::filesystem::file_status status =
+                std::filesystem::status(path_of_text(text), error);
+            if (!std::filesystem::exists(status)) {
+                return "File does not exist: " + text;
+            }
+            if (std::filesystem::is_directory(status)) {
+                return "File is actually a directory: " + text;
+            }
+            return {};
+        },
+        "");
 }
 
 CLI::Validator one_of(std::vector<std::string> names) {

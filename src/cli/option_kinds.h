@@ -23,6 +23,10 @@ inline constexpr double kMaxDurationSeconds = 10 * 366 * 86400.0;
 // A check whose rule the option's own help text already states.
 CLI::Validator quiet(CLI::Validator validator);
 
+// A file that exists and is no folder, found by its name in UTF-8 (CLI11's ExistingFile reads it
+// in the ANSI code page on Windows, which loses most letters), with CLI11's own words.
+CLI::Validator existing_file();
+
 // One of these words.
 CLI::Validator one_of(std::vector<std::string> names);
 

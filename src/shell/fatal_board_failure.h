@@ -17,6 +17,8 @@ class FatalBoardFailure final : public BoardFailureHandler {
         : timers_(timers), boxes_(boxes), end_(end) {}
 
     [[noreturn]] void board_failed(const std::string& message) override;
+    // The same with `detail` under the message (what the user can do about it).
+    [[noreturn]] void board_failed(const std::string& message, const std::string& detail);
 
   private:
     TimerGroup& timers_;

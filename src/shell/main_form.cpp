@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include "board/board_hints.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -132,7 +134,10 @@ void MainForm::load() {
                                           return comms_.download_firmware();
                                       });
     if (loaded < 0) {
-        failure_.board_failed(std::string(UsbComms::kFirmwareFailure));
+        // The message the program has always given, and under it what the user can do when
+        // the cause is a board that is not there or that has no usable driver.
+        failure_.board_failed(std::string(UsbComms::kFirmwareFailure),
+                              board_fault_hint(services_.board.last_fault()));
     }
     status_light.set_back_color(design_colors::kGreen);
     // Nothing sets average_length here: 25 is the moving average's own from its construction.

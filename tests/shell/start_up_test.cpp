@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "board/board_hints.h"
 #include "board/usb_comms.h"
 #include "controls/app_timer.h"
 #include "controls/circle_shape.h"
@@ -107,6 +108,28 @@ TEST_F(StartUp, FailedFirmwareDownloadShowsOneMessageAndEndsWithoutAWindowOrARea
     EXPECT_EQ(controls().Shape2->back_color(), kRed);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.timers().halted());
+}
+
+// A board that is not there, or that has no usable driver: the same message, and under it what
+// the user can do; any other cause adds nothing.
+TEST_F(StartUp, AFailedDownloadSaysUnderItsMessageWhatToDoForAMissingBoardOrDriver) {
+    for (const auto& [fault, advice] :
+         {std::pair{BoardFault::absent, std::string("plug it in")},
+          std::pair{BoardFault::access, std::string(board_access_hint())},
+          std::pair{BoardFault::firmware, std::string()}}) {
+        boxes.shown.clear();
+        board.download_result = -1;
+        board.fault = fault;
+        EXPECT_THROW(make_form().load(), ProgramEnded);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Firmware failed to download-Check USB connections");
+        const std::string detail = boxes.shown[0].detail.toStdString();
+        if (advice.empty()) {
+            EXPECT_TRUE(detail.empty()) << detail;
+        } else {
+            EXPECT_NE(detail.find(advice), std::string::npos) << detail;
+        }
+    }
 }
 
 TEST_F(StartUp, FailedFirstReadEndsWithTheCommunicationMessage) {

@@ -56,6 +56,9 @@ class FakeBoard final : public BoardLibrary {
         return answer.result;
     }
     bool is_simulated() const override { return simulated; }
+    // What the board says ran into the last failure.
+    BoardFault fault = BoardFault::other;
+    BoardFault last_fault() const override { return fault; }
 };
 
 // Thrown by the test seams where the program would end: the call never returns.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The setup program as a user runs it, under Wine in a fresh prefix of its own: a silent install
-# (/S) into Program Files, the Start menu's entries and the uninstaller's entry under Apps and
+# (/S) into a folder named in letters beyond ASCII (/D=, as an account "Jürgen" or a lab's
+# Cyrillic folder gives it), the Start menu's entries and the uninstaller's entry under Apps and
 # Features; the installed simulated-board program started on the windows platform in a virtual X
 # server and ended at once (OMBRAX_SIM_QUIT_AFTER_START), and on the offscreen platform; the
 # installed ombrax-cli reading the simulated board; a silent uninstall that leaves nothing behind.
@@ -25,9 +26,12 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
-"$wine" "$setup" /S || fail "the silent install ended with status $?"
+# /D= comes last and without quotes (NSIS ignores a quoted one); Wine quotes an argument that
+# holds a space, so this folder has none.
+place='C:\Messdaten\Jürgen-Юлия'
+"$wine" "$setup" /S "/D=$place\Ombrax" || fail "the silent install ended with status $?"
 "$wineserver" -w
-folder="$WINEPREFIX/drive_c/Program Files/Ombrax Evaluation Software"
+folder="$WINEPREFIX/drive_c/Messdaten/Jürgen-Юлия/Ombrax"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrax Evaluation Software"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval'
 for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-view.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
@@ -72,13 +76,31 @@ echo "the installed log viewer drew a log"
 
 reading=$(timeout 60 "$wine" "$folder/ombrax-cli.exe" --board sim read) ||
     fail "ombrax-cli.exe --board sim read ended with status $?"
-[[ $reading =~ dec:\ -?[0-9]+\.[0-9]+ ]] || fail "ombrax-cli.exe read printed '$reading'"
-echo "ombrax-cli.exe --board sim read: $reading"
+[[ $reading =~ dec:\ -?[0-9]+\.[0-9]+\ °C ]] || fail "ombrax-cli.exe read printed '$reading'"
+echo "ombrax-cli.exe --board sim read (its firmware from $place): $reading"
+
+# A user's files in the same letters: a log, its workbook and figures, the viewer's picture.
+data="$place\Läufe"
+mkdir -p "$folder/../Läufe"
+timeout 60 "$wine" "$folder/ombrax-cli.exe" --board sim log "$data\läuft Ö.csv" --delay 0 \
+    --max-lines 5 || fail "ombrax-cli.exe log into $data ended with status $?"
+timeout 60 "$wine" "$folder/ombrax-cli.exe" export "$data\läuft Ö.csv" \
+    "$data\Jürgen ж.xlsx" || fail "ombrax-cli.exe export into $data ended with status $?"
+figures=$(timeout 60 "$wine" "$folder/ombrax-cli.exe" stats "$data\läuft Ö.csv" --format json) ||
+    fail "ombrax-cli.exe stats of a log in $data ended with status $?"
+[[ $figures == *'"entries":5'* ]] || fail "stats of the log in $data: $figures"
+timeout 60 "$wine" "$folder/ombrax-view.exe" --render "$data\Ansicht Ö.png" \
+    "$data\läuft Ö.csv" || fail "ombrax-view.exe of a log in $data ended with status $?"
+made=$(cd "$folder/../Läufe" && ls | sort | tr '\n' '|')
+[ "$made" = "Ansicht Ö.png|Jürgen ж.xlsx|läuft Ö.csv|" ] ||
+    fail "in $data: $made"
+echo "a log, its workbook, its figures and the viewer's picture in $data"
 
 # The uninstaller copies itself away and returns at once: wait for the prefix's processes.
 "$wine" "$folder/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
 "$wineserver" -w
 [ ! -e "$folder" ] || fail "left behind: $(find "$folder" | head -n 5)"
+[ -f "$folder/../Läufe/Jürgen ж.xlsx" ] || fail "the uninstaller took the user's files"
 [ ! -e "$menu" ] || fail "the Start menu's folder was left behind"
 if "$wine" reg query "$key" >/dev/null 2>&1; then
     fail "the uninstaller's entry was left behind"

@@ -10,7 +10,7 @@ wine=$1 program=$2 out=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../../scripts/lib/window-driving.sh
 source "$root/scripts/lib/window-driving.sh"
-export WINEDEBUG=-all LC_ALL=C
+export WINEDEBUG=-all LC_ALL=C.UTF-8
 mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 # A path as the Windows program names it (Wine's drive Z: is the root).

@@ -6,9 +6,9 @@
 #include "cli/exit_status.h"
 #include "cli/option_kinds.h"
 #include "common/file_names.h"
+#include "common/path_text.h"
 #include "common/zone_rules.h"
 #include "logging/xlsx_export.h"
-#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -17,7 +17,7 @@ CLI::App& ExportCommand::add_to(CLI::App& app) {
     CLI::App& command = *command_;
     command.add_option("log", options_.log, "The log: tab-separated (.xls) or CSV")
         ->required()
-        ->check(quiet(CLI::ExistingFile))
+        ->check(existing_file())
         ->type_name("LOG");
     command.add_option("workbook", options_.workbook, "The workbook to write")
         ->required()

@@ -7,10 +7,10 @@
 #include "cli/option_kinds.h"
 #include "cli/reading_record.h"
 #include "common/local_time.h"
+#include "common/path_text.h"
 #include "common/zone_rules.h"
 #include "logging/figure_texts.h"
 #include "logging/log_part_reading.h"
-#include "common/path_text.h"
 
 namespace ombrax {
 
@@ -117,7 +117,7 @@ CLI::App& StatsCommand::add_to(CLI::App& app) {
         "stats", "Print a log's figures per run and over the whole, as a workbook has them");
     command_->add_option("log", log_, "The log: tab-separated (.xls) or CSV")
         ->required()
-        ->check(quiet(CLI::ExistingFile))
+        ->check(existing_file())
         ->type_name("LOG");
     part_options_.add_to(*command_);
     command_->add_option("--format", format_, "Output format (default: text)")

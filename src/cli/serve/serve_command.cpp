@@ -81,7 +81,7 @@ CLI::App& ServeCommand::add_to(CLI::App& app) {
     serve
         .add_option("--mqtt-cafile", options_.mqtt_cafile,
                     "Use TLS, with the broker's certificate checked against this CA file")
-        ->check(quiet(CLI::ExistingFile))
+        ->check(existing_file())
         ->type_name("FILE");
     serve.add_option("--format", log_format_, "The log's format, as for 'log'")
         ->check(one_of_the_log_formats())

@@ -96,20 +96,68 @@ std::string first_unknown_word(const CLI::App& app, const std::vector<std::strin
     return "unexpected arguments";
 }
 
-const char* const kFooter =
-    "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n"
-    "\n"
-    "Exit status: 0 ok (also after SIGINT or SIGTERM ended watch, log or serve); 1 the board\n"
-    "failed (for watch and log, which go on through faults: an outage cost entries), or the\n"
-    "MQTT broker refused the credentials (one line on standard error names the cause); 2 usage\n"
-    "error; 3 the log file or standard output cannot be written (a closed pipe too), or serve\n"
-    "cannot listen, use its MQTT files or write an entry of its log (the cause is named); 128 +\n"
-    "the signal's number when SIGINT or SIGTERM ended list, read or the firmware load. Nothing\n"
-    "half-written is left in the log.";
+// The help's own lines are this wide at most, as a terminal of 100 columns shows them.
+constexpr std::size_t kFooterWidth = 91;
+
+// `text` broken into lines of at most `width` characters at its spaces (a paragraph break kept).
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t line_length = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '\n') {
+            out += '\n';
+            line_length = 0;
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        const std::size_t length = end - at;
+        if (line_length > 0 && line_length + 1 + length > width) {
+            out += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            out += ' ';
+            ++line_length;
+        }
+        out.append(text, at, length);
+        line_length += length;
+        at = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    }
+    return out;
+}
+
+// The help's end: the exit statuses as this build has them, serve's only where it is built and
+// the stops as the system makes them (signals, or the console's Ctrl+C on Windows).
+std::string help_footer(bool with_serve) {
+#ifdef _WIN32
+    const std::string stop = "Ctrl+C";
+    const std::string stopped_status = "0xC000013A (as Windows ends a program on Ctrl+C)";
+#else
+    const std::string stop = "SIGINT or SIGTERM";
+    const std::string stopped_status = "128 + the signal's number";
+#endif
+    std::string text = "TIME is in seconds, or a number with a unit: 250ms, 30s, 10m, 12h, 7d.\n\n";
+    text += "Exit status: 0 ok (also after " + stop + " ended watch" +
+            (with_serve ? ", log or serve" : " or log") +
+            "); 1 the board failed (for watch and log, which go on through faults: an outage cost "
+            "entries)";
+    if (with_serve) {
+        text += ", or the MQTT broker refused the credentials";
+    }
+    text += " (one line on standard error names the cause); 2 usage error; 3 the log file or "
+            "standard output cannot be written (a closed pipe too)";
+    if (with_serve) {
+        text += ", or serve cannot listen, use its MQTT files or write an entry of its log";
+    }
+    text += " (the cause is named); " + stopped_status + " when " + stop +
+            " ended list, read or the firmware load. Nothing half-written is left in the log.";
+    return text;
+}
 
 // The global options, bound to `options`; the mode is read from `mode` after the parse.
 void add_global_options(CLI::App& app, GlobalOptions& options, std::string& board,
-                        std::string& mode) {
+                        std::string& mode, bool with_serve) {
     app.add_option("--board", board, "usb (the real board, default) or sim (simulated)")
         ->check(one_of({"usb", "sim"}))
         ->type_name("usb|sim");
@@ -118,8 +166,9 @@ void add_global_options(CLI::App& app, GlobalOptions& options, std::string& boar
         ->check(existing_file())
         ->type_name("FILE");
     app.add_option("--port", options.ports,
-                   "The board at this USB port path (as 'list' shows it), when there are several "
-                   "(serve: may be given again for more boards)")
+                   std::string("The board at this USB port path (as 'list' shows it), when there "
+                               "are several") +
+                       (with_serve ? " (serve: may be given again for more boards)" : ""))
         ->type_name("PATH")
         ->allow_extra_args(false);
     app.add_option("--firmware", options.firmware,
@@ -161,10 +210,13 @@ ParsedCommandLine parse_command_line(const CliCommands& commands, int argc, cons
     // At most one; none is reported below, after any unknown word, which says more.
     app.require_subcommand(0, 1);
     app.get_formatter()->column_width(kHelpColumn);
-    app.footer(kFooter);
+    const bool with_serve = std::any_of(commands.begin(), commands.end(), [](const auto& command) {
+        return command->takes_several_boards();
+    });
+    app.footer(wrapped(help_footer(with_serve), kFooterWidth));
     std::string board = "usb";
     std::string mode = "monitoring";
-    add_global_options(app, parsed.global, board, mode);
+    add_global_options(app, parsed.global, board, mode, with_serve);
 
     OwnWords own_words;
     std::vector<std::pair<CLI::App*, CliCommand*>> subcommands;

@@ -140,8 +140,20 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
                                                  : "list, read, watch, log, export or stats"),
               std::string::npos)
         << parse({}).err;
-    EXPECT_EQ(parse({"--help"}).out.find("\n  serve ") != std::string::npos, kServeAvailable)
+    const std::string help = parse({"--help"}).out;
+    EXPECT_EQ(help.find("\n  serve ") != std::string::npos, kServeAvailable)
         << "the help lists serve where it is built";
+    // A build without serve speaks of no serve, MQTT or more boards anywhere in its help; the
+    // stops are the system's own (Windows has Ctrl+C, no SIGTERM).
+    for (const char* word : {"serve", "MQTT", "more boards"}) {
+        EXPECT_EQ(help.find(word) != std::string::npos, kServeAvailable) << word << "\n" << help;
+    }
+#ifdef _WIN32
+    EXPECT_EQ(help.find("SIGTERM"), std::string::npos) << help;
+    EXPECT_NE(help.find("Ctrl+C"), std::string::npos) << help;
+#else
+    EXPECT_NE(help.find("SIGINT or SIGTERM"), std::string::npos) << help;
+#endif
 }
 
 TEST(CliOptions, EachCommandTakesTheOthersWordsForCountAndInterval) {

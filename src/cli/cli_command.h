@@ -62,6 +62,10 @@ class CliCommand {
     // Whether the command serves several boards (--port given more than once).
     virtual bool takes_several_boards() const { return false; }
 
+    // False in a build without the libraries the command needs: it says so when given, and
+    // the help leaves it out.
+    virtual bool in_this_build() const { return true; }
+
     // After a parse that chose this command: the checks of its options together, which throw
     // CLI11's errors (CLI::ValidationError) with the option's name.
     virtual void check(const GlobalOptions& global) { (void)global; }

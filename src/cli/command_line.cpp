@@ -210,8 +210,9 @@ ParsedCommandLine parse_command_line(const CliCommands& commands, int argc, cons
     // At most one; none is reported below, after any unknown word, which says more.
     app.require_subcommand(0, 1);
     app.get_formatter()->column_width(kHelpColumn);
+    // Serve, where the build has it.
     const bool with_serve = std::any_of(commands.begin(), commands.end(), [](const auto& command) {
-        return command->takes_several_boards();
+        return command->takes_several_boards() && command->in_this_build();
     });
     app.footer(wrapped(help_footer(with_serve), kFooterWidth));
     std::string board = "usb";

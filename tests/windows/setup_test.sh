@@ -36,12 +36,23 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombr
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval'
 for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-view.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
     Qt6Gui.dll Qt6Widgets.dll libusb-1.0.dll libstdc++-6.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll uninstall.exe; do
+    styles/qwindowsvistastyle.dll LICENSE.txt NOTICES.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "$file was not installed"
 done
-for entry in "Ombrax Evaluation Software.lnk" "Try with a simulated board.lnk" "Open a log.lnk"; do
+for entry in "Ombrax Evaluation Software.lnk" "Ombrax Evaluation Software - simulated board.lnk" \
+    "Ombrax Log Viewer.lnk"; do
     [ -f "$menu/$entry" ] || fail "no Start menu entry $entry"
 done
+# Every library shipped is in the notices, each source with its version.
+notices=$folder/NOTICES.txt
+while read -r library; do
+    case $library in
+        */*) named="${library%%/*}\\*.dll" ;;
+        *) named=$library ;;
+    esac
+    grep -qF "$named" "$notices" || fail "NOTICES.txt does not name $library"
+done < <(cd "$folder" && find . -name '*.dll' | sed 's|^\./||')
+! grep -nE '@|package [^ ]+ *[.,]|package [^ ]+$' "$notices" || fail "NOTICES.txt lacks a version"
 "$wine" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
     fail "no uninstaller under Apps and Features"
 echo "installed: $(find "$folder" -type f | wc -l) files, the Start menu's entries, the uninstaller"

@@ -22,6 +22,10 @@ constexpr double kLongestMqttKeepalive = 65535;
 
 }  // namespace
 
+bool ServeCommand::in_this_build() const {
+    return kServeAvailable;
+}
+
 CLI::App& ServeCommand::add_to(CLI::App& app) {
     command_ = app.add_subcommand(
         "serve", "Serve every board's readings to Prometheus (/metrics) and over MQTT");

@@ -10,7 +10,6 @@
 #include "cli/cli_command.h"
 #include "cli/global_options.h"
 #include "cli/serve/serve_options.h"
-#include "cli/serve/serving.h"
 
 namespace ombrax {
 
@@ -19,8 +18,8 @@ class ServeCommand final : public CliCommand {
   public:
     CLI::App& add_to(CLI::App& app) override;
     std::vector<OwnWord> own_words() const override { return {{"--delay", "--interval"}}; }
-    // Where the build has serve: else it takes nothing, and the help leaves it out.
-    bool takes_several_boards() const override { return kServeAvailable; }
+    bool takes_several_boards() const override { return true; }
+    bool in_this_build() const override;
     void check(const GlobalOptions& global) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return true; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "logging/csv_log_records.h"
+#include "tests/support/test_files.h"
 
 namespace ombrax {
 
@@ -27,10 +28,7 @@ class FollowedLogTest : public ::testing::Test {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    std::filesystem::path path_ =
-        std::filesystem::temp_directory_path() /
-        ("followed_log_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".csv");
+    std::filesystem::path path_ = test_file_path("followed_log_test", ".csv");
     void TearDown() override { std::filesystem::remove(path_); }
 };
 

@@ -10,6 +10,7 @@
 
 #include "logging/csv_log_records.h"
 #include "logging/log_records.h"
+#include "tests/support/test_files.h"
 
 namespace ombrax::review_log_files {
 
@@ -36,11 +37,7 @@ inline void append_file(const std::filesystem::path& path, const std::string& by
 // A test's own folder for its logs, gone at its end.
 class LogFolder {
   public:
-    LogFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("ombrax_review_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                 std::to_string(std::hash<std::string>{}(
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name())))) {
+    LogFolder() : path_(test_file_path("ombrax_review")) {
         std::filesystem::create_directories(path_);
     }
     ~LogFolder() {

@@ -52,7 +52,10 @@ while read -r library; do
     esac
     grep -qF "$named" "$notices" || fail "NOTICES.txt does not name $library"
 done < <(cd "$folder" && find . -name '*.dll' | sed 's|^\./||')
-! grep -nE '@|package [^ ]+ *[.,]|package [^ ]+$' "$notices" || fail "NOTICES.txt lacks a version"
+if grep -F 'source package' "$notices" | grep -vE 'source package [^ ]+ [0-9]' ||
+    grep -F '@' "$notices"; then
+    fail "NOTICES.txt lacks a version"
+fi
 "$wine" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
     fail "no uninstaller under Apps and Features"
 echo "installed: $(find "$folder" -type f | wc -l) files, the Start menu's entries, the uninstaller"

@@ -17,6 +17,7 @@
 #include "logging/posix_log_file_slot.h"
 #include "tests/cli/fake_run_control.h"
 #include "tests/support/fake_usb_transport.h"
+#include "tests/support/test_files.h"
 
 namespace ombrax {
 
@@ -63,11 +64,7 @@ class ServedBoardTest : public ::testing::Test {
     }
 
     std::filesystem::path folder_ = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() /
-            ("served_board_test_" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::filesystem::path folder = test_file_path("served_board_test");
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         return folder;

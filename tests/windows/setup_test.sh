@@ -52,13 +52,61 @@ while read -r library; do
     esac
     grep -qF "$named" "$notices" || fail "NOTICES.txt does not name $library"
 done < <(cd "$folder" && find . -name '*.dll' | sed 's|^\./||')
-if grep -F 'source package' "$notices" | grep -vE 'source package [^ ]+ [0-9]' ||
+if grep -E '^ *Source:' "$notices" | grep -vE 'source package [^ ]+ [0-9]' ||
     grep -F '@' "$notices"; then
     fail "NOTICES.txt lacks a version"
 fi
 "$wine" reg query "$key" /v UninstallString 2>/dev/null | grep -q 'uninstall.exe' ||
     fail "no uninstaller under Apps and Features"
-echo "installed: $(find "$folder" -type f | wc -l) files, the Start menu's entries, the uninstaller"
+# Apps and Features has the size; the viewer is offered for both kinds of log ("Open with"),
+# their default left alone.
+"$wine" reg query "$key" /v EstimatedSize 2>/dev/null | grep -q 'REG_DWORD' ||
+    fail "no EstimatedSize under Apps and Features"
+viewer='HKLM\Software\Classes\Applications\ombrax-view.exe'
+has_value() { "$wine" reg query "$1" /v "$2" >/dev/null 2>&1 || fail "no registry value $1 $2"; }
+has_value "$viewer\SupportedTypes" .csv
+has_value "$viewer\SupportedTypes" .xls
+has_value 'HKLM\Software\Classes\.csv\OpenWithProgids' Ombrix.OmbraxLog
+has_value 'HKLM\Software\Classes\.xls\OpenWithProgids' Ombrix.OmbraxLog
+"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\ombrax-view.exe' \
+    /ve >/dev/null 2>&1 || fail "no App Paths entry for the viewer"
+"$wine" reg query "$viewer\shell\open\command" /ve 2>/dev/null | grep -qF 'ombrax-view.exe" "%1"' ||
+    fail "the viewer's Open with command"
+if "$wine" reg query 'HKLM\Software\Classes\.csv' /ve 2>/dev/null | grep -q Ombrix; then
+    fail "the setup program took .csv over"
+fi
+echo "installed: $(find "$folder" -type f | wc -l) files, the Start menu's entries, the uninstaller, Open with"
+
+# Each program says who it is: its icon, version information and manifest (resource types 14,
+# 16 and 24, read back by icoutils' wrestool); the setup program and the uninstaller their icon
+# and version information.
+if command -v wrestool >/dev/null; then
+    for program in ombrax-eval ombrax-eval-sim ombrax-view ombrax-cli; do
+        file="$folder/$program.exe"
+        listed=$(wrestool -l "$file")
+        for type in 14 16 24; do
+            grep -q -- "--type=$type " <<<"$listed" || fail "$program.exe has no resource of type $type"
+        done
+        version=$(wrestool -x -t16 "$file" | tr -d '\000')
+        for text in "OriginalFilename$program.exe" "ProductNameOmbrax Evaluation Software" \
+            "CompanyNameOmbrix" "FileDescription"; do
+            [[ $version == *"$text"* ]] || fail "$program.exe's version information lacks $text"
+        done
+        manifest=$(wrestool -x -t24 "$file")
+        for text in asInvoker PerMonitorV2 '>UTF-8<' Microsoft.Windows.Common-Controls \
+            8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+            [[ $manifest == *"$text"* ]] || fail "$program.exe's manifest lacks $text"
+        done
+    done
+    for file in "$setup" "$folder/uninstall.exe"; do
+        listed=$(wrestool -l "$file")
+        grep -q -- '--type=14 ' <<<"$listed" && grep -q -- '--type=16 ' <<<"$listed" ||
+            fail "$(basename "$file") has no icon or no version information"
+        [[ $(wrestool -x -t16 "$file" | tr -d '\000') == *"CompanyNameOmbrix"* ]] ||
+            fail "$(basename "$file")'s version information"
+    done
+    echo "each program, the setup program and the uninstaller: icon, version information, manifest"
+fi
 
 # The installed window program, started and ended at once: on the desktop's platform, and on the
 # offscreen one (Wine hands QT_ variables on only as WINEQT_).
@@ -118,5 +166,10 @@ echo "a log, its workbook, its figures and the viewer's picture in $data"
 [ ! -e "$menu" ] || fail "the Start menu's folder was left behind"
 if "$wine" reg query "$key" >/dev/null 2>&1; then
     fail "the uninstaller's entry was left behind"
+fi
+if "$wine" reg query "$viewer" >/dev/null 2>&1 ||
+    "$wine" reg query 'HKLM\Software\Classes\.csv\OpenWithProgids' /v Ombrix.OmbraxLog \
+        >/dev/null 2>&1; then
+    fail "the viewer's Open with entries were left behind"
 fi
 echo "uninstalled: nothing left"

@@ -1,7 +1,12 @@
 # Writes the setup program's lists of the staged files (cmake -DSTAGE=<folder> -DOUT=<folder> -P):
 #   install_files.nsh    SetOutPath and File for each file, folder by folder
-#   uninstall_files.nsh  Delete for each file, then RMDir for each folder, deepest first
+#   uninstall_files.nsh  Delete for each file (at the next start, if it is in use), then RMDir for
+#                        each folder, deepest first
+#   firmware_text.nsh    the stand-in firmware's bytes, by which the setup program tells it from
+#                        the user's firmware
 # so that the uninstaller removes exactly what was installed and nothing a user put beside it.
+# The firmware file is installed only where none is, and the uninstaller's own steps remove it
+# only as shipped.
 file(GLOB_RECURSE files RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT files)
 set(install "")
@@ -21,8 +26,12 @@ foreach(file IN LISTS files)
             list(APPEND folders ${windows_folder})
         endif()
     endif()
-    string(APPEND install "File \"${STAGE}/${file}\"\n")
-    string(APPEND uninstall "Delete \"$INSTDIR\\${windows_file}\"\n")
+    if(file STREQUAL "OmbrixFW.hex")
+        string(APPEND install "SetOverwrite off\nFile \"${STAGE}/${file}\"\nSetOverwrite on\n")
+    else()
+        string(APPEND install "File \"${STAGE}/${file}\"\n")
+        string(APPEND uninstall "Delete /REBOOTOK \"$INSTDIR\\${windows_file}\"\n")
+    endif()
 endforeach()
 list(REMOVE_DUPLICATES folders)
 list(SORT folders)
@@ -30,5 +39,29 @@ list(REVERSE folders)
 foreach(folder IN LISTS folders)
     string(APPEND uninstall "RMDir \"$INSTDIR\\${folder}\"\n")
 endforeach()
+# Byte by byte (file(READ) in text drops the CRs), in NSIS's escapes.
+file(READ ${STAGE}/OmbrixFW.hex hex HEX)
+string(LENGTH "${hex}" length)
+set(firmware "")
+if(length GREATER 0)
+    math(EXPR last "${length} - 2")
+    foreach(at RANGE 0 ${last} 2)
+        string(SUBSTRING "${hex}" ${at} 2 byte)
+        if(byte STREQUAL "0d")
+            string(APPEND firmware "$\\r")
+        elseif(byte STREQUAL "0a")
+            string(APPEND firmware "$\\n")
+        elseif(byte STREQUAL "24")
+            string(APPEND firmware "$$")
+        elseif(byte STREQUAL "22")
+            string(APPEND firmware "$\\\"")
+        else()
+            math(EXPR code "0x${byte}")
+            string(ASCII ${code} character)
+            string(APPEND firmware "${character}")
+        endif()
+    endforeach()
+endif()
+file(WRITE ${OUT}/firmware_text.nsh "!define SHIPPED_FIRMWARE_TEXT \"${firmware}\"\n")
 file(WRITE ${OUT}/install_files.nsh "${install}")
 file(WRITE ${OUT}/uninstall_files.nsh "${uninstall}")

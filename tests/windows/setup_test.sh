@@ -87,12 +87,12 @@ if command -v wrestool >/dev/null; then
         for type in 14 16 24; do
             grep -q -- "--type=$type " <<<"$listed" || fail "$program.exe has no resource of type $type"
         done
-        version=$(wrestool -x -t16 "$file" | tr -d '\000')
+        version=$(wrestool -x --raw -t16 "$file" | tr -d '\000')
         for text in "OriginalFilename$program.exe" "ProductNameOmbrax Evaluation Software" \
             "CompanyNameOmbrix" "FileDescription"; do
             [[ $version == *"$text"* ]] || fail "$program.exe's version information lacks $text"
         done
-        manifest=$(wrestool -x -t24 "$file")
+        manifest=$(wrestool -x --raw -t24 "$file")
         for text in asInvoker PerMonitorV2 '>UTF-8<' Microsoft.Windows.Common-Controls \
             8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
             [[ $manifest == *"$text"* ]] || fail "$program.exe's manifest lacks $text"
@@ -102,7 +102,7 @@ if command -v wrestool >/dev/null; then
         listed=$(wrestool -l "$file")
         grep -q -- '--type=14 ' <<<"$listed" && grep -q -- '--type=16 ' <<<"$listed" ||
             fail "$(basename "$file") has no icon or no version information"
-        [[ $(wrestool -x -t16 "$file" | tr -d '\000') == *"CompanyNameOmbrix"* ]] ||
+        [[ $(wrestool -x --raw -t16 "$file" | tr -d '\000') == *"CompanyNameOmbrix"* ]] ||
             fail "$(basename "$file")'s version information"
     done
     echo "each program, the setup program and the uninstaller: icon, version information, manifest"

@@ -6,9 +6,12 @@
 # server and ended at once (OMBRAX_SIM_QUIT_AFTER_START), and on the offscreen platform; the
 # installed ombrax-cli reading the simulated board; a silent uninstall that leaves nothing behind.
 # The installed window is driven too (window_test.sh), its pictures in PICTURES_FOLDER.
-# Usage: setup_test.sh WINE SETUP_EXE PICTURES_FOLDER
+# Around it: an upgrade from an older version's setup program (OLDER_SETUP_EXE: its extra plugin
+# folder gone), a user's firmware kept by a reinstall and by the uninstaller, an install and an
+# uninstall refused while a program runs.
+# Usage: setup_test.sh WINE SETUP_EXE PICTURES_FOLDER [OLDER_SETUP_EXE]
 set -euo pipefail
-wine=$1 setup=$2 pictures=$3
+wine=$1 setup=$2 pictures=$3 older=${4:-}
 [ -f "$setup" ] || { echo "no $setup: build the target windows_setup first" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian: xvfb)"; exit 77; }
 # All of it in one virtual X server: Wine's desktop, started with the prefix, keeps the display
@@ -29,9 +32,20 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # /D= comes last and without quotes (NSIS ignores a quoted one); Wine quotes an argument that
 # holds a space, so this folder has none.
 place='C:\Messdaten\Jürgen-Юлия'
+folder="$WINEPREFIX/drive_c/Messdaten/Jürgen-Юлия/Ombrax"
+if [ -n "$older" ]; then
+    "$wine" "$older" /S "/D=$place\Ombrax" || fail "the older version's install ended with status $?"
+    "$wineserver" -w
+    [ -f "$folder/imageformats/qold.dll" ] || fail "the older version did not install its plugin"
+fi
 "$wine" "$setup" /S "/D=$place\Ombrax" || fail "the silent install ended with status $?"
 "$wineserver" -w
-folder="$WINEPREFIX/drive_c/Messdaten/Jürgen-Юлия/Ombrax"
+if [ -n "$older" ]; then
+    [ ! -e "$folder/imageformats" ] || fail "the upgrade left the older version's plugin folder"
+    "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval' \
+        /v DisplayVersion 2>/dev/null | grep -q '0\.9\.0' && fail "the older version's entry stayed"
+    echo "upgraded from an older version: nothing of it left"
+fi
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrax Evaluation Software"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OmbraxEval'
 for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-view.exe ombrax-cli.exe OmbrixFW.hex Qt6Core.dll \
@@ -158,10 +172,42 @@ made=$(cd "$folder/../Läufe" && ls | sort | tr '\n' '|')
     fail "in $data: $made"
 echo "a log, its workbook, its figures and the viewer's picture in $data"
 
+# A firmware file of the user's is kept by a reinstall.
+printf ':00000001FF\r\n; the maker'"'"'s firmware\r\n' >"$folder/OmbrixFW.hex"
+users_firmware=$(cat "$folder/OmbrixFW.hex")
+"$wine" "$setup" /S "/D=$place\Ombrax" || fail "the reinstall ended with status $?"
+"$wineserver" -w
+[ "$(cat "$folder/OmbrixFW.hex")" = "$users_firmware" ] || fail "the reinstall replaced the user's firmware"
+echo "a reinstall keeps the user's firmware"
+
+# While a program of ours runs, neither an install nor an uninstall goes ahead: each ends with
+# status 2 and says why in its log, and everything stays as it was.
+"$wine" "$folder/ombrax-cli.exe" --board sim watch --interval 1 --count 20 >/dev/null 2>&1 &
+running=$!
+sleep 3
+log="$WINEPREFIX/drive_c/users/$USER/Temp/Ombrax Evaluation Software setup.log"
+status=0
+"$wine" "$setup" /S "/D=$place\Ombrax" || status=$?
+[ "$status" -eq 2 ] || fail "an install over a running program ended with status $status"
+status=0
+"$wine" "$folder/uninstall.exe" /S "_?=$place\Ombrax" || status=$?
+[ "$status" -eq 2 ] || fail "an uninstall while a program runs ended with status $status"
+wait "$running" || true  # the watch ends by itself
+"$wineserver" -w
+[ -f "$folder/Qt6Core.dll" ] && "$wine" reg query "$key" >/dev/null 2>&1 ||
+    fail "a refused run changed the install"
+log=$(find "$WINEPREFIX/drive_c/users" -name 'Ombrax Evaluation Software setup.log' | head -n 1)
+[ -n "$log" ] && grep -q 'ombrax-cli.exe is running' "$log" ||
+    fail "no reason in the setup log: $(cat "$log" 2>/dev/null)"
+echo "install and uninstall refused while a program runs: $(head -n 1 "$log" | tr -d '\r')"
+
 # The uninstaller copies itself away and returns at once: wait for the prefix's processes.
 "$wine" "$folder/uninstall.exe" /S || fail "the silent uninstall ended with status $?"
 "$wineserver" -w
-[ ! -e "$folder" ] || fail "left behind: $(find "$folder" | head -n 5)"
+# Only the user's firmware is left, in its folder.
+left=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+[ "$left" = "OmbrixFW.hex " ] || fail "left behind: $left"
+[ "$(cat "$folder/OmbrixFW.hex")" = "$users_firmware" ] || fail "the uninstaller changed the user's firmware"
 [ -f "$folder/../Läufe/Jürgen ж.xlsx" ] || fail "the uninstaller took the user's files"
 [ ! -e "$menu" ] || fail "the Start menu's folder was left behind"
 if "$wine" reg query "$key" >/dev/null 2>&1; then
@@ -172,4 +218,4 @@ if "$wine" reg query "$viewer" >/dev/null 2>&1 ||
         >/dev/null 2>&1; then
     fail "the viewer's Open with entries were left behind"
 fi
-echo "uninstalled: nothing left"
+echo "uninstalled: nothing left but the user's firmware"

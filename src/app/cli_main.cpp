@@ -14,6 +14,7 @@
 #include "cli/system/standard_output.h"
 #include "cli/system/system_services.h"
 #include "common/path_text.h"
+#include "common/running_mark.h"
 #include "logging/log_file_slot.h"
 #include "common/path_text.h"
 
@@ -40,6 +41,7 @@ std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    const RunningMark running;
     const bool output_was_closed = standard_output_was_closed();
     use_unicode_console();
     take_write_signals_as_errors();

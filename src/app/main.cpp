@@ -6,6 +6,7 @@
 #include "app/board_factory.h"
 #include "common/clock.h"
 #include "common/path_text.h"
+#include "common/running_mark.h"
 #include "controls/accessibility.h"
 #include "controls/file_dialog.h"
 #include "controls/native_path.h"
@@ -38,6 +39,7 @@ NumberFormat users_number_format() {
 
 int main(int argc, char** argv) {
     send_repaints_down_the_x11_socket();
+    const RunningMark running;
     QApplication app(argc, argv);
     QApplication::setApplicationName(MessageBoxes::application_title());
     QApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "common/running_mark.h"
 #include "common/zone_rules.h"
 #include "controls/accessibility.h"
 #include "controls/design_palette.h"
@@ -40,6 +41,7 @@ class GivenRunDates final : public RunDatesQuestion {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const RunningMark running;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ombrix"));
     QApplication::setApplicationName(QStringLiteral("Ombrax Log Viewer"));

@@ -185,7 +185,6 @@ echo "a reinstall keeps the user's firmware"
 "$wine" "$folder/ombrax-cli.exe" --board sim watch --interval 1 --count 20 >/dev/null 2>&1 &
 running=$!
 sleep 3
-log="$WINEPREFIX/drive_c/users/$USER/Temp/Ombrax Evaluation Software setup.log"
 status=0
 "$wine" "$setup" /S "/D=$place\Ombrax" || status=$?
 [ "$status" -eq 2 ] || fail "an install over a running program ended with status $status"
@@ -197,7 +196,7 @@ wait "$running" || true  # the watch ends by itself
 [ -f "$folder/Qt6Core.dll" ] && "$wine" reg query "$key" >/dev/null 2>&1 ||
     fail "a refused run changed the install"
 log=$(find "$WINEPREFIX/drive_c/users" -name 'Ombrax Evaluation Software setup.log' | head -n 1)
-[ -n "$log" ] && grep -q 'ombrax-cli.exe is running' "$log" ||
+[ -n "$log" ] && grep -q 'is running' "$log" ||
     fail "no reason in the setup log: $(cat "$log" 2>/dev/null)"
 echo "install and uninstall refused while a program runs: $(head -n 1 "$log" | tr -d '\r')"
 

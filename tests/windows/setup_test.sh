@@ -173,7 +173,8 @@ made=$(cd "$folder/../Läufe" && ls | sort | tr '\n' '|')
 echo "a log, its workbook, its figures and the viewer's picture in $data"
 
 # A firmware file of the user's is kept by a reinstall.
-printf ':00000001FF\r\n; the maker'"'"'s firmware\r\n' >"$folder/OmbrixFW.hex"
+# (Intel HEX that the simulated board takes, other bytes than the shipped stand-in's.)
+printf ':0100000000FF\r\n:00000001FF\r\n' >"$folder/OmbrixFW.hex"
 users_firmware=$(cat "$folder/OmbrixFW.hex")
 "$wine" "$setup" /S "/D=$place\Ombrax" || fail "the reinstall ended with status $?"
 "$wineserver" -w

@@ -16,7 +16,6 @@
 #include "common/path_text.h"
 #include "common/running_mark.h"
 #include "logging/log_file_slot.h"
-#include "common/path_text.h"
 
 using namespace ombrax;
 
@@ -52,9 +51,8 @@ int main(int argc, char** argv) {
         word_pointers.push_back(word.data());
     }
     word_pointers.push_back(nullptr);
-    const ParsedCommandLine parsed =
-        parse_command_line(table, static_cast<int>(words.size()), word_pointers.data(), std::cout,
-                           std::cerr);
+    const ParsedCommandLine parsed = parse_command_line(table, static_cast<int>(words.size()),
+                                                        word_pointers.data(), std::cout, std::cerr);
     int status = parsed.exit_status;
     bool prints = status == kExitOk;  // help and the version
     if (parsed.command != nullptr) {

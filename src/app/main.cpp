@@ -55,10 +55,9 @@ int main(int argc, char** argv) {
     QtFileDialog file_dialog;
     SystemClock clock;
     ProcessEnd program_end;
-    MainForm form(
-        MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
-                         path_text(native_path(QApplication::applicationDirPath())),
-                         users_number_format()});
+    MainForm form(MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
+                                   path_text(native_path(QApplication::applicationDirPath())),
+                                   users_number_format()});
     message_boxes.set_owner(&form);
     file_dialog.set_owner(&form);
 

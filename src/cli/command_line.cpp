@@ -145,8 +145,9 @@ std::string help_footer(bool with_serve) {
     if (with_serve) {
         text += ", or the MQTT broker refused the credentials";
     }
-    text += " (one line on standard error names the cause); 2 usage error; 3 the log file or "
-            "standard output cannot be written (a closed pipe too)";
+    text +=
+        " (one line on standard error names the cause); 2 usage error; 3 the log file or "
+        "standard output cannot be written (a closed pipe too)";
     if (with_serve) {
         text += ", or serve cannot listen, use its MQTT files or write an entry of its log";
     }

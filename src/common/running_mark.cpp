@@ -10,7 +10,8 @@
 namespace ombrax {
 
 #ifdef _WIN32
-RunningMark::RunningMark() : handle_(CreateMutexW(nullptr, FALSE, L"OmbraxEvaluationSoftware.Running")) {}
+RunningMark::RunningMark()
+    : handle_(CreateMutexW(nullptr, FALSE, L"OmbraxEvaluationSoftware.Running")) {}
 
 RunningMark::~RunningMark() {
     if (handle_ != nullptr) {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "logging/log_reader.h"
 #include "common/path_text.h"
+#include "logging/log_reader.h"
 
 namespace ombrax {
 

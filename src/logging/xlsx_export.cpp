@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "common/number_text.h"
+#include "common/path_text.h"
 #include "logging/entry_figures.h"
 #include "logging/log_part_reading.h"
 #include "logging/log_reader.h"
-#include "common/path_text.h"
 
 namespace ombrax {
 

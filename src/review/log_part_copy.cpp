@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "logging/log_records.h"
 #include "common/path_text.h"
+#include "logging/log_records.h"
 
 namespace ombrax {
 

@@ -11,8 +11,8 @@
 #include "cli/log_entry_writer.h"
 #include "cli/option_kinds.h"
 #include "cli/slot_schedule.h"
-#include "logging/entry_figures.h"
 #include "common/path_text.h"
+#include "logging/entry_figures.h"
 
 namespace ombrax {
 

@@ -6,8 +6,8 @@
 
 #include "cli/diagnostics.h"
 #include "cli/option_kinds.h"
-#include "logging/log_fields.h"
 #include "common/path_text.h"
+#include "logging/log_fields.h"
 #include "logging/log_format.h"
 
 namespace ombrax {

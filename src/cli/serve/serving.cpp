@@ -68,7 +68,8 @@ class ServedFleet {
         setup.interval = nanoseconds_of(options_.interval);
         setup.retry = retry_interval(setup.interval);
         if (!options_.log_file.empty()) {
-            setup.log_path = path_of_text(served_log_path(options_.log_file, name, one_named_board));
+            setup.log_path =
+                path_of_text(served_log_path(options_.log_file, name, one_named_board));
             setup.log_format = options_.log_format;
             setup.log_file = system_.make_log_file();
         }

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "cli/system/system_services.h"
-#include "common/zone_following_clock.h"
 #include "common/path_text.h"
+#include "common/zone_following_clock.h"
 
 namespace ombrax {
 

@@ -10,17 +10,17 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <streambuf>
-#include <string_view>
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/system/console_text.h"
 #include "cli/system/system_services.h"
-#include "common/zone_following_clock.h"
 #include "common/path_text.h"
+#include "common/zone_following_clock.h"
 
 namespace ombrax {
 
@@ -146,8 +146,8 @@ class ConsoleBuffer final : public std::streambuf {
             const int count = MultiByteToWideChar(CP_UTF8, 0, held.data(), static_cast<int>(whole),
                                                   wide, static_cast<int>(sizeof bytes_));
             DWORD written = 0;
-            if (count <= 0 || WriteConsoleW(console_, wide, static_cast<DWORD>(count), &written,
-                                            nullptr) == 0) {
+            if (count <= 0 ||
+                WriteConsoleW(console_, wide, static_cast<DWORD>(count), &written, nullptr) == 0) {
                 return -1;
             }
         }

@@ -169,8 +169,8 @@ void ServedBoard::logged(bool written) {
     }
     if (written) {
         if (!log_writable_) {
-            tell(program_line("the log file " + path_text(*setup_.log_path) + " is written again; " +
-                              std::to_string(unwritten_) +
+            tell(program_line("the log file " + path_text(*setup_.log_path) +
+                              " is written again; " + std::to_string(unwritten_) +
                               (unwritten_ == 1 ? " entry was" : " entries were") + " not written"));
         }
         tell(said);  // a log started again with its header

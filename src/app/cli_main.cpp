@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     const CliCommands table = cli_command_table();
     std::vector<std::string> words = command_line_words(argc, argv);
     std::vector<char*> word_pointers;
+    word_pointers.reserve(words.size() + 1);
     for (std::string& word : words) {
         word_pointers.push_back(word.data());
     }

@@ -13,14 +13,13 @@ namespace ombrax {
 RunningMark::RunningMark()
     : handle_(CreateMutexW(nullptr, FALSE, L"OmbraxEvaluationSoftware.Running")) {}
 
-RunningMark::~RunningMark() {
-    if (handle_ != nullptr) {
-        CloseHandle(handle_);
-    }
+void RunningMark::Release::operator()(void* handle) const {
+    CloseHandle(handle);
 }
 #else
 RunningMark::RunningMark() = default;
-RunningMark::~RunningMark() = default;
+
+void RunningMark::Release::operator()(void* /*handle*/) const {}
 #endif
 
 }  // namespace ombrax

@@ -10,12 +10,12 @@ namespace ombrax {
 class RunningMark {
   public:
     RunningMark();
-    ~RunningMark();
-    RunningMark(const RunningMark&) = delete;
-    RunningMark& operator=(const RunningMark&) = delete;
 
   private:
-    void* handle_ = nullptr;
+    struct Release {
+        void operator()(void* handle) const;
+    };
+    std::unique_ptr<void, Release> handle_;
 };
 
 }  // namespace ombrax

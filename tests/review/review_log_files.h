@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "common/path_text.h"
 #include "logging/csv_log_records.h"
 #include "logging/log_records.h"
 #include "tests/support/test_files.h"
@@ -44,7 +45,10 @@ class LogFolder {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // `name` in UTF-8, any letters.
+    std::filesystem::path operator/(const std::string& name) const {
+        return path_ / path_of_text(name);
+    }
 
   private:
     std::filesystem::path path_;

@@ -10,6 +10,7 @@
 
 #include <sstream>
 
+#include "common/path_text.h"
 #include "tests/review/review_log_files.h"
 #include "tests/support/fake_dialogs.h"
 
@@ -56,7 +57,7 @@ std::string file_text(const std::filesystem::path& path) {
 class ReviewWindowTest : public ::testing::Test {
   protected:
     QString path(const std::string& name) const {
-        return QString::fromStdString((folder_ / name).string());
+        return QString::fromStdString(path_text(folder_ / name));
     }
 
     LogFolder folder_;
@@ -181,6 +182,18 @@ TEST_F(ReviewWindowTest, TheEntriesFromAToBAreExported) {
     window_.export_shown();
     ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
     EXPECT_GT(std::filesystem::file_size(folder_ / "part.xlsx"), 1000u);
+
+    // Names in letters beyond ASCII (and beyond every ANSI code page but one), both kinds.
+    for (const std::string name :
+         {"J\u00fcrgen \u00d6 \u0436.csv", "J\u00fcrgen \u00d6 \u0436.xlsx"}) {
+        dialog_.answer = path(name);
+        window_.export_shown();
+        ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+        EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / (name + ".partial"))) << name;
+    }
+    EXPECT_EQ(file_text(folder_ / "J\u00fcrgen \u00d6 \u0436.csv"),
+              file_text(folder_ / "part.csv"));
 }
 
 // A log dropped on the window is opened; a file that is no log is named and changes nothing.

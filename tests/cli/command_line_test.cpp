@@ -210,6 +210,31 @@ TEST(CliOptions, TheHelpsOwnTimeExamplesAreTakenWithTheirValues) {
     EXPECT_EQ(longest.options<LogCommand>()->duration, 3660 * 86400.0);
 }
 
+// The help's closing paragraph fills its lines as a reader expects: none wider than the help's
+// width, none beginning or ending with a space, and none that the next line's first word would
+// still have fitted on.
+TEST(CliOptions, TheHelpsClosingLinesAreFilledToItsWidth) {
+    const std::string help = parse({"--help"}).out;
+    const std::size_t found = help.find("Exit status:");
+    ASSERT_NE(found, std::string::npos) << help;
+    std::istringstream paragraph(help.substr(help.rfind('\n', found) + 1));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(paragraph, line) && !line.empty();) {
+        lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string& line = lines[index];
+        EXPECT_LE(line.size(), 91u) << line;
+        EXPECT_NE(line.front(), ' ') << line;
+        EXPECT_NE(line.back(), ' ') << line;
+        if (index + 1 < lines.size()) {
+            const std::string next_word = lines[index + 1].substr(0, lines[index + 1].find(' '));
+            EXPECT_GT(line.size() + 1 + next_word.size(), 91u) << line << " | " << next_word;
+        }
+    }
+}
+
 TEST(CliOptions, HelpColumnsLineUp) {
     // Every option's text begins in one column, also for the longest option names.
     for (const std::vector<std::string>& words :

@@ -83,8 +83,11 @@ QRect LogChart::plot_rect() const {
 }
 
 TimeColumns LogChart::time_columns() const {
+    return columns_of(review_.view());
+}
+
+TimeColumns LogChart::columns_of(LogReview::Span view) const {
     const QRect plot = plot_rect();
-    const LogReview::Span view = review_.view();
     return TimeColumns({view.first_ms, view.last_ms}, plot.left(), plot.left() + plot.width() - 1);
 }
 
@@ -403,10 +406,9 @@ void LogChart::mouseMoveEvent(QMouseEvent* event) {
         drag_ = Drag::range;
     }
     if (drag_ == Drag::pan) {
-        const double ms_per_column = static_cast<double>(view_when_pressed_.length_ms()) /
-                                     std::max(1, plot_rect().width() - 1);
-        const auto by =
-            static_cast<std::int64_t>(std::llround((at.x() - pressed_at_.x()) * ms_per_column));
+        // By the columns of the view the drag began in, which stays put under the pointer.
+        const auto by = static_cast<std::int64_t>(std::llround(
+            (at.x() - pressed_at_.x()) * columns_of(view_when_pressed_).ms_per_column()));
         review_.show({view_when_pressed_.first_ms - by, view_when_pressed_.last_ms - by});
         emit_changed();
         return;

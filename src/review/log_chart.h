@@ -64,6 +64,8 @@ class LogChart : public QWidget {
   private:
     enum class Drag { none, pending_pan, pan, pending_range, range };
 
+    // `view` laid on the plot's columns.
+    TimeColumns columns_of(LogReview::Span view) const;
     void fit_values();
     void paint_axes(QPainter& painter, const QRect& plot);
     void paint_entries(QPainter& painter, const QRect& plot);

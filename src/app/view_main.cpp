@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <optional>
 
 #include "common/running_mark.h"
 #include "common/zone_rules.h"
@@ -15,33 +16,90 @@
 #include "controls/qt_message_boxes.h"
 #include "review/run_dates_dialog.h"
 #include "viewer/review_window.h"
+#include "viewer/unattended_seams.h"
 
 using namespace ombrax;
 
 namespace {
 
-// The dates given with --date answer the question when they are one a run; else it is asked.
-class GivenRunDates final : public RunDatesQuestion {
-  public:
-    GivenRunDates(std::vector<std::string> given, RunDatesQuestion& otherwise)
-        : given_(std::move(given)), otherwise_(otherwise) {}
-    std::optional<std::vector<std::string>> ask(const QString& log_name,
-                                                const std::vector<std::string>& offered) override {
-        if (given_.size() == offered.size()) {
-            return std::exchange(given_, {});
-        }
-        return otherwise_.ask(log_name, offered);
-    }
+// The picture sizes --size takes: the window at its smallest, and no larger than a painter draws.
+constexpr int kLargestSide = 10000;
 
-  private:
-    std::vector<std::string> given_;
-    RunDatesQuestion& otherwise_;
+struct ViewerOptions {
+    QCommandLineOption date{QStringLiteral("date"),
+                            QStringLiteral("A tab-separated log's date of the first entry of each "
+                                           "run, once a run, in order (else they are asked for)."),
+                            QStringLiteral("YYYY-MM-DD")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QStringLiteral("Draw the window with the log into this picture (PNG) and end: status 1, "
+                       "with a line on standard error, when the log cannot be shown."),
+        QStringLiteral("PICTURE")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("The window's size (default 1100x560)."),
+                            QStringLiteral("WIDTHxHEIGHT")};
 };
+
+void describe(QCommandLineParser& parser, const ViewerOptions& options) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Shows a log of the Ombrax evaluation program or of ombrax-cli (tab-separated "
+        "or CSV) on a chart, follows it while it grows, measures between two "
+        "cursors and exports any part of it."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({options.date, options.render, options.size});
+    parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."),
+                                 QStringLiteral("[LOG]"));
+}
+
+int usage_error(const QString& message) {
+    std::fprintf(stderr, "ombrax-view: %s\nTry 'ombrax-view --help'.\n", qPrintable(message));
+    return 2;
+}
+
+// "1280x960" within the window's smallest size and kLargestSide; none for another text.
+std::optional<QSize> size_of(const QString& text, QSize smallest) {
+    const QStringList sides = text.split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    if (sides.size() != 2) {
+        return std::nullopt;
+    }
+    const QSize size(sides[0].toInt(&wide), sides[1].toInt(&high));
+    if (!wide || !high || size.width() < smallest.width() || size.height() < smallest.height() ||
+        size.width() > kLargestSide || size.height() > kLargestSide) {
+        return std::nullopt;
+    }
+    return size;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const RunningMark running;
+    // The words are read before a display is needed: --help and a usage error need none.
+    {
+        QCoreApplication words(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Ombrax Log Viewer"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));
+        QCommandLineParser parser;
+        const ViewerOptions options;
+        describe(parser, options);
+        if (!parser.parse(QCoreApplication::arguments())) {
+            return usage_error(parser.errorText());
+        }
+        if (parser.isSet(QStringLiteral("help"))) {
+            std::fputs(qPrintable(parser.helpText()), stdout);
+            return 0;
+        }
+        if (parser.isSet(QStringLiteral("version"))) {
+            std::printf("%s %s\n", "ombrax-view", OMBRAX_VERSION);
+            return 0;
+        }
+        if (parser.positionalArguments().size() > 1) {
+            return usage_error(QStringLiteral("one log at a time"));
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ombrix"));
     QApplication::setApplicationName(QStringLiteral("Ombrax Log Viewer"));
@@ -51,57 +109,57 @@ int main(int argc, char** argv) {
     install_controls_accessibility();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Shows a log of the Ombrax evaluation program or of ombrax-cli (tab-separated "
-        "or CSV) on a chart, follows it while it grows, measures between two "
-        "cursors and exports any part of it."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption date_option(
-        QStringLiteral("date"),
-        QStringLiteral("A tab-separated log's date of the first entry of each run, once a run, in "
-                       "order (else they are asked for)."),
-        QStringLiteral("YYYY-MM-DD"));
-    const QCommandLineOption render_option(
-        QStringLiteral("render"),
-        QStringLiteral("Draw the window with the log into this picture (PNG) and end."),
-        QStringLiteral("PICTURE"));
-    const QCommandLineOption size_option(QStringLiteral("size"),
-                                         QStringLiteral("The window's size (default 1100x560)."),
-                                         QStringLiteral("WIDTHxHEIGHT"));
-    parser.addOptions({date_option, render_option, size_option});
-    parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."),
-                                 QStringLiteral("[LOG]"));
+    const ViewerOptions options;
+    describe(parser, options);
     parser.process(app);
+    const bool rendering = parser.isSet(options.render);
 
     std::vector<std::string> dates;
-    for (const QString& date : parser.values(date_option)) {
+    for (const QString& date : parser.values(options.date)) {
         dates.push_back(date.toStdString());
     }
     QtMessageBoxes message_boxes;
+    StandardErrorMessages said_on_standard_error;
     QtFileDialog file_dialog;
     RunDatesDialog run_dates_dialog;
-    GivenRunDates run_dates(std::move(dates), run_dates_dialog);
+    // A picture drawn for a script asks nobody: what would be a box is a line on standard error.
+    GivenRunDates run_dates(std::move(dates), rendering ? nullptr : &run_dates_dialog);
     QSettings settings;
     SystemZoneRules zone;
-    ReviewWindow window(
-        ReviewWindowServices{message_boxes, file_dialog, run_dates, settings, zone});
+    ReviewWindow window(ReviewWindowServices{
+        rendering ? static_cast<MessageBoxes&>(said_on_standard_error) : message_boxes, file_dialog,
+        run_dates, settings, zone});
     message_boxes.set_owner(&window);
     file_dialog.set_owner(&window);
     run_dates_dialog.set_owner(&window);
-    if (parser.isSet(size_option)) {
-        const QStringList sides = parser.value(size_option).split(QLatin1Char('x'));
-        if (sides.size() == 2 && sides[0].toInt() > 0 && sides[1].toInt() > 0) {
-            window.resize(sides[0].toInt(), sides[1].toInt());
+    if (parser.isSet(options.size)) {
+        const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+        const std::optional<QSize> size = size_of(parser.value(options.size), smallest);
+        if (!size) {
+            return usage_error(QStringLiteral("--size %1 is not WIDTHxHEIGHT from %2x%3 to %4x%4")
+                                   .arg(parser.value(options.size))
+                                   .arg(smallest.width())
+                                   .arg(smallest.height())
+                                   .arg(kLargestSide));
         }
+        window.resize(*size);
     }
     const QStringList logs = parser.positionalArguments();
-    if (parser.isSet(render_option)) {
-        if (logs.isEmpty() || !window.open(logs.constFirst())) {
-            std::fprintf(stderr, "ombrax-view: nothing to render\n");
+    if (rendering) {
+        if (logs.isEmpty()) {
+            return usage_error(QStringLiteral("--render needs a log"));
+        }
+        if (!window.open(logs.constFirst())) {
+            if (said_on_standard_error.shown() == 0) {
+                std::fprintf(stderr, "ombrax-view: %s was not opened\n",
+                             qPrintable(logs.constFirst()));
+            }
             return 1;
         }
-        const QString picture = parser.value(render_option);
+        for (const std::string& line : window.lines_left_out()) {
+            std::fprintf(stderr, "ombrax-view: %s\n", line.c_str());
+        }
+        const QString picture = parser.value(options.render);
         if (!window.grab().save(picture, "PNG")) {
             std::fprintf(stderr, "ombrax-view: cannot write %s\n", qPrintable(picture));
             return 1;

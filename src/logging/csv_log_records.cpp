@@ -147,12 +147,14 @@ class CsvEntryParser final : public LogEntryParser {
             parts.emplace_back(piece.entries.data(), taken);
             if (taken < piece.entries.size()) {
                 bad_number = first_number + lines + piece.line_of[taken];
+                lines += piece.line_of[taken];
                 bad_text = nth_line(pieces[static_cast<std::size_t>(&piece - pieces_.data())],
                                     piece.line_of[taken]);
                 break;
             }
             if (piece.bad_line) {
                 bad_number = first_number + lines + *piece.bad_line;
+                lines += *piece.bad_line;
                 bad_text = piece.bad_text;
                 break;
             }
@@ -165,7 +167,8 @@ class CsvEntryParser final : public LogEntryParser {
     std::size_t runs() const override { return runs_; }
 
   private:
-    static bool bad(std::string_view line, std::size_t number, std::string& error) {
+    bool bad(std::string_view line, std::size_t number, std::string& error) {
+        failed_on_a_line_ = true;
         error = "line " + std::to_string(number) +
                 " is not an entry of a CSV log: " + std::string(line.substr(0, 60));
         return false;

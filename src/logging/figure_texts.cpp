@@ -1,5 +1,7 @@
 #include "logging/figure_texts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,11 +35,15 @@ std::string temperature_change_text(double celsius) {
 }
 
 std::string rate_text(double celsius_per_minute) {
-    const std::string text = printed("%.4f", celsius_per_minute);
-    if (text == "-0.0000") {
+    if (celsius_per_minute == 0.0 || !std::isfinite(celsius_per_minute)) {
         return "0.0000";
     }
-    return celsius_per_minute > 0 && text != "0.0000" ? "+" + text : text;
+    // Four decimals, or as many as show three figures of a slow change: never a bare zero.
+    const int decimals = std::clamp(
+        2 - static_cast<int>(std::floor(std::log10(std::abs(celsius_per_minute)))), 4, 12);
+    char text[64];
+    std::snprintf(text, sizeof text, "%+.*f", decimals, celsius_per_minute);
+    return text;
 }
 
 std::string seconds_text(std::int64_t milliseconds) {
@@ -57,19 +63,21 @@ std::string duration_text(std::int64_t milliseconds) {
     if (milliseconds < kMinute) {
         return seconds_text(milliseconds) + " s";
     }
-    const std::int64_t seconds_part = milliseconds % kMinute;
     if (milliseconds < kHour) {
+        const std::int64_t seconds_part = milliseconds % kMinute;
         const std::string seconds = seconds_text(seconds_part);
         return std::to_string(milliseconds / kMinute) + " min " +
                (seconds_part < 10'000 ? "0" : "") + seconds + " s";
     }
-    if (milliseconds < kDay) {
-        return std::to_string(milliseconds / kHour) + " h " +
-               two_digits(milliseconds % kHour / kMinute) + " min " +
-               two_digits(seconds_part / 1000) + " s";
+    // Rounded to the last unit shown, never cut.
+    const std::int64_t seconds = (milliseconds + 500) / 1000 * 1000;
+    if (seconds < kDay) {
+        return std::to_string(seconds / kHour) + " h " + two_digits(seconds % kHour / kMinute) +
+               " min " + two_digits(seconds % kMinute / 1000) + " s";
     }
-    return std::to_string(milliseconds / kDay) + " d " + two_digits(milliseconds % kDay / kHour) +
-           " h " + two_digits(milliseconds % kHour / kMinute) + " min";
+    const std::int64_t minutes = (milliseconds + kMinute / 2) / kMinute * kMinute;
+    return std::to_string(minutes / kDay) + " d " + two_digits(minutes % kDay / kHour) + " h " +
+           two_digits(minutes % kHour / kMinute) + " min";
 }
 
 std::string moment_text(std::int64_t shown_ms) {

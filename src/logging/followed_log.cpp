@@ -11,7 +11,10 @@ namespace ombrax {
 namespace {
 
 // Read at most this much an update, so that a huge log is taken up in steps a frame can bear.
-constexpr std::size_t kMostBytes = std::size_t{8} * 1024 * 1024;
+constexpr std::size_t kMostBytes = FollowedLog::kLongestLine;
+// After a line that is no entry, the next lines are read one by one: a stretch of bad lines
+// costs each its own line, not a batch read again for each.
+constexpr std::size_t kLinesReadAloneAfterBad = 64;
 // Lines parsed at once (on several threads where the format allows), about: enough to share
 // out, few enough that their entries on the way hold little memory. In bytes, by the length
 // of the log's first lines.
@@ -35,6 +38,81 @@ void FollowedLog::start_again() {
     start_.clear();
     error_.clear();
     damaged_ = false;
+    passed_over_.clear();
+    lines_passed_over_ = 0;
+}
+
+void FollowedLog::pass_over(std::string why) {
+    if (passed_over_.size() < kNamedPassedOver) {
+        passed_over_.push_back(std::move(why));
+    }
+    ++lines_passed_over_;
+}
+
+bool FollowedLog::store_lines(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t lines_before = reader_.lines();
+        if (reader_.store(lines, entries_, workers_)) {
+            return true;
+        }
+        std::string why = reader_.error();
+        if (!reader_.pass_over_failed_line()) {
+            return false;
+        }
+        pass_over(std::move(why));
+        // On after the line it failed on, the next few one by one.
+        for (std::size_t line = lines_before; line < reader_.lines() && !lines.empty(); ++line) {
+            lines.remove_prefix(std::min(lines.size(), lines.find('\n') + 1));
+        }
+        std::vector<ReadEntry> read;
+        for (std::size_t alone = 0; alone < kLinesReadAloneAfterBad && !lines.empty(); ++alone) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            std::string_view line = lines.substr(0, end);
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            lines.remove_prefix(std::min(lines.size(), end + 1));
+            read.clear();
+            const bool good = reader_.line(line, read);
+            for (const ReadEntry& entry : read) {
+                entries_.append(entry);
+            }
+            if (!good) {
+                why = reader_.error();
+                if (!reader_.pass_over_failed_line()) {
+                    return false;
+                }
+                pass_over(std::move(why));
+                alone = 0;
+            }
+        }
+    }
+    return true;
+}
+
+bool FollowedLog::pass_over_long_line(std::ifstream& in, std::uintmax_t length) {
+    std::uintmax_t at = read_ + kLongestLine;
+    while (at < length) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(length - at, kMostBytes));
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        in.read(buffer_.get(), static_cast<std::streamsize>(wanted));
+        const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(in.gcount()));
+        const std::size_t end = bytes.find('\n');
+        if (end != std::string_view::npos) {
+            reader_.pass_over_line();
+            pass_over("line " + std::to_string(reader_.lines()) + " is longer than " +
+                      std::to_string(kLongestLine / (1024 * 1024)) + " MiB and is not read");
+            read_ = at + end + 1;
+            return true;
+        }
+        if (bytes.empty()) {
+            break;
+        }
+        at += bytes.size();
+    }
+    return false;
 }
 
 FollowedLog::Change FollowedLog::update() {
@@ -82,9 +160,23 @@ FollowedLog::Change FollowedLog::update() {
     // Whole lines only: a line without its end yet is read when its end has come.
     const std::size_t last_end = bytes.rfind('\n');
     if (last_end == std::string::npos) {
+        if (bytes.size() == kLongestLine) {
+            if (reader_.lines() == 0) {
+                error_ = path_text(path_) + ": line 1 is longer than " +
+                         std::to_string(kLongestLine / (1024 * 1024)) + " MiB";
+                damaged_ = true;
+                return Change::failed;
+            }
+            if (pass_over_long_line(in, length)) {
+                caught_up_ = length - read_ <= kMostBytes;
+                return restarted ? Change::restarted : Change::appended;
+            }
+            caught_up_ = true;  // the file ends within it: it waits for its end
+        }
         return restarted ? Change::restarted : Change::none;
     }
     const std::size_t before = entries_.size();
+    const std::size_t passed_before = lines_passed_over_;
     const std::string_view whole(bytes.data(), last_end + 1);
     if (read_ == 0) {
         // A log opened whole: room for all its entries at once, judged by its first lines.
@@ -100,9 +192,9 @@ FollowedLog::Change FollowedLog::update() {
     while (begin < whole.size()) {
         std::size_t end = std::min(whole.size(), begin + batch_bytes_);
         end = whole.find('\n', end - 1) + 1;  // the batch ends with a line
-        // A bad line keeps the entries before it; nothing after it is taken until the file is
-        // replaced.
-        if (!reader_.store(whole.substr(begin, end - begin), entries_, workers_)) {
+        // An error nothing can be read after keeps the entries before it; nothing after it is
+        // taken until the file is replaced.
+        if (!store_lines(whole.substr(begin, end - begin))) {
             error_ = path_text(path_) + ": " + reader_.error();
             damaged_ = true;
             return Change::failed;
@@ -113,7 +205,8 @@ FollowedLog::Change FollowedLog::update() {
     if (restarted) {
         return Change::restarted;
     }
-    return entries_.size() > before ? Change::appended : Change::none;
+    return entries_.size() > before || lines_passed_over_ > passed_before ? Change::appended
+                                                                          : Change::none;
 }
 
 }  // namespace ombrax

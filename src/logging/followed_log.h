@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,20 @@ namespace ombrax {
 // local disk or a network share): each update reads only the bytes added since the last one, a
 // line without its end yet waits for it (a torn last line is left out until it is whole), and a log
 // rotated or truncated (shorter than what was read, or other bytes where its start was) is read
-// again from its start.
+// again from its start. A line that is no entry, or is too long to be read, is passed over and
+// named, and every line after it is read: one bad line in a log sent by someone costs that line.
 class FollowedLog {
   public:
     enum class Change {
         none,       // nothing new
         appended,   // entries were added after those read before
         restarted,  // the file was replaced or emptied: its entries were read anew
-        failed,     // it cannot be read, or holds a line that is no entry (error() says which)
+        failed,     // it cannot be read, or read on (error() says why)
     };
+    // The lines passed over that are named; the others are only counted.
+    static constexpr std::size_t kNamedPassedOver = 3;
+    // A line longer than this is passed over unread.
+    static constexpr std::size_t kLongestLine = std::size_t{8} * 1024 * 1024;
 
     FollowedLog(std::filesystem::path path, std::vector<std::string> run_dates,
                 const ZoneRules* zone);
@@ -39,10 +45,21 @@ class FollowedLog {
     // Every whole line of the file as it was at the last update has been read.
     bool caught_up() const { return caught_up_; }
     const std::string& error() const { return error_; }
+    // The lines passed over: the first kNamedPassedOver of them said ("line 7 is not an entry
+    // …"), and how many there are in all.
+    const std::vector<std::string>& passed_over() const { return passed_over_; }
+    std::size_t lines_passed_over() const { return lines_passed_over_; }
     std::optional<LogFormat> format() const { return reader_.format(); }
 
   private:
     void start_again();
+    void pass_over(std::string why);
+    // Whole lines into the entries, passing over those that are no entry; false at an error
+    // nothing can be read after.
+    bool store_lines(std::string_view lines);
+    // The line at `read_` has no end within kLongestLine bytes: passed over up to its end when
+    // the file holds it. False when the file ends within it.
+    bool pass_over_long_line(std::ifstream& in, std::uintmax_t length);
 
     std::filesystem::path path_;
     std::vector<std::string> run_dates_;
@@ -57,6 +74,8 @@ class FollowedLog {
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line
     std::string start_;        // the file's first bytes as read, to know it again
     std::string error_;
+    std::vector<std::string> passed_over_;
+    std::size_t lines_passed_over_ = 0;
 };
 
 }  // namespace ombrax

@@ -21,13 +21,14 @@ bool LogEntryParser::store_text(std::string_view text, std::size_t first_number,
     std::string_view line;
     while (reader.next(line)) {
         entries.clear();
-        const bool read = parse(line, first_number + lines++, entries, error);
+        const bool read = parse(line, first_number + lines, entries, error);
         for (const ReadEntry& entry : entries) {
             store.append(entry);
         }
         if (!read) {
             return false;
         }
+        ++lines;
     }
     return true;
 }

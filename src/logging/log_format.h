@@ -73,7 +73,8 @@ class LogEntryParser {
     // Whole lines at once, each ending in LF (or CR LF), numbered from `first_number`, into
     // `store`, as a log read whole is kept: the same entries and the same error as parse() gives
     // them line by line (those before a bad line are stored); `lines` tells how many lines
-    // `text` held. A format whose lines are read apart may read them on `workers`.
+    // `text` held, or at an error how many came before the line that failed. A format whose lines
+    // are read apart may read them on `workers`.
     virtual bool store_text(std::string_view text, std::size_t first_number, LogEntryStore& store,
                             std::size_t& lines, std::string& error, Workers& workers);
     // At the end: false, with `error`, when what was read does not add up.
@@ -84,6 +85,12 @@ class LogEntryParser {
     virtual std::size_t runs() const = 0;
     // What was read but is worth a word (a step back in time that no rule explains); taken once.
     virtual std::vector<std::string> take_warnings() { return {}; }
+    // The last error was a line that is no entry, which a reader may pass over and read on; the
+    // other errors (a tab log's run without its date) leave nothing after them to read.
+    bool failed_on_a_line() const { return failed_on_a_line_; }
+
+  protected:
+    bool failed_on_a_line_ = false;
 };
 
 // What a log format is, said once; every part of the program that names, writes, recognises or

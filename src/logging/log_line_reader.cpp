@@ -56,7 +56,19 @@ bool LogLineReader::store(std::string_view text, LogEntryStore& store, Workers& 
     std::string error;
     const bool read = parser_->store_text(text, lines_ + 1, store, taken, error, workers);
     lines_ += taken;
-    return read || fail(error);
+    if (read) {
+        return true;
+    }
+    ++lines_;  // the line it failed on
+    return fail(error);
+}
+
+bool LogLineReader::pass_over_failed_line() {
+    if (error_.empty() || !parser_ || !parser_->failed_on_a_line()) {
+        return false;
+    }
+    error_.clear();
+    return true;
 }
 
 bool LogLineReader::begin(std::string_view first, std::vector<ReadEntry>& entries) {

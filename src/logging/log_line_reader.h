@@ -28,12 +28,20 @@ class LogLineReader {
     // them on `workers`).
     bool store(std::string_view text, LogEntryStore& store, Workers& workers);
 
+    // After an error on a line that is no entry: the error is let go, so that the lines after
+    // that one are read (a viewer shows all it can). False, with the error kept, after an error
+    // that leaves nothing to read after it (a tab log's run without its date).
+    bool pass_over_failed_line();
+    // The next line counted as read without reading it (one too long to be read).
+    void pass_over_line() { ++lines_; }
+
     // The whole log has been fed: false when what was read does not add up (more dates than
     // runs, an empty log).
     bool finish();
 
     const std::string& error() const { return error_; }
     std::optional<LogFormat> format() const { return format_; }
+    // The lines read, the one an error was on among them.
     std::size_t lines() const { return lines_; }
     std::size_t runs() const { return parser_ ? parser_->runs() : 0; }
     std::vector<std::string> take_warnings() {

@@ -84,6 +84,7 @@ class TabEntryParser final : public LogEntryParser {
             std::int64_t time = 0;
             double temperature = 0.0;
             if (!row_of(segment, time, temperature)) {
+                failed_on_a_line_ = true;
                 error = "line " + std::to_string(number) +
                         " is not an entry of a log: " + std::string(segment.substr(0, 40));
                 return false;
@@ -127,6 +128,7 @@ class TabEntryParser final : public LogEntryParser {
                     continue;
                 }
                 if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
+                    lines += segment.line;
                     good = false;
                     break;
                 }
@@ -135,6 +137,8 @@ class TabEntryParser final : public LogEntryParser {
             if (good && piece.bad_line) {
                 error = "line " + std::to_string(first_number + lines + *piece.bad_line) +
                         " is not an entry of a log: " + std::string(piece.bad_text.substr(0, 40));
+                failed_on_a_line_ = true;
+                lines += *piece.bad_line;
                 good = false;
             }
             if (!good) {
@@ -279,6 +283,7 @@ class TabEntryParser final : public LogEntryParser {
 
     // A run with entries, from line `number`: the next date given.
     bool begin_run(std::size_t number, std::string& error) {
+        failed_on_a_line_ = false;
         if (runs_ >= run_dates_.size()) {
             error = "the run with entries from line " + std::to_string(number) +
                     " has no date: give --date once for each run with entries, in order "

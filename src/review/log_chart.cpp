@@ -46,7 +46,8 @@ LogChart::LogChart(LogReview& review, QWidget* parent)
 
 const char* LogChart::keys() {
     return "Left/Right: step the crosshair (Shift: 100 entries) · +/-: zoom · PgUp/PgDn: pan · "
-           "Home: whole log · R: its run · A, B: place a cursor · Del: remove the cursors · "
+           "Home: whole log · End: follow the end · R: its run · A, B: place a cursor · Del: "
+           "remove the cursors · "
            "Z: zoom to A–B";
 }
 
@@ -70,6 +71,13 @@ void LogChart::point_at(std::optional<std::size_t> entry) {
 }
 
 void LogChart::emit_changed() {
+    // The crosshair stays on an entry in view only (a zoom or a pan may leave it behind).
+    if (pointed_) {
+        const std::int64_t instant = entries_.instant_ms(*pointed_);
+        if (instant < review_.view().first_ms || instant > review_.view().last_ms) {
+            pointed_.reset();
+        }
+    }
     update();
     emit changed();
 }
@@ -171,40 +179,58 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
                          qt_text(chart_axis::scale_label(value)));
     }
     // Times of day as the rows show them, with the date under the first and wherever it turns.
-    const LogReview::Span view = review_.view();
     const int label_width = painter.fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
+    for (const TimeLabel& label : time_labels()) {
+        fill_column(painter, label.column, plot.top() + 1, plot.bottom() - 1, colours::kGrid);
+        fill_column(painter, label.column, plot.bottom() + 1, plot.bottom() + kTick, text_colour);
+        const QRect time_box(label.column - label_width, plot.bottom() + kTick + 1, 2 * label_width,
+                             line);
+        painter.drawText(time_box, Qt::AlignHCenter | Qt::AlignTop, qt_text(label.time));
+        if (!label.date.empty()) {
+            painter.drawText(time_box.translated(0, line), Qt::AlignHCenter | Qt::AlignTop,
+                             qt_text(label.date));
+        }
+    }
+}
+
+std::vector<LogChart::TimeLabel> LogChart::time_labels() const {
+    const QRect plot = plot_rect();
+    const LogReview::Span view = review_.view();
+    const int label_width =
+        QFontMetrics(axis_font_.font(), this).horizontalAdvance(QStringLiteral("00:00:00"));
     const std::int64_t step =
         chart_axis::time_tick_step_ms(view.length_ms(), plot.width(), label_width * 1.6);
-    std::int64_t offset = 0;  // the rows' time less the instant, where the view begins
-    if (!entries_.empty()) {
-        const std::size_t at = std::min(entries_.lower_bound(view.first_ms), entries_.size() - 1);
-        offset = entries_.shown_time_ms(at) - entries_.instant_ms(at);
-    }
+    // The rows' time less the instant, at an instant: the offset of the entry there (the ticks
+    // are laid by the view's first, each labelled by its own, past a change of the clocks too).
+    const auto offset_at = [this](std::int64_t instant) -> std::int64_t {
+        if (entries_.empty()) {
+            return 0;
+        }
+        const std::size_t at = std::min(entries_.lower_bound(instant), entries_.size() - 1);
+        return entries_.shown_time_ms(at) - entries_.instant_ms(at);
+    };
     const char* format = step % 60'000 == 0 ? "%H:%M" : "%H:%M:%S";
     const TimeColumns columns = time_columns();
+    std::vector<TimeLabel> labels;
     std::string last_date;
     for (const std::int64_t tick :
-         chart_axis::time_ticks({view.first_ms, view.last_ms}, step, offset)) {
+         chart_axis::time_ticks({view.first_ms, view.last_ms}, step, offset_at(view.first_ms))) {
         const int column = columns.pixel_column_of(tick);
         if (column <= plot.left() || column >= plot.right()) {
             continue;
         }
-        fill_column(painter, column, plot.top() + 1, plot.bottom() - 1, colours::kGrid);
-        fill_column(painter, column, plot.bottom() + 1, plot.bottom() + kTick, text_colour);
-        const std::int64_t shown = tick + offset;
+        const std::int64_t shown = tick + offset_at(tick);
         const std::int64_t day_ms = 86'400'000;
         const std::int64_t seconds_of_day = ((shown % day_ms + day_ms) % day_ms) / 1000;
-        const QRect time_box(column - label_width, plot.bottom() + kTick + 1, 2 * label_width,
-                             line);
-        painter.drawText(time_box, Qt::AlignHCenter | Qt::AlignTop,
-                         qt_text(chart_axis::format_time_of_day(format, seconds_of_day)));
+        TimeLabel label{column, chart_axis::format_time_of_day(format, seconds_of_day), {}};
         const std::string date = figure_texts::moment_text(shown).substr(0, 10);
         if (date != last_date) {
-            painter.drawText(time_box.translated(0, line), Qt::AlignHCenter | Qt::AlignTop,
-                             qt_text(date));
+            label.date = date;
             last_date = date;
         }
+        labels.push_back(std::move(label));
     }
+    return labels;
 }
 
 void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
@@ -383,6 +409,11 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
     }
 }
 
+void LogChart::focusInEvent(QFocusEvent* event) {
+    press_took_focus_ = event->reason() == Qt::MouseFocusReason;
+    QWidget::focusInEvent(event);
+}
+
 void LogChart::mousePressEvent(QMouseEvent* event) {
     pressed_at_ = event->position().toPoint();
     view_when_pressed_ = review_.view();
@@ -425,6 +456,7 @@ void LogChart::mouseMoveEvent(QMouseEvent* event) {
 
 void LogChart::mouseReleaseEvent(QMouseEvent* event) {
     const Drag drag = std::exchange(drag_, Drag::none);
+    const bool took_focus = std::exchange(press_took_focus_, false);
     const QPoint at = event->position().toPoint();
     if (drag == Drag::range) {
         const std::int64_t from = instant_at(std::min(pressed_at_.x(), at.x()));
@@ -432,6 +464,9 @@ void LogChart::mouseReleaseEvent(QMouseEvent* event) {
         review_.show({from, to});
         emit_changed();
         return;
+    }
+    if (took_focus) {
+        return;  // the click that gives the chart the focus is only that
     }
     if (drag == Drag::pending_pan || drag == Drag::pending_range) {
         // A click: cursor A with the left button, B with the right.
@@ -519,9 +554,15 @@ void LogChart::keyPressEvent(QKeyEvent* event) {
             review_.show_whole();
             emit_changed();
             break;
+        case Qt::Key_End:
+            review_.show_end();
+            emit_changed();
+            break;
         case Qt::Key_R:
             if (pointed_) {
-                review_.show_run(entries_.run_of(*pointed_));
+                const std::size_t run = entries_.run_of(*pointed_);
+                review_.show_run(run);
+                emit run_shown(run);
                 emit_changed();
             }
             break;

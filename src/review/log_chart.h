@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "chart/column_strokes.h"
 #include "chart/measured_font.h"
@@ -46,12 +48,23 @@ class LogChart : public QWidget {
     std::int64_t instant_at(double column) const;
     double row_of(double celsius) const;
 
+    // The time axis's labels: each tick's column, its time of day as the rows there show it,
+    // and the date under the first and wherever it turns.
+    struct TimeLabel {
+        int column = 0;
+        std::string time;
+        std::string date;
+    };
+    std::vector<TimeLabel> time_labels() const;
+
     QSize sizeHint() const override { return {720, 400}; }
     QSize minimumSizeHint() const override { return {320, 200}; }
 
   signals:
     // The view, the crosshair or a cursor moved: what is read off the chart is read again.
     void changed();
+    // The view was set to run `run` (counted from 0) from the keyboard.
+    void run_shown(std::size_t run);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +73,7 @@ class LogChart : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     enum class Drag { none, pending_pan, pan, pending_range, range };
@@ -93,6 +107,8 @@ class LogChart : public QWidget {
     QPoint pressed_at_;
     LogReview::Span view_when_pressed_;
     int range_end_x_ = 0;
+    // The press under way gave the chart the focus: its click places no cursor.
+    bool press_took_focus_ = false;
 };
 
 }  // namespace ombrax

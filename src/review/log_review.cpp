@@ -72,6 +72,11 @@ void LogReview::pan(std::int64_t by_ms) {
     show({view_.first_ms + by_ms, view_.last_ms + by_ms});
 }
 
+void LogReview::show_end() {
+    const Span log = whole();
+    show({log.last_ms - view_.length_ms(), log.last_ms});
+}
+
 void LogReview::appended() {
     if (!follows_end_) {
         return;

@@ -44,7 +44,11 @@ class LogReview {
     // Zooms by `factor` (below 1 in, above 1 out) about the time `about_ms`, which stays put.
     void zoom(double factor, std::int64_t about_ms);
     void pan(std::int64_t by_ms);
+    // The view, as long as it is, moved to the log's end, which it follows from then on.
+    void show_end();
     Span view() const { return view_; }
+    // The view shows the log's end and moves with it as the log grows.
+    bool follows_end() const { return follows_end_; }
     // The entries reviewed.
     const LogEntryStore& entries() const { return entries_; }
 

@@ -51,6 +51,10 @@ QLabel* ReviewPanel::add_row(const QString& caption) {
     auto* name = new QLabel(caption, this);
     auto* value = new QLabel(this);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // As wide as the widest reading from the start: the chart beside it keeps its width when
+    // the readings come.
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(
+        QString::fromUtf8("0000-00-00 00:00:00.000   -000.000 °C")));
     name->setBuddy(value);
     layout->addWidget(name, row, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);

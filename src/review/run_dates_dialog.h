@@ -19,6 +19,9 @@ class RunDatesQuestion {
     // cancelled.
     virtual std::optional<std::vector<std::string>> ask(
         const QString& log_name, const std::vector<std::string>& offered) = 0;
+    // The last answer was the user's, given in the window (a date given on the command line
+    // is for that once: it is not remembered for the log).
+    virtual bool answered_in_the_window() const { return true; }
 };
 
 // The question in a dialog: a date field a run, the offered dates in them.

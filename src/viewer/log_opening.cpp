@@ -38,14 +38,18 @@ LogOpening LogOpening::open(const QString& path, RememberedRunDates& run_dates,
     do {
         change = log->update();
     } while (change != FollowedLog::Change::failed && !log->caught_up());
-    if (change == FollowedLog::Change::failed && log->entries().empty()) {
+    if (change == FollowedLog::Change::failed) {
+        // A log is shown whole or not at all: a run without its date, a file that cannot be read.
         opening.message = QStringLiteral("The log cannot be shown.");
         opening.detail = QString::fromStdString(log->error());
         return opening;
     }
-    if (change == FollowedLog::Change::failed) {
-        opening.damage = log->error();
+    if (log->entries().empty() && log->lines_passed_over() > 0) {
+        opening.message = QStringLiteral("The log cannot be shown: no line of it is an entry.");
+        opening.detail = QString::fromStdString(log->passed_over().front());
+        return opening;
     }
+    run_dates.keep(path, opening.run_dates);
     opening.outcome = Outcome::opened;
     opening.log = std::move(log);
     return opening;

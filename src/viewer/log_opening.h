@@ -24,8 +24,6 @@ struct LogOpening {
     Outcome outcome = Outcome::refused;
     std::unique_ptr<FollowedLog> log;
     std::vector<std::string> run_dates;
-    // Opened up to a damaged line: what the damage is (empty when the whole log was read).
-    std::string damage;
     QString message;
     QString detail;
 

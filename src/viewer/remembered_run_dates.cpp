@@ -37,16 +37,18 @@ std::optional<std::vector<std::string>> RememberedRunDates::ask(const QString& p
                               ? remembered[static_cast<qsizetype>(run)].toStdString()
                               : written);
     }
-    std::optional<std::vector<std::string>> dates =
-        question_.ask(QFileInfo(path).fileName(), offered);
-    if (dates) {
-        QStringList kept;
-        for (const std::string& date : *dates) {
-            kept << QString::fromStdString(date);
-        }
-        settings_.setValue(run_dates_key(path), kept);
+    return question_.ask(QFileInfo(path).fileName(), offered);
+}
+
+void RememberedRunDates::keep(const QString& path, const std::vector<std::string>& dates) {
+    if (dates.empty() || !question_.answered_in_the_window()) {
+        return;
     }
-    return dates;
+    QStringList kept;
+    for (const std::string& date : dates) {
+        kept << QString::fromStdString(date);
+    }
+    settings_.setValue(run_dates_key(path), kept);
 }
 
 }  // namespace ombrax

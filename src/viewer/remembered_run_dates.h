@@ -13,7 +13,8 @@ namespace ombrax {
 
 // A tab log's run dates, which its rows do not hold: asked for each run with entries, offering
 // the dates given for the same file before (else the day it was last written), and kept for the
-// next time it is opened.
+// next time it is opened: only dates the user gave in the window, and only once the log opened
+// with them.
 class RememberedRunDates {
   public:
     RememberedRunDates(RunDatesQuestion& question, QSettings& settings)
@@ -22,6 +23,8 @@ class RememberedRunDates {
     // The dates of the runs of the tab log `path`, in order (none for a log without entries);
     // nothing when the question was declined.
     std::optional<std::vector<std::string>> ask(const QString& path);
+    // The log opened with the dates asked for last: they are kept for it, if the user gave them.
+    void keep(const QString& path, const std::vector<std::string>& dates);
 
   private:
     RunDatesQuestion& question_;

@@ -57,8 +57,19 @@ void ReviewWindow::build() {
                                                            run_choice_, export_button_}) {
         bar->addWidget(widget);
     }
+    follow_button_ = new QPushButton(this);
+    follow_button_->setCheckable(true);
+    follow_button_->setToolTip(
+        QStringLiteral("Whether the view follows the end of the log as it grows (End)"));
+    // As wide as its wider text, so that the bar does not move when it changes.
+    follow_button_->setText(QStringLiteral("Not following"));
+    follow_button_->setMinimumWidth(follow_button_->sizeHint().width());
+    bar->addWidget(follow_button_);
     status_ = new QLabel(this);
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long status is cut at the window's edge (its whole text is its tooltip): the window
+    // keeps its width.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(status_, 1);
     layout->addLayout(bar);
 
@@ -101,6 +112,13 @@ void ReviewWindow::build() {
             show_read_values();
         }
     });
+    connect(follow_button_, &QPushButton::clicked, this, [this] {
+        if (review_) {
+            review_->show_end();
+            chart_->refresh();
+            show_read_values();
+        }
+    });
     auto* open_key = new QShortcut(QKeySequence::Open, this);
     connect(open_key, &QShortcut::activated, this, &ReviewWindow::choose_log);
     auto* export_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
@@ -135,12 +153,7 @@ bool ReviewWindow::open(const QString& path) {
     log_ = std::move(opening.log);
     review_ = std::make_unique<LogReview>(log_->entries());
     put_chart();
-    follow_error_ = opening.damage;
-    if (!follow_error_.empty()) {
-        services_.message_boxes.show(
-            QStringLiteral("Only the entries before the damage are shown."), MessageIcon::Warning,
-            QString(), QString::fromStdString(follow_error_));
-    }
+    follow_error_.clear();
     setWindowTitle(QStringLiteral("%1 – Ombrax Log Viewer").arg(QFileInfo(path).fileName()));
     show_read_values();
     show_status();
@@ -157,7 +170,11 @@ void ReviewWindow::put_chart() {
     chart_ = new LogChart(*review_, chart_place_);
     place->addWidget(chart_);
     connect(chart_, &LogChart::changed, this, &ReviewWindow::show_read_values);
-    chart_->setFocus();
+    connect(chart_, &LogChart::run_shown, this,
+            [this](std::size_t run) { run_choice_->setValue(static_cast<int>(run) + 1); });
+    // Shown at once, so that it takes the focus now: the keys under it work from the start.
+    chart_->show();
+    chart_->setFocus(Qt::OtherFocusReason);
 }
 
 void ReviewWindow::follow_now() {
@@ -211,6 +228,11 @@ bool ReviewWindow::new_run_without_date() {
 }
 
 void ReviewWindow::show_read_values() {
+    follow_button_->setEnabled(review_ != nullptr);
+    const bool following = review_ != nullptr && review_->follows_end();
+    follow_button_->setChecked(following);
+    follow_button_->setText(following ? QStringLiteral("Following")
+                                      : QStringLiteral("Not following"));
     if (!review_) {
         panel_->setEnabled(false);
         return;
@@ -239,7 +261,43 @@ void ReviewWindow::show_status() {
     if (!follow_error_.empty()) {
         text += QStringLiteral(" — ") + QString::fromStdString(follow_error_);
     }
+    const std::size_t passed = log_->lines_passed_over();
+    if (passed > 0) {
+        text += QStringLiteral(" — %1 %2 left out: ")
+                    .arg(QLocale().toString(static_cast<qulonglong>(passed)))
+                    .arg(passed == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+        QStringList named;
+        for (const std::string& why : log_->passed_over()) {
+            named << QString::fromStdString(why);
+        }
+        text += named.join(QStringLiteral("; "));
+        if (passed > log_->passed_over().size()) {
+            text += QStringLiteral("; …");
+        }
+    }
     status_->setText(text);
+    status_->setToolTip(text);
+}
+
+std::vector<std::string> ReviewWindow::lines_left_out() const {
+    if (!log_ || log_->lines_passed_over() == 0) {
+        return {};
+    }
+    const std::string name = QFileInfo(path_).fileName().toStdString();
+    std::vector<std::string> lines;
+    for (const std::string& why : log_->passed_over()) {
+        lines.push_back(name + ": " + why + "; left out");
+    }
+    const std::size_t unnamed = log_->lines_passed_over() - log_->passed_over().size();
+    if (unnamed > 0) {
+        lines.push_back(name + ": " + std::to_string(unnamed) + " more " +
+                        (unnamed == 1 ? "line" : "lines") + " left out");
+    }
+    return lines;
+}
+
+bool ReviewWindow::following_shown() const {
+    return follow_button_->isChecked();
 }
 
 void ReviewWindow::choose_log() {

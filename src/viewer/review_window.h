@@ -66,6 +66,9 @@ class ReviewWindow : public QWidget {
     LogReview* review() const { return review_.get(); }
     const LogEntryStore* entries() const { return review_ ? &review_->entries() : nullptr; }
     QString status_text() const { return status_->text(); }
+    // What the window says of the lines it left out, for --render's standard error.
+    std::vector<std::string> lines_left_out() const;
+    bool following_shown() const;
 
   signals:
     // The log was looked at again and the window shows what it found.
@@ -98,6 +101,7 @@ class ReviewWindow : public QWidget {
     QPushButton* run_button_ = nullptr;
     QSpinBox* run_choice_ = nullptr;
     QPushButton* export_button_ = nullptr;
+    QPushButton* follow_button_ = nullptr;
     QTimer follow_timer_;
     std::string follow_error_;
     std::size_t declined_runs_ = 0;  // the runs of a tab log when their dates were not given

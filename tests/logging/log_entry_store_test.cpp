@@ -53,6 +53,33 @@ void expect_same(const EntryFigures& got, const EntryFigures& want, std::size_t 
     EXPECT_EQ(got.largest_gap_ms, want.largest_gap_ms) << begin << ".." << end;
 }
 
+// The largest gap of a range is between its own entries: not the gap after its last one, and
+// one that comes after a block's figures were first taken counts when the range reaches it.
+TEST(LogEntryStore, TheLargestGapIsBetweenARangesOwnEntries) {
+    constexpr std::int64_t kStart = 1'800'000'000'000;
+    const auto entry_at = [](std::int64_t time_ms) {
+        ReadEntry entry;
+        entry.time_ms = time_ms;
+        entry.temperature = 20.0;
+        return entry;
+    };
+    LogEntryStore growing;
+    for (int index = 0; index < 128; ++index) {
+        growing.append(entry_at(kStart + index * 1000LL));
+    }
+    EXPECT_EQ(growing.of(0, 128).largest_gap_ms, 1000);
+    growing.append(entry_at(kStart + 127'000 + 3'600'000));  // an hour later
+    EXPECT_EQ(growing.of(0, 129).largest_gap_ms, 3'600'000);
+
+    LogEntryStore with_gap;
+    for (int index = 0; index < 300; ++index) {
+        with_gap.append(entry_at(kStart + index * 1000LL + (index >= 100 ? 3'600'000 : 0)));
+    }
+    EXPECT_EQ(with_gap.of(0, 100).largest_gap_ms, 1000);
+    EXPECT_EQ(with_gap.of(0, 101).largest_gap_ms, 3'601'000);
+    EXPECT_EQ(with_gap.of(100, 300).largest_gap_ms, 1000);
+}
+
 // Every range's figures equal a brute-force pass over it: empty, one entry, within a block,
 // across blocks and gaps, across the two runs, the whole.
 TEST(LogEntryStore, AnyRangeHasTheFiguresOfAPassOverIt) {

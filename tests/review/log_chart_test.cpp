@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "logging/figure_texts.h"
+
 namespace ombrax {
 
 namespace {
@@ -191,6 +193,36 @@ TEST(LogChartLongLog, CursorsFarOutsideAZoomedViewKeepTheirSide) {
         EXPECT_NE(image.pixel(plot.right() - 3, y), cursor_b) << y;
     }
     EXPECT_GT(between_rows, plot.height() / 2);
+}
+
+// Across the clocks going forward (UTC+1 to UTC+2 at 01:00 UTC) each time label reads as the
+// rows there do: 01:50 before the change, 03:10 after it, never 02:10.
+TEST(LogChartClockChange, EachTickIsLabelledByItsOwnOffset) {
+    constexpr std::int64_t kChangeUtc = 1'774'746'000'000;  // 2026-03-29 01:00 UTC
+    LogEntryStore entries;
+    for (std::int64_t at = -1'800'000; at <= 1'800'000; at += 10'000) {
+        ReadEntry entry;
+        entry.time_ms = kChangeUtc + at;
+        entry.local_time_ms = entry.time_ms + (at < 0 ? 3'600'000 : 7'200'000);
+        entry.temperature = 20.0;
+        entries.append(entry);
+    }
+    LogReview review(entries);
+    LogChart chart(review);
+    chart.resize(800, 400);
+    const std::vector<LogChart::TimeLabel> labels = chart.time_labels();
+    ASSERT_GE(labels.size(), 4u);
+    bool before = false;
+    bool after = false;
+    for (const LogChart::TimeLabel& label : labels) {
+        const std::size_t at = entries.lower_bound(chart.instant_at(label.column));
+        const std::string shown = figure_texts::moment_text(entries.shown_time_ms(at));
+        EXPECT_EQ(label.time, shown.substr(11, label.time.size())) << shown;
+        before = before || label.time.starts_with("01:");
+        after = after || label.time.starts_with("03:");
+        EXPECT_FALSE(label.time.starts_with("02:")) << label.time;
+    }
+    EXPECT_TRUE(before && after);
 }
 
 }  // namespace

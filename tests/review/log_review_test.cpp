@@ -127,16 +127,19 @@ TEST(LogReview, LinesStopAtGapsAndRestarts) {
         entry.run = run;
         log.append(entry);
     };
-    for (const std::int64_t at : {0, 1000, 2000, 4000, 5000, 9000, 10000}) {
-        add(at, 0);  // 2000 -> 4000: one lost; 5000 -> 9000: an outage
+    for (const std::int64_t at :
+         {0, 1000, 2000, 4000, 5000, 6000, 7000, 8000, 12000, 13000, 15400, 16400, 18900}) {
+        // 2000 -> 4000: one lost; 8000 -> 12000: an outage; 13000 -> 15400: 2.4 steps, joined;
+        // 16400 -> 18900: 2.5 steps, the longest joined
+        add(at, 0);
     }
-    add(11000, 1);  // a restart, a second later
-    add(11000, 1);
-    add(11000, 1);  // three rows in one second
-    add(12000, 1);
+    add(19000, 1);  // a restart, a tenth of a second later
+    add(19000, 1);
+    add(19000, 1);  // three rows in one second
+    add(20000, 1);
     const LogReview review(log);
-    const std::vector<bool> want{true,  true, true, true, false, true,
-                                 false, true, true, true, false};
+    const std::vector<bool> want{true, true, true, true,  true, true, true, false, true,
+                                 true, true, true, false, true, true, true, false};
     for (std::size_t index = 0; index < want.size(); ++index) {
         EXPECT_EQ(review.joined(index), want[index]) << index;
     }

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -217,6 +218,109 @@ TEST_F(ReviewWindowTest, ADroppedLogIsOpenedAndAFileThatIsNoLogIsRefused) {
     EXPECT_EQ(boxes_.shown[0].text,
               QStringLiteral("notes.txt is not a log of this program's (tab-separated or CSV)."));
     EXPECT_EQ(window_.entries()->size(), 5u);
+}
+
+// A damaged line among many costs that line: every entry around it is shown, the status
+// names it, no box waits for anyone. The file is read on the threads, in several batches.
+TEST_F(ReviewWindowTest, ADamagedLineInTheMiddleCostsOnlyThatLine) {
+    std::string log = csv_header();
+    constexpr int kEntries = 50'000;
+    for (int second = 0; second < kEntries; ++second) {
+        log += second == kEntries / 2 ? std::string("2027-01-02T09:00:00.000,torn\r\n")
+                                      : csv_line(second, 20.0 + (second % 100) * 0.125);
+    }
+    write_file(folder_ / "log.csv", log);
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_EQ(window_.entries()->size(), static_cast<std::size_t>(kEntries - 1));
+    EXPECT_EQ(window_.status_text().toStdString(),
+              "log.csv: 49,999 entries in 1 run — 1 line left out: line 25002 is not an "
+              "entry of a CSV log: 2027-01-02T09:00:00.000,torn");
+    EXPECT_EQ(window_.lines_left_out().size(), 1u);
+}
+
+// The keys listed under the chart work at once; the click that gives the chart the focus back
+// places no cursor, the next one does.
+TEST_F(ReviewWindowTest, TheChartHasTheFocusFromTheStartAndAFocusClickPlacesNoCursor) {
+    write_file(folder_ / "log.csv", csv_log(60));
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    EXPECT_TRUE(window_.chart()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(window_.chart()->pointed(), 0u);  // the first entry in view
+
+    window_.findChild<QSpinBox*>()->setFocus(Qt::TabFocusReason);
+    const QPoint middle = window_.chart()->plot_rect().center();
+    QTest::mouseClick(window_.chart(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(window_.chart()->hasFocus());
+    EXPECT_FALSE(window_.review()->cursor(LogReview::Cursor::a));
+    QTest::mouseClick(window_.chart(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(window_.review()->cursor(LogReview::Cursor::a));
+}
+
+// Nothing in the window moves when readings and messages come: the chart keeps its width when
+// the crosshair's readout appears, the window its width under a long status.
+TEST_F(ReviewWindowTest, TheLayoutStaysPutWhenReadingsAndLongMessagesCome) {
+    write_file(folder_ / "log.csv", csv_log(60));
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    QApplication::processEvents();
+    const int chart_width = window_.chart()->width();
+    window_.chart()->point_at(30);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(40);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    QApplication::processEvents();
+    EXPECT_EQ(window_.chart()->width(), chart_width);
+
+    const int window_width = window_.width();
+    write_file(folder_ / (std::string(120, 'n') + ".csv"), csv_log(3));
+    ASSERT_TRUE(window_.open(path(std::string(120, 'n') + ".csv")));
+    QApplication::processEvents();
+    EXPECT_EQ(window_.width(), window_width);
+}
+
+// R shows the run of the entry under the crosshair, and the run box says which; a zoom that
+// leaves the crosshair's entry behind takes the crosshair away; the view tells whether it
+// follows the end, and End follows it again.
+TEST_F(ReviewWindowTest, TheRunBoxTheCrosshairAndTheFollowingSayWhatIsShown) {
+    std::string log = csv_header();
+    for (int second = 0; second < 40; ++second) {
+        log += csv_line(second, 20.0, second < 20 ? 0 : 1);
+    }
+    write_file(folder_ / "log.csv", log);
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    EXPECT_TRUE(window_.following_shown());
+    window_.chart()->point_at(30);
+    QTest::keyClick(window_.chart(), Qt::Key_R);
+    EXPECT_EQ(window_.findChild<QSpinBox*>()->value(), 2);
+
+    window_.chart()->point_at(0);
+    window_.review()->show({window_.entries()->instant_ms(10), window_.entries()->instant_ms(20)});
+    QTest::keyClick(window_.chart(), Qt::Key_Plus);  // about the middle: entry 0 is out of view
+    EXPECT_FALSE(window_.chart()->pointed());
+    EXPECT_FALSE(window_.following_shown());
+    QTest::keyClick(window_.chart(), Qt::Key_End);
+    EXPECT_TRUE(window_.following_shown());
+    EXPECT_EQ(window_.review()->view().last_ms, window_.entries()->instant_ms(39));
+}
+
+// Dates given in the window are remembered once the log opened with them; those that did not
+// open it are not.
+TEST_F(ReviewWindowTest, OnlyRunDatesThatOpenedTheLogAreRemembered) {
+    write_file(folder_ / "log.xls", std::string(log_records::kHeaderLine) +
+                                        log_records::entry_line({10, 0, 0, 0}, 20.0f));
+    run_dates_.answer = std::vector<std::string>{"2027-13-01"};
+    EXPECT_FALSE(window_.open(path("log.xls")));
+    run_dates_.answer = std::vector<std::string>{"2027-01-02"};
+    EXPECT_TRUE(window_.open(path("log.xls")));
+    ASSERT_EQ(run_dates_.offered.size(), 2u);
+    EXPECT_NE(run_dates_.offered[1], std::vector<std::string>{"2027-13-01"});
+    EXPECT_TRUE(window_.open(path("log.xls")));
+    EXPECT_EQ(run_dates_.offered.back(), std::vector<std::string>{"2027-01-02"});
 }
 
 }  // namespace

@@ -48,8 +48,11 @@ void describe(QCommandLineParser& parser, const ViewerOptions& options) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({options.date, options.render, options.size});
-    parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."),
-                                 QStringLiteral("[LOG]"));
+    parser.addPositionalArgument(
+        QStringLiteral("log"),
+        QStringLiteral("The log to open; those after it are drawn with it, compared (a tab log "
+                       "takes its --date values after those of the logs before it)."),
+        QStringLiteral("[LOG...]"));
 }
 
 int usage_error(const QString& message) {
@@ -95,9 +98,6 @@ int main(int argc, char** argv) {
         if (parser.isSet(QStringLiteral("version"))) {
             std::printf("%s %s\n", "ombrax-view", OMBRAX_VERSION);
             return 0;
-        }
-        if (parser.positionalArguments().size() > 1) {
-            return usage_error(QStringLiteral("one log at a time"));
         }
     }
     QApplication app(argc, argv);
@@ -149,15 +149,17 @@ int main(int argc, char** argv) {
         if (logs.isEmpty()) {
             return usage_error(QStringLiteral("--render needs a log"));
         }
-        if (!window.open(logs.constFirst())) {
-            if (said_on_standard_error.shown() == 0) {
-                std::fprintf(stderr, "ombrax-view: %s was not opened\n",
-                             qPrintable(logs.constFirst()));
+        for (qsizetype index = 0; index < logs.size(); ++index) {
+            if (!(index == 0 ? window.open(logs[index]) : window.add(logs[index]))) {
+                return 1;  // what was wrong is on standard error
             }
-            return 1;
         }
         for (const std::string& line : window.lines_left_out()) {
             std::fprintf(stderr, "ombrax-view: %s\n", line.c_str());
+        }
+        if (run_dates.left_over() > 0) {
+            std::fprintf(stderr, "ombrax-view: %zu --date left over: the logs have fewer runs\n",
+                         run_dates.left_over());
         }
         const QString picture = parser.value(options.render);
         if (!window.grab().save(picture, "PNG")) {
@@ -167,8 +169,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     window.show();
-    if (!logs.isEmpty()) {
-        window.open(logs.constFirst());
+    for (const QString& log : logs) {
+        window.add(log);  // the first is opened
     }
     return QApplication::exec();
 }

@@ -14,6 +14,13 @@ inline const QColor kPlotBackground(255, 255, 255);
 inline const QColor kGrid(208, 208, 208);
 // The tracks in their order: the temperature, then a second series (the moving average).
 inline const std::array<QColor, 2> kTracks{QColor(176, 0, 0), QColor(0, 0, 160)};
+// The logs compared with the one a chart is of, in the order they were added, and the
+// difference of two of them: apart from the first track's red, the cursors' green and blue, and
+// from one another for the common kinds of colour blindness.
+inline const std::array<QColor, 5> kComparedTracks{QColor(0, 90, 200), QColor(220, 120, 0),
+                                                   QColor(140, 0, 170), QColor(0, 140, 150),
+                                                   QColor(120, 80, 30)};
+inline const QColor kDifference(40, 40, 40);
 // An interval's extremes drawn as a band behind its track.
 inline const QColor kBand(240, 190, 190);
 inline const QColor kArrows(64, 64, 64);

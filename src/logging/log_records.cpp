@@ -77,17 +77,19 @@ class TabEntryParser final : public LogEntryParser {
         log_fields::FieldReader segments(line, '\r');
         std::string_view segment;
         while (segments.next(segment)) {
-            const TabRuns::Segment kind = runs_seen_.take(segment);
-            if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
-                continue;
-            }
+            // A row that is not one leaves the runs as they were, as a text read whole does.
             std::int64_t time = 0;
             double temperature = 0.0;
-            if (!row_of(segment, time, temperature)) {
+            if (TabRuns::kind_of(segment) == TabRuns::Kind::row &&
+                !row_of(segment, time, temperature)) {
                 failed_on_a_line_ = true;
                 error = "line " + std::to_string(number) +
                         " is not an entry of a log: " + std::string(segment.substr(0, 40));
                 return false;
+            }
+            const TabRuns::Segment kind = runs_seen_.take(segment);
+            if (kind == TabRuns::Segment::none || kind == TabRuns::Segment::restart) {
+                continue;
             }
             if (kind == TabRuns::Segment::first_row && !begin_run(number, error)) {
                 return false;

@@ -82,12 +82,29 @@ void LogChart::emit_changed() {
     emit changed();
 }
 
-QRect LogChart::plot_rect() const {
+QRect LogChart::area_rect() const {
     const int left = kMargin + axis_font_.widest_width() + kTick + 2;
     const int top = kMargin + axis_font_.height();  // room for the cursors' letters
     const int bottom = height() - kMargin - 2 * axis_font_.height() - kTick;
     const int right = width() - kMargin - axis_font_.widest_width() / 2;
     return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+QRect LogChart::plot_rect() const {
+    QRect area = area_rect();
+    if (difference_) {
+        area.setBottom(area.top() + area.height() * 2 / 3 - axis_font_.height() / 2);
+    }
+    return area;
+}
+
+QRect LogChart::difference_rect() const {
+    if (!difference_) {
+        return {};
+    }
+    QRect area = area_rect();
+    area.setTop(plot_rect().bottom() + axis_font_.height());
+    return area;
 }
 
 TimeColumns LogChart::time_columns() const {
@@ -107,46 +124,106 @@ std::int64_t LogChart::instant_at(double column) const {
     return time_columns().instant_at(column);
 }
 
-double LogChart::row_of(double celsius) const {
-    const QRect plot = plot_rect();
-    return chart_axis::value_to_row(celsius, top_value_, bottom_value_, plot.top(), plot.bottom());
+double LogChart::Scale::row_of(double celsius) const {
+    return chart_axis::value_to_row(celsius, top, bottom, area.top(), area.bottom());
 }
 
-void LogChart::fit_values() {
-    const auto [first, end] = review_.in_view();
-    if (first >= end) {
-        return;  // nothing in view: the scale stays
+double LogChart::row_of(double celsius) const {
+    Scale scale = scale_;
+    scale.area = plot_rect();
+    return scale.row_of(celsius);
+}
+
+void LogChart::set_compared(QString own_name, std::vector<Track> compared) {
+    own_name_ = std::move(own_name);
+    compared_ = std::move(compared);
+    update();
+}
+
+void LogChart::set_difference(std::optional<Track> difference) {
+    difference_ = std::move(difference);
+    update();
+}
+
+std::vector<LogChart::Track> LogChart::drawn_tracks() const {
+    std::vector<Track> tracks{{&entries_, &review_, kLineColour, own_name_}};
+    tracks.insert(tracks.end(), compared_.begin(), compared_.end());
+    return tracks;
+}
+
+LogChart::Scale LogChart::fitted(const QRect& area, const std::vector<Track>& tracks,
+                                 const Scale& otherwise, bool with_zero) const {
+    const LogReview::Span view = review_.view();
+    std::optional<double> low;
+    std::optional<double> high;
+    for (const Track& track : tracks) {
+        const LogEntryStore& entries = *track.entries;
+        const std::size_t first = entries.lower_bound(view.first_ms);
+        const std::size_t end = std::max(first, entries.lower_bound(view.last_ms + 1));
+        if (first >= end) {
+            continue;
+        }
+        const LogEntryStore::Extremes extremes = entries.extremes(first, end);
+        const double lowest = std::min(extremes.lowest, extremes.lowest_temperature);
+        const double highest = std::max(extremes.highest, extremes.highest_temperature);
+        low = low ? std::min(*low, lowest) : lowest;
+        high = high ? std::max(*high, highest) : highest;
     }
-    const LogEntryStore::Extremes extremes = entries_.extremes(first, end);
-    double low = std::min(extremes.lowest, extremes.lowest_temperature);
-    double high = std::max(extremes.highest, extremes.highest_temperature);
+    if (!low || !high) {
+        Scale kept = otherwise;  // nothing in view: the scale stays
+        kept.area = area;
+        return kept;
+    }
+    if (with_zero) {
+        low = std::min(*low, 0.0);
+        high = std::max(*high, 0.0);
+    }
     // A flat stretch is drawn in the middle of a tenth of a degree.
-    if (high - low < 0.1) {
-        const double middle = (low + high) / 2.0;
+    if (*high - *low < 0.1) {
+        const double middle = (*low + *high) / 2.0;
         low = middle - 0.05;
         high = middle + 0.05;
     }
-    const double pad = (high - low) * 0.05;
-    top_value_ = high + pad;
-    bottom_value_ = low - pad;
+    const double pad = (*high - *low) * 0.05;
+    return Scale{area, *high + pad, *low - pad};
 }
 
 void LogChart::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect plot = plot_rect();
+    const std::vector<Track> tracks = drawn_tracks();
+    scale_ = fitted(plot, tracks, scale_, false);
     painter.fillRect(plot, colours::kPlotBackground);
-    fit_values();
+    if (difference_) {
+        difference_scale_ = fitted(difference_rect(), {*difference_}, difference_scale_, true);
+        painter.fillRect(difference_scale_.area, colours::kPlotBackground);
+    }
     paint_axes(painter, plot);
     painter.save();
     painter.setClipRect(plot.adjusted(1, 1, -1, -1));
     paint_between_cursors(painter, plot);
-    paint_entries(painter, plot);
+    // The compared logs under the review's own, which is read off.
+    for (std::size_t track = tracks.size(); track-- > 0;) {
+        paint_track(painter, tracks[track], scale_);
+    }
     paint_marks(painter, plot);
+    if (difference_) {
+        painter.setClipRect(difference_scale_.area.adjusted(1, 1, -1, -1));
+        paint_between_cursors(painter, difference_scale_.area);
+        const int zero = static_cast<int>(std::lround(difference_scale_.row_of(0.0)));
+        fill_row(painter, zero, difference_scale_.area.left() + 1,
+                 difference_scale_.area.right() - 1, colours::kPointer);
+        paint_track(painter, *difference_, difference_scale_);
+    }
     painter.restore();
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    if (difference_) {
+        painter.drawRect(difference_scale_.area.adjusted(0, 0, -1, -1));
+    }
+    paint_legend(painter, plot);
     if (hasFocus()) {
         QPen focus(palette().color(QPalette::Highlight), 1, Qt::DotLine);
         painter.setPen(focus);
@@ -158,6 +235,31 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     }
 }
 
+void LogChart::paint_value_axis(QPainter& painter, const Scale& scale, const QString& unit) {
+    const QColor text_colour = palette().color(QPalette::WindowText);
+    const int line = axis_font_.height();
+    const QRect& area = scale.area;
+    const int label_right = area.left() - kTick - 2;
+    painter.setPen(text_colour);
+    if (!unit.isEmpty()) {
+        painter.drawText(QRect(kMargin, area.top() - line, label_right - kMargin, line),
+                         Qt::AlignRight | Qt::AlignTop, unit);
+    }
+    // Round values, a label every two lines of text or more.
+    const int most_labels = std::max(2, area.height() / (2 * line));
+    for (const double value : chart_axis::nice_ticks(scale.bottom, scale.top, most_labels)) {
+        const int row = static_cast<int>(std::lround(scale.row_of(value)));
+        if (row <= area.top() || row >= area.bottom()) {
+            continue;
+        }
+        fill_row(painter, row, area.left() + 1, area.right() - 1, colours::kGrid);
+        fill_row(painter, row, area.left() - kTick, area.left() - 1, text_colour);
+        painter.drawText(QRect(kMargin, row - line / 2, label_right - kMargin, line),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         qt_text(chart_axis::scale_label(value)));
+    }
+}
+
 void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
     painter.setFont(axis_font_.font());
     const QColor text_colour = palette().color(QPalette::WindowText);
@@ -165,31 +267,62 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
     painter.setPen(text_colour);
     painter.drawText(QRect(kMargin, kMargin - 2, plot.left() - kTick - 2 - kMargin, line),
                      Qt::AlignRight | Qt::AlignTop, QStringLiteral("°C"));
-    // Temperatures: round values, a label every two lines of text or more.
-    const int most_labels = std::max(2, plot.height() / (2 * line));
-    for (const double value : chart_axis::nice_ticks(bottom_value_, top_value_, most_labels)) {
-        const int row = static_cast<int>(std::lround(row_of(value)));
-        if (row <= plot.top() || row >= plot.bottom()) {
-            continue;
-        }
-        fill_row(painter, row, plot.left() + 1, plot.right() - 1, colours::kGrid);
-        fill_row(painter, row, plot.left() - kTick, plot.left() - 1, text_colour);
-        painter.drawText(QRect(kMargin, row - line / 2, plot.left() - kTick - 2 - kMargin, line),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         qt_text(chart_axis::scale_label(value)));
+    paint_value_axis(painter, scale_, QString());
+    if (difference_) {
+        paint_value_axis(painter, difference_scale_, QString::fromUtf8("Δ°C"));
     }
     // Times of day as the rows show them, with the date under the first and wherever it turns.
+    const QRect area = area_rect();
     const int label_width = painter.fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"));
     for (const TimeLabel& label : time_labels()) {
         fill_column(painter, label.column, plot.top() + 1, plot.bottom() - 1, colours::kGrid);
-        fill_column(painter, label.column, plot.bottom() + 1, plot.bottom() + kTick, text_colour);
-        const QRect time_box(label.column - label_width, plot.bottom() + kTick + 1, 2 * label_width,
+        if (difference_) {
+            fill_column(painter, label.column, difference_scale_.area.top() + 1,
+                        difference_scale_.area.bottom() - 1, colours::kGrid);
+        }
+        fill_column(painter, label.column, area.bottom() + 1, area.bottom() + kTick, text_colour);
+        const QRect time_box(label.column - label_width, area.bottom() + kTick + 1, 2 * label_width,
                              line);
         painter.drawText(time_box, Qt::AlignHCenter | Qt::AlignTop, qt_text(label.time));
         if (!label.date.empty()) {
             painter.drawText(time_box.translated(0, line), Qt::AlignHCenter | Qt::AlignTop,
                              qt_text(label.date));
         }
+    }
+}
+
+void LogChart::paint_legend(QPainter& painter, const QRect& plot) {
+    if (compared_.empty() && !difference_) {
+        return;
+    }
+    std::vector<Track> named = drawn_tracks();
+    if (difference_) {
+        named.push_back(*difference_);
+    }
+    painter.setFont(axis_font_.font());
+    const QFontMetrics metrics = painter.fontMetrics();
+    int width = 0;
+    for (const Track& track : named) {
+        width = std::max(width, metrics.horizontalAdvance(track.name));
+    }
+    const int line = metrics.height();
+    const int swatch = 18;
+    QRect box(plot.left() + 6, plot.top() + 6, width + swatch + 16,
+              static_cast<int>(named.size()) * line + 8);
+    box.setRight(std::min(box.right(), plot.right() - 6));
+    painter.fillRect(box, colours::kPointerLabel);
+    painter.setPen(colours::kPointer);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    int y = box.top() + 4;
+    for (const Track& track : named) {
+        const int middle = y + line / 2;
+        painter.fillRect(QRect(box.left() + 5, middle - 1, swatch, 3), track.colour);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const int text_width = box.width() - swatch - 14;
+        painter.drawText(QRect(box.left() + swatch + 10, y, text_width, line),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(track.name, Qt::ElideMiddle, text_width));
+        y += line;
     }
 }
 
@@ -233,61 +366,74 @@ std::vector<LogChart::TimeLabel> LogChart::time_labels() const {
     return labels;
 }
 
-void LogChart::paint_entries(QPainter& painter, const QRect& plot) {
-    auto [first, end] = review_.in_view();
+void LogChart::paint_track(QPainter& painter, const Track& track, const Scale& scale) {
+    const LogEntryStore& entries = *track.entries;
+    const LogReview::Span view = review_.view();
+    std::size_t first = entries.lower_bound(view.first_ms);
+    std::size_t end = std::max(first, entries.lower_bound(view.last_ms + 1));
     // One entry beyond each edge, so that a line leaving the view is drawn to the edge.
     first = first > 0 ? first - 1 : first;
-    end = std::min(end + 1, entries_.size());
+    end = std::min(end + 1, entries.size());
     if (first >= end) {
         return;
     }
     // Fewer entries than about two a column: each entry is a point on a line; else each column
     // draws the extremes of its entries.
-    if (joins_points_one_by_one(end - first, plot.width())) {
-        paint_points(painter, plot, first, end);
+    if (joins_points_one_by_one(end - first, scale.area.width())) {
+        paint_points(painter, track, scale, first, end);
     } else {
-        paint_columns(painter, plot, first, end);
+        paint_columns(painter, track, scale, first, end);
     }
 }
 
-void LogChart::paint_points(QPainter& painter, const QRect& plot, std::size_t first,
-                            std::size_t end) {
+QColor LogChart::band_colour(const Track& track) const {
+    if (track.entries == &entries_) {
+        return colours::kBand;
+    }
+    QColor faint = track.colour;
+    faint.setAlpha(60);
+    return faint;
+}
+
+void LogChart::paint_points(QPainter& painter, const Track& track, const Scale& scale,
+                            std::size_t first, std::size_t end) {
+    const LogEntryStore& entries = *track.entries;
     painter.setRenderHint(QPainter::Antialiasing, true);
     const TimeColumns columns = time_columns();
     const auto point_of = [&](std::size_t index, double celsius) {
-        return QPointF(columns.column_of(entries_.instant_ms(index)), row_of(celsius));
+        return QPointF(columns.column_of(entries.instant_ms(index)), scale.row_of(celsius));
     };
     // The stretches a line joins, each drawn on its own.
     std::size_t begin = first;
     while (begin < end) {
         std::size_t stop = begin + 1;
-        while (stop < end && review_.joined(stop - 1)) {
+        while (stop < end && track.review->joined(stop - 1)) {
             ++stop;
         }
-        if (entries_.has_summaries()) {
+        if (entries.has_summaries()) {
             QPolygonF band;
             for (std::size_t index = begin; index < stop; ++index) {
-                band << point_of(index, entries_.highest(index));
+                band << point_of(index, entries.highest(index));
             }
             for (std::size_t index = stop; index-- > begin;) {
-                band << point_of(index, entries_.lowest(index));
+                band << point_of(index, entries.lowest(index));
             }
-            painter.setPen(colours::kBand);
-            painter.setBrush(colours::kBand);
+            painter.setPen(band_colour(track));
+            painter.setBrush(band_colour(track));
             painter.drawPolygon(band);
         }
         QPolygonF line;
         for (std::size_t index = begin; index < stop; ++index) {
-            line << point_of(index, entries_.temperature(index));
+            line << point_of(index, entries.temperature(index));
         }
-        painter.setPen(QPen(kLineColour, 1.5));
+        painter.setPen(QPen(track.colour, 1.5));
         painter.setBrush(Qt::NoBrush);
         if (line.size() > 1) {
             painter.drawPolyline(line);
         }
         // Entries far apart, or one alone, are marked as well.
-        if (line.size() == 1 || (end - first) * 8 < static_cast<std::size_t>(plot.width())) {
-            painter.setBrush(kLineColour);
+        if (line.size() == 1 || (end - first) * 8 < static_cast<std::size_t>(scale.area.width())) {
+            painter.setBrush(track.colour);
             for (const QPointF& point : line) {
                 painter.drawEllipse(point, 2.5, 2.5);
             }
@@ -297,13 +443,14 @@ void LogChart::paint_points(QPainter& painter, const QRect& plot, std::size_t fi
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t first,
-                             std::size_t end) {
-    const int left = plot.left() + 1;
-    const int right = plot.right() - 1;
+void LogChart::paint_columns(QPainter& painter, const Track& track, const Scale& scale,
+                             std::size_t first, std::size_t end) {
+    const LogEntryStore& entries = *track.entries;
+    const int left = scale.area.left() + 1;
+    const int right = scale.area.right() - 1;
     const TimeColumns columns = time_columns();
-    const auto pixel_row = [this](double celsius) {
-        return static_cast<int>(std::lround(row_of(celsius)));
+    const auto pixel_row = [&scale](double celsius) {
+        return static_cast<int>(std::lround(scale.row_of(celsius)));
     };
     line_.clear();
     band_.clear();
@@ -312,24 +459,24 @@ void LogChart::paint_columns(QPainter& painter, const QRect& plot, std::size_t f
         // The entries whose instants round to this column.
         const std::int64_t column_end = columns.instant_at(column + 0.5);
         const std::size_t stop =
-            column == right ? end : std::clamp(entries_.lower_bound(column_end), at, end);
+            column == right ? end : std::clamp(entries.lower_bound(column_end), at, end);
         if (stop == at) {
             continue;
         }
-        const LogEntryStore::Extremes extremes = entries_.extremes(at, stop);
-        if (entries_.has_summaries()) {
+        const LogEntryStore::Extremes extremes = entries.extremes(at, stop);
+        if (entries.has_summaries()) {
             const int top = pixel_row(extremes.highest);
             const int bottom = pixel_row(extremes.lowest);
             band_.add(column, top, top, bottom, bottom, false);
         }
         // A gap or a restart before the column's first entry breaks the line.
-        line_.add(column, pixel_row(entries_.temperature(at)),
+        line_.add(column, pixel_row(entries.temperature(at)),
                   pixel_row(extremes.highest_temperature), pixel_row(extremes.lowest_temperature),
-                  pixel_row(entries_.temperature(stop - 1)), at > 0 && review_.joined(at - 1));
+                  pixel_row(entries.temperature(stop - 1)), at > 0 && track.review->joined(at - 1));
         at = stop;
     }
-    band_.draw(painter, colours::kBand);
-    line_.draw(painter, kLineColour);
+    band_.draw(painter, band_colour(track));
+    line_.draw(painter, track.colour);
 }
 
 int LogChart::column_of_entry(std::size_t entry) const {
@@ -386,6 +533,16 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
         painter.setPen(QPen(colours::kPointer, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(x, y), 4.0, 4.0);
+        // Each compared log read at the crosshair's time.
+        for (const Track& track : compared_) {
+            if (const std::optional<std::size_t> entry =
+                    track.review->within(entries_.instant_ms(*pointed_))) {
+                painter.setPen(QPen(track.colour, 1.5));
+                painter.drawEllipse(QPointF(column_of(track.entries->instant_ms(*entry)),
+                                            row_of(track.entries->temperature(*entry))),
+                                    4.0, 4.0);
+            }
+        }
         painter.setRenderHint(QPainter::Antialiasing, false);
         // The entry's time and temperature beside it, kept inside the plot.
         const QString text =

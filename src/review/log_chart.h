@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -27,8 +29,25 @@ class LogChart : public QWidget {
     Q_OBJECT
 
   public:
+    // Another log drawn on the chart, by its instants: its entries and the review that tells
+    // where its line stops (their owner keeps them while the chart shows them).
+    struct Track {
+        const LogEntryStore* entries = nullptr;
+        const LogReview* review = nullptr;
+        QColor colour;
+        QString name;
+    };
+
     // The entries drawn are the review's.
     explicit LogChart(LogReview& review, QWidget* parent = nullptr);
+
+    // The logs compared with the review's, drawn in their colours with a legend that names
+    // `own_name` (the review's log) first; none: the review's log alone, without a legend.
+    void set_compared(QString own_name, std::vector<Track> compared);
+    // A difference of two logs, drawn in a strip of its own under the plot with its own scale;
+    // none: no strip.
+    void set_difference(std::optional<Track> difference);
+    const std::vector<Track>& compared() const { return compared_; }
 
     // The entry under the crosshair, if any.
     std::optional<std::size_t> pointed() const { return pointed_; }
@@ -42,6 +61,8 @@ class LogChart : public QWidget {
     // Where the plot lies in the widget, and the column of an instant in it (for tests and the
     // window's own use).
     QRect plot_rect() const;
+    // The difference's strip under the plot; empty without one.
+    QRect difference_rect() const;
     // The view laid on the plot's columns.
     TimeColumns time_columns() const;
     double column_of(std::int64_t instant_ms) const;
@@ -78,14 +99,34 @@ class LogChart : public QWidget {
   private:
     enum class Drag { none, pending_pan, pan, pending_range, range };
 
+    // The temperatures an area's top and bottom rows stand for.
+    struct Scale {
+        QRect area;
+        double top = 1.0;
+        double bottom = 0.0;
+        double row_of(double celsius) const;
+    };
+
+    // The plot and the difference's strip together, as the time axis spans them.
+    QRect area_rect() const;
     // `view` laid on the plot's columns.
     TimeColumns columns_of(LogReview::Span view) const;
-    void fit_values();
+    // The scale that holds every track's entries in view (none in view: `otherwise`).
+    Scale fitted(const QRect& area, const std::vector<Track>& tracks, const Scale& otherwise,
+                 bool with_zero) const;
+    std::vector<Track> drawn_tracks() const;
+    void paint_value_axis(QPainter& painter, const Scale& scale, const QString& unit);
     void paint_axes(QPainter& painter, const QRect& plot);
-    void paint_entries(QPainter& painter, const QRect& plot);
-    void paint_columns(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
+    void paint_track(QPainter& painter, const Track& track, const Scale& scale);
+    void paint_columns(QPainter& painter, const Track& track, const Scale& scale, std::size_t first,
+                       std::size_t end);
+    void paint_points(QPainter& painter, const Track& track, const Scale& scale, std::size_t first,
+                      std::size_t end);
+    void paint_legend(QPainter& painter, const QRect& plot);
+    // A track's band of interval extremes: the review's own in its band colour, another's in
+    // a faint tint of its line.
+    QColor band_colour(const Track& track) const;
     // The column of entry `entry`, held near the plot however far outside the view it lies.
-    void paint_points(QPainter& painter, const QRect& plot, std::size_t first, std::size_t end);
     int column_of_entry(std::size_t entry) const;
     void paint_between_cursors(QPainter& painter, const QRect& plot);
     void paint_marks(QPainter& painter, const QRect& plot);
@@ -100,9 +141,12 @@ class LogChart : public QWidget {
     ColumnStrokes line_;  // reused between frames
     ColumnStrokes band_;
     std::optional<std::size_t> pointed_;
-    // The temperatures the plot's top and bottom rows stand for, fitted to the entries in view.
-    double top_value_ = 1.0;
-    double bottom_value_ = 0.0;
+    // The scales of the plot and of the difference's strip, fitted to the entries in view.
+    Scale scale_;
+    Scale difference_scale_;
+    QString own_name_;
+    std::vector<Track> compared_;
+    std::optional<Track> difference_;
     Drag drag_ = Drag::none;
     QPoint pressed_at_;
     LogReview::Span view_when_pressed_;

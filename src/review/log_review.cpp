@@ -25,11 +25,25 @@ std::int64_t LogReview::instant(std::size_t index) const {
 }
 
 LogReview::Span LogReview::whole() const {
-    if (entries_.empty()) {
+    std::optional<Span> span = others_;
+    if (!entries_.empty()) {
+        const Span own{instant(0), instant(entries_.size() - 1)};
+        span = span ? Span{std::min(span->first_ms, own.first_ms),
+                           std::max(span->last_ms, own.last_ms)}
+                    : own;
+    }
+    if (!span) {
         return {0, kNarrowestMs};
     }
-    const std::int64_t first = instant(0);
-    return {first, std::max(instant(entries_.size() - 1), first + kNarrowestMs)};
+    return {span->first_ms, std::max(span->last_ms, span->first_ms + kNarrowestMs)};
+}
+
+void LogReview::include(std::optional<Span> others) {
+    const bool whole_shown = view_ == whole();
+    others_ = others;
+    if (whole_shown) {
+        show_whole();
+    }
 }
 
 LogReview::Span LogReview::kept_within_log(Span span) const {
@@ -102,6 +116,13 @@ std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
         return low - 1;
     }
     return low;
+}
+
+std::optional<std::size_t> LogReview::within(std::int64_t time_ms) const {
+    if (entries_.empty() || time_ms < instant(0) || time_ms > instant(entries_.size() - 1)) {
+        return std::nullopt;
+    }
+    return nearest(time_ms);
 }
 
 std::int64_t LogReview::usual_step(std::size_t run) const {
@@ -199,6 +220,23 @@ std::pair<std::size_t, std::size_t> LogReview::measured() const {
         return {std::min(*a, *b), std::max(*a, *b) + 1};
     }
     return in_view();
+}
+
+LogReview::Span LogReview::measured_span() const {
+    const std::optional<std::size_t> a = cursor(Cursor::a);
+    const std::optional<std::size_t> b = cursor(Cursor::b);
+    if (!a || !b) {
+        return view_;
+    }
+    return {instant(std::min(*a, *b)), instant(std::max(*a, *b))};
+}
+
+EntryFigures LogReview::figures_within(const LogEntryStore& entries, Span span) {
+    const std::size_t first = entries.lower_bound(span.first_ms);
+    const std::size_t end = span.last_ms == std::numeric_limits<std::int64_t>::max()
+                                ? entries.size()
+                                : entries.lower_bound(span.last_ms + 1);
+    return entries.of(first, std::max(first, end));
 }
 
 EntryFigures LogReview::figures() const {

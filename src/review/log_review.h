@@ -52,6 +52,10 @@ class LogReview {
     // The entries reviewed.
     const LogEntryStore& entries() const { return entries_; }
 
+    // Other logs shown on the same chart span `others`: the views reach over them too (none:
+    // only this log's).
+    void include(std::optional<Span> others);
+
     // New entries at the end: a view that showed the end follows it, one the user moved stays.
     void appended();
     // The log read anew (rotated, truncated): the cursors go, the whole log is shown.
@@ -59,6 +63,9 @@ class LogReview {
 
     // The entry nearest to `time_ms` in time; none for an empty log.
     std::optional<std::size_t> nearest(std::int64_t time_ms) const;
+    // The entry nearest to `time_ms` when it lies within the log's own span (another log's
+    // crosshair read off this one); none before its first entry or after its last.
+    std::optional<std::size_t> within(std::int64_t time_ms) const;
     // Entry `index` and the next are joined by a line: the same run, and no gap between them (a
     // step longer than two and a half of the run's usual steps, so that one lost entry is still
     // joined and an outage is not).
@@ -78,8 +85,14 @@ class LogReview {
     std::pair<std::size_t, std::size_t> in_view() const;
     // The entries [first, end) the figures are of: between the cursors, or in view.
     std::pair<std::size_t, std::size_t> measured() const;
+    // The times the figures are of: from cursor to cursor when both are placed, else the view.
+    Span measured_span() const;
     // Both cursors are placed: the figures are between them.
     bool cursors_placed() const { return cursor(Cursor::a) && cursor(Cursor::b); }
+
+    // The figures of another log's entries over `span` (both ends included): what a log
+    // compared with this one shows for the same stretch.
+    static EntryFigures figures_within(const LogEntryStore& entries, Span span);
 
   private:
     std::int64_t instant(std::size_t index) const;
@@ -98,6 +111,7 @@ class LogReview {
     };
     mutable std::vector<UsualStep> usual_steps_;
     Span view_;
+    std::optional<Span> others_;
     bool follows_end_ = true;
     std::array<std::optional<std::size_t>, 2> cursors_;
 };

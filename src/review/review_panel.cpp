@@ -14,10 +14,9 @@ QString qt_text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string entry_text(const LogEntryStore& entries, std::size_t entry) {
-    return figure_texts::moment_text(entries.shown_time_ms(entry)) + "   " +
-           figure_texts::temperature_text(entries.temperature(entry)) + " °C";
-}
+// The rows of a compared log, under its name.
+constexpr std::array<const char*, 5> kComparedCaptions{"Crosshair", "Entries", "Minimum", "Maximum",
+                                                       "Mean"};
 
 // The readings' rows, in the order of ReviewPanel::Reading.
 constexpr std::array<const char*, 6> kReadingCaptions{"Crosshair",  "A",           "B",
@@ -41,8 +40,83 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     for (const char* caption : figure_texts::kFigureCaptions) {
         figure_values_.push_back(add_row(QString::fromUtf8(caption)));
     }
+    compared_box_ = new QWidget(this);
+    auto* compared_layout = new QGridLayout(compared_box_);
+    compared_layout->setContentsMargins(0, 8, 0, 0);
+    compared_layout->setHorizontalSpacing(12);
+    compared_layout->setVerticalSpacing(2);
+    compared_box_->hide();
+    layout->addWidget(compared_box_, layout->rowCount(), 0, 1, 2);
     layout->setRowStretch(layout->rowCount(), 1);
     layout->setColumnStretch(1, 1);
+}
+
+void ReviewPanel::show_compared(const std::vector<ComparedValues>& logs) {
+    auto* layout = static_cast<QGridLayout*>(compared_box_->layout());
+    if (logs.size() != compared_values_.size()) {
+        // Laid out anew for another number of logs only: the values change at every move.
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        compared_values_.assign(logs.size(), {});
+        compared_names_.clear();
+        for (std::size_t log = 0; log < logs.size(); ++log) {
+            auto* name = new QLabel(compared_box_);
+            QFont bold = name->font();
+            bold.setBold(true);
+            name->setFont(bold);
+            layout->addWidget(name, layout->rowCount(), 0, 1, 2);
+            compared_names_.push_back(name);
+            for (const char* caption : kComparedCaptions) {
+                const int row = layout->rowCount();
+                layout->addWidget(new QLabel(QString::fromUtf8(caption), compared_box_), row, 0,
+                                  Qt::AlignLeft | Qt::AlignTop);
+                auto* value = new QLabel(compared_box_);
+                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                layout->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+                compared_values_[log].push_back(value);
+            }
+        }
+        layout->setColumnStretch(1, 1);
+    }
+    compared_box_->setVisible(!logs.empty());
+    for (std::size_t log = 0; log < logs.size(); ++log) {
+        const ComparedValues& values = logs[log];
+        QLabel* name = compared_names_[log];
+        name->setText(values.name);
+        name->setToolTip(values.name);
+        QPalette palette = name->palette();
+        palette.setColor(QPalette::WindowText, values.colour);
+        name->setPalette(palette);
+        const std::vector<figure_texts::FigureLine> lines =
+            figure_texts::figure_lines(values.figures);
+        const auto figure = [&lines](std::size_t index) {
+            return index < lines.size() ? qt_text(lines[index].value) : QStringLiteral("—");
+        };
+        std::vector<QLabel*>& labels = compared_values_[log];
+        labels[0]->setText(values.crosshair.empty() ? QStringLiteral("—")
+                                                    : qt_text(values.crosshair));
+        labels[1]->setText(figure(0));
+        labels[2]->setText(figure(1));
+        labels[3]->setText(figure(2));
+        labels[4]->setText(figure(3));
+    }
+}
+
+std::string ReviewPanel::entry_text(const LogEntryStore& entries, std::size_t entry) {
+    return figure_texts::moment_text(entries.shown_time_ms(entry)) + "   " +
+           figure_texts::temperature_text(entries.temperature(entry)) + " °C";
+}
+
+QString ReviewPanel::compared_value_of(std::size_t log, const QString& caption) const {
+    for (std::size_t index = 0; log < compared_values_.size() && index < kComparedCaptions.size();
+         ++index) {
+        if (caption == QString::fromUtf8(kComparedCaptions[index])) {
+            return compared_values_[log][index]->text();
+        }
+    }
+    return {};
 }
 
 QLabel* ReviewPanel::add_row(const QString& caption) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QWidget>
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "review/log_review.h"
@@ -22,6 +24,20 @@ class ReviewPanel : public QWidget {
 
     // The review's entries as `review` shows them, with the crosshair on `pointed`.
     void show_values(const LogReview& review, std::optional<std::size_t> pointed);
+
+    // A log compared with the review's: its name and colour, its entry at the crosshair's time
+    // (empty: none there), and its figures over the stretch the review's figures are of.
+    struct ComparedValues {
+        QString name;
+        QColor colour;
+        std::string crosshair;
+        EntryFigures figures;
+    };
+    // Under the review's own values, a few of each compared log's (none: the section goes).
+    void show_compared(const std::vector<ComparedValues>& logs);
+    QString compared_value_of(std::size_t log, const QString& caption) const;
+    // An entry as the rows show it: "2027-01-02 10:00:10.000   21.25 °C".
+    static std::string entry_text(const LogEntryStore& entries, std::size_t entry);
 
     // For tests: the text a row shows, by its caption ("Crosshair", "A", "Δt (B − A)", "Rate",
     // "Mean"...).
@@ -41,6 +57,10 @@ class ReviewPanel : public QWidget {
     std::array<QLabel*, 6> readings_{};
     QLabel* figures_heading_ = nullptr;
     std::vector<QLabel*> figure_values_;
+    QWidget* compared_box_ = nullptr;
+    // Each compared log's value labels, by caption in the order of kComparedCaptions.
+    std::vector<std::vector<QLabel*>> compared_values_;
+    std::vector<QLabel*> compared_names_;
 };
 
 }  // namespace ombrax

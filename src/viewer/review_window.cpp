@@ -12,9 +12,11 @@
 
 #include <fstream>
 
+#include "chart/chart_colours.h"
 #include "controls/design_fonts.h"
 #include "controls/native_path.h"
 #include "logging/log_records.h"
+#include "review/log_difference.h"
 #include "viewer/log_opening.h"
 #include "viewer/part_export.h"
 
@@ -53,8 +55,15 @@ void ReviewWindow::build() {
     run_choice_->setMinimumWidth(
         run_choice_->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 40);
     export_button_ = new QPushButton(QStringLiteral("&Export…"), this);
-    for (QWidget* widget : std::initializer_list<QWidget*>{open_button_, whole_button_, run_button_,
-                                                           run_choice_, export_button_}) {
+    add_button_ = new QPushButton(QStringLiteral("A&dd…"), this);
+    add_button_->setToolTip(
+        QStringLiteral("Add a log to the chart, compared with the one shown (Ctrl+Shift+O)"));
+    difference_box_ = new QCheckBox(QStringLiteral("D&ifference"), this);
+    difference_box_->setToolTip(
+        QStringLiteral("The log shown less the first one added, in a strip under the chart"));
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{open_button_, add_button_, whole_button_, run_button_,
+                                         run_choice_, export_button_, difference_box_}) {
         bar->addWidget(widget);
     }
     follow_button_ = new QPushButton(this);
@@ -97,6 +106,10 @@ void ReviewWindow::build() {
     layout->addWidget(keys);
 
     connect(open_button_, &QPushButton::clicked, this, &ReviewWindow::choose_log);
+    connect(add_button_, &QPushButton::clicked, this, &ReviewWindow::choose_added_log);
+    connect(difference_box_, &QCheckBox::toggled, this, &ReviewWindow::show_difference);
+    auto* add_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(add_key, &QShortcut::activated, this, &ReviewWindow::choose_added_log);
     connect(export_button_, &QPushButton::clicked, this, &ReviewWindow::export_shown);
     connect(whole_button_, &QPushButton::clicked, this, [this] {
         if (review_) {
@@ -146,9 +159,11 @@ bool ReviewWindow::open(const QString& path) {
     declined_runs_ = 0;
     path_ = path;
     run_dates_ = std::move(opening.run_dates);
-    // The chart refers to the review, which refers to the log: they go in that order.
+    // The chart refers to the reviews, which refer to the logs: they go in that order.
     delete chart_;
     chart_ = nullptr;
+    difference_review_.reset();
+    compared_.clear();
     review_.reset();
     log_ = std::move(opening.log);
     review_ = std::make_unique<LogReview>(log_->entries());
@@ -159,6 +174,98 @@ bool ReviewWindow::open(const QString& path) {
     show_status();
     follow_timer_.start();
     return true;
+}
+
+bool ReviewWindow::add(const QString& path) {
+    if (!log_) {
+        return open(path);
+    }
+    LogOpening opening = LogOpening::open(path, run_dates_asked_, services_.zone);
+    if (opening.outcome == LogOpening::Outcome::refused) {
+        services_.message_boxes.show(opening.message, MessageIcon::Warning, QString(),
+                                     opening.detail);
+    }
+    if (opening.outcome != LogOpening::Outcome::opened) {
+        return false;
+    }
+    ComparedLog compared{path, std::move(opening.log), nullptr};
+    compared.review = std::make_unique<LogReview>(compared.log->entries());
+    compared_.push_back(std::move(compared));
+    show_tracks();
+    show_read_values();
+    show_status();
+    return true;
+}
+
+void ReviewWindow::show_difference(bool shown) {
+    if (difference_box_->isChecked() != shown) {
+        difference_box_->setChecked(shown);  // comes back here
+        return;
+    }
+    show_tracks();
+    show_read_values();
+}
+
+QString ReviewWindow::log_name(std::size_t compared) const {
+    return QFileInfo(compared < compared_.size() ? compared_[compared].path : path_).fileName();
+}
+
+void ReviewWindow::show_tracks() {
+    if (!chart_) {
+        return;
+    }
+    std::vector<LogChart::Track> tracks;
+    std::optional<LogReview::Span> span;
+    for (std::size_t index = 0; index < compared_.size(); ++index) {
+        const ComparedLog& compared = compared_[index];
+        const LogEntryStore& entries = compared.log->entries();
+        tracks.push_back(
+            {&entries, compared.review.get(),
+             chart_colours::kComparedTracks[index % chart_colours::kComparedTracks.size()],
+             log_name(index)});
+        if (!entries.empty()) {
+            const LogReview::Span own{entries.instant_ms(0),
+                                      entries.instant_ms(entries.size() - 1)};
+            span = span ? LogReview::Span{std::min(span->first_ms, own.first_ms),
+                                          std::max(span->last_ms, own.last_ms)}
+                        : own;
+        }
+    }
+    review_->include(span);
+    chart_->set_difference(std::nullopt);  // before the difference it shows is made anew
+    chart_->set_compared(log_name(compared_.size()), std::move(tracks));
+    difference_review_.reset();
+    difference_box_->setEnabled(!compared_.empty());
+    if (difference_box_->isChecked() && !compared_.empty()) {
+        difference_ = difference_of(review_->entries(), *compared_[0].review);
+        difference_review_ = std::make_unique<LogReview>(difference_);
+        chart_->set_difference(LogChart::Track{
+            &difference_, difference_review_.get(), chart_colours::kDifference,
+            QString::fromUtf8("%1 − %2").arg(log_name(compared_.size()), log_name(0))});
+    }
+    chart_->refresh();
+}
+
+void ReviewWindow::follow_compared() {
+    bool changed = false;
+    for (ComparedLog& compared : compared_) {
+        switch (compared.log->update()) {
+            case FollowedLog::Change::appended:
+                compared.review->appended();
+                changed = true;
+                break;
+            case FollowedLog::Change::restarted:
+                compared.review->restarted();
+                changed = true;
+                break;
+            case FollowedLog::Change::none:
+            case FollowedLog::Change::failed:
+                break;
+        }
+    }
+    if (changed) {
+        show_tracks();
+    }
 }
 
 void ReviewWindow::put_chart() {
@@ -181,6 +288,7 @@ void ReviewWindow::follow_now() {
     if (!log_) {
         return;
     }
+    follow_compared();
     const FollowedLog::Change change = log_->update();
     switch (change) {
         case FollowedLog::Change::none:
@@ -202,6 +310,9 @@ void ReviewWindow::follow_now() {
             break;
     }
     if (change != FollowedLog::Change::none) {
+        if (!compared_.empty() && difference_review_) {
+            show_tracks();  // the difference of what was added
+        }
         chart_->refresh();
         show_read_values();
         show_status();
@@ -239,11 +350,38 @@ void ReviewWindow::show_read_values() {
     }
     panel_->setEnabled(true);
     panel_->show_values(*review_, chart_->pointed());
+    // The compared logs (and their difference) read at the crosshair's time, and their figures
+    // over the same stretch.
+    std::vector<ReviewPanel::ComparedValues> compared;
+    const LogReview::Span span = review_->measured_span();
+    const bool pointing = chart_->pointed().has_value();
+    const std::int64_t pointed_at =
+        pointing ? review_->entries().instant_ms(*chart_->pointed()) : std::int64_t{0};
+    const auto values_of = [&](const QString& name, const QColor& colour, const LogReview& review) {
+        ReviewPanel::ComparedValues values{
+            name, colour, {}, LogReview::figures_within(review.entries(), span)};
+        if (const std::optional<std::size_t> entry =
+                pointing ? review.within(pointed_at) : std::nullopt) {
+            values.crosshair = ReviewPanel::entry_text(review.entries(), *entry);
+        }
+        return values;
+    };
+    for (const LogChart::Track& track : chart_->compared()) {
+        compared.push_back(values_of(track.name, track.colour, *track.review));
+    }
+    if (difference_review_) {
+        compared.push_back(
+            values_of(QString::fromUtf8("%1 − %2").arg(log_name(compared_.size()), log_name(0)),
+                      chart_colours::kDifference, *difference_review_));
+    }
+    panel_->show_compared(compared);
 }
 
 void ReviewWindow::show_status() {
     const bool shown = log_ != nullptr;
     whole_button_->setEnabled(shown);
+    add_button_->setEnabled(shown);
+    difference_box_->setEnabled(shown && !compared_.empty());
     run_button_->setEnabled(shown);
     run_choice_->setEnabled(shown);
     export_button_->setEnabled(shown && !review_->entries().empty());
@@ -258,6 +396,12 @@ void ReviewWindow::show_status() {
                        .arg(QLocale().toString(static_cast<qulonglong>(entries.size())))
                        .arg(entries.runs())
                        .arg(entries.runs() == 1 ? QStringLiteral("run") : QStringLiteral("runs"));
+    for (const ComparedLog& compared : compared_) {
+        text +=
+            QStringLiteral(" · with %1 (%2 entries)")
+                .arg(QFileInfo(compared.path).fileName())
+                .arg(QLocale().toString(static_cast<qulonglong>(compared.log->entries().size())));
+    }
     if (!follow_error_.empty()) {
         text += QStringLiteral(" — ") + QString::fromStdString(follow_error_);
     }
@@ -306,6 +450,15 @@ void ReviewWindow::choose_log() {
         QStringLiteral("Logs (*.xls *.csv *.txt *.log);;All files (*)"));
     if (!chosen.isEmpty()) {
         open(chosen);
+    }
+}
+
+void ReviewWindow::choose_added_log() {
+    const QString chosen = services_.file_dialog.choose_existing(
+        QStringLiteral("Add a log to compare"),
+        QStringLiteral("Logs (*.xls *.csv *.txt *.log);;All files (*)"));
+    if (!chosen.isEmpty()) {
+        add(chosen);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -49,13 +50,21 @@ class ReviewWindow : public QWidget {
     ~ReviewWindow() override;
 
     // Opens `path` (a tab log asks for its runs' dates first); false, with a message box, when
-    // it cannot be shown. The log shown before stays then.
+    // it cannot be shown. The log shown before stays then. The logs compared with it go.
     bool open(const QString& path);
+    // Adds `path` to the chart, compared with the log shown (its own colour and figures, aligned
+    // on its instants); with no log shown yet it is opened. False, with a message box, when it
+    // cannot be shown.
+    bool add(const QString& path);
+    // Shows, or takes away, the difference of the log shown less the first compared one, in a
+    // strip under the chart.
+    void show_difference(bool shown);
     // Looks at the log again at once (the timer does it every kFollowIntervalMs).
     void follow_now();
 
-    // Asks for a log in the file dialog and opens it.
+    // Asks for a log in the file dialog and opens it, or adds it to those shown.
     void choose_log();
+    void choose_added_log();
     // Writes the entries between the cursors, or in view, to a file chosen in the dialog: a
     // workbook (.xlsx), or a log of the same format.
     void export_shown();
@@ -66,6 +75,9 @@ class ReviewWindow : public QWidget {
     LogReview* review() const { return review_.get(); }
     const LogEntryStore* entries() const { return review_ ? &review_->entries() : nullptr; }
     QString status_text() const { return status_->text(); }
+    // The logs compared with the one shown, in the order they were added.
+    std::size_t compared_logs() const { return compared_.size(); }
+    const LogEntryStore* difference() const { return difference_review_ ? &difference_ : nullptr; }
     // What the window says of the lines it left out, for --render's standard error.
     std::vector<std::string> lines_left_out() const;
     bool following_shown() const;
@@ -85,6 +97,16 @@ class ReviewWindow : public QWidget {
     void put_chart();
     // A tab log that failed for a run it has no date for: asks for the dates again.
     bool new_run_without_date();
+    // The compared logs and the difference handed to the chart, the views spanning them all.
+    void show_tracks();
+    void follow_compared();
+    QString log_name(std::size_t compared) const;
+
+    struct ComparedLog {
+        QString path;
+        std::unique_ptr<FollowedLog> log;
+        std::unique_ptr<LogReview> review;
+    };
 
     ReviewWindowServices services_;
     RememberedRunDates run_dates_asked_;
@@ -102,6 +124,12 @@ class ReviewWindow : public QWidget {
     QSpinBox* run_choice_ = nullptr;
     QPushButton* export_button_ = nullptr;
     QPushButton* follow_button_ = nullptr;
+    QPushButton* add_button_ = nullptr;
+    QCheckBox* difference_box_ = nullptr;
+    std::vector<ComparedLog> compared_;
+    // The log shown less the first compared one, when the strip is shown.
+    LogEntryStore difference_;
+    std::unique_ptr<LogReview> difference_review_;
     QTimer follow_timer_;
     std::string follow_error_;
     std::size_t declined_runs_ = 0;  // the runs of a tab log when their dates were not given

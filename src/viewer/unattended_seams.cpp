@@ -18,8 +18,11 @@ void StandardErrorMessages::show(const QString& text, MessageIcon /*icon*/,
 std::optional<std::vector<std::string>> GivenRunDates::ask(
     const QString& log_name, const std::vector<std::string>& offered) {
     answered_in_the_window_ = false;
-    if (!given_.empty() && given_.size() == offered.size()) {
-        return std::exchange(given_, {});
+    if (!given_.empty() && given_.size() >= offered.size()) {
+        const auto taken = given_.begin() + static_cast<std::ptrdiff_t>(offered.size());
+        std::vector<std::string> dates(given_.begin(), taken);
+        given_.erase(given_.begin(), taken);
+        return dates;
     }
     if (otherwise_ != nullptr) {
         std::optional<std::vector<std::string>> answer = otherwise_->ask(log_name, offered);

@@ -27,9 +27,10 @@ class StandardErrorMessages final : public MessageBoxes {
     std::size_t shown_ = 0;
 };
 
-// The dates given on the command line answer the question when they are one a run; else it is
-// put to `otherwise` (the dialog, or with --render nobody: declined with a line that says what to
-// give). Dates given here are not the user's answer in the window, so they are not remembered.
+// The dates given on the command line answer the question, a date a run, the first of them for
+// the first log that asks; when too few are left it is put to `otherwise` (the dialog, or with
+// --render nobody: declined with a line that says what to give). Dates given here are not the
+// user's answer in the window, so they are not remembered.
 class GivenRunDates final : public RunDatesQuestion {
   public:
     GivenRunDates(std::vector<std::string> given, RunDatesQuestion* otherwise,
@@ -38,6 +39,8 @@ class GivenRunDates final : public RunDatesQuestion {
     std::optional<std::vector<std::string>> ask(const QString& log_name,
                                                 const std::vector<std::string>& offered) override;
     bool answered_in_the_window() const override { return answered_in_the_window_; }
+    // The dates no log took.
+    std::size_t left_over() const { return given_.size(); }
 
   private:
     std::vector<std::string> given_;

@@ -323,6 +323,59 @@ TEST_F(ReviewWindowTest, OnlyRunDatesThatOpenedTheLogAreRemembered) {
     EXPECT_EQ(run_dates_.offered.back(), std::vector<std::string>{"2027-01-02"});
 }
 
+// Two logs on one chart, the device under test against a reference: the reference's own
+// colour and legend entry, aligned on instants (it starts 20 s later and runs on past the
+// first's end), the crosshair read off both, its figures over the same stretch, and the
+// difference over their common span in a strip of its own.
+TEST_F(ReviewWindowTest, ASecondLogIsComparedOnItsInstantsWithItsDifference) {
+    write_file(folder_ / "dut.csv", csv_log(60));  // 20 + 0.125 a second, from 10:00:00
+    std::string reference = csv_header();
+    for (int second = 20; second < 100; ++second) {
+        reference += csv_line(second, 20.0 + second * 0.125 - 0.5);  // half a degree below
+    }
+    write_file(folder_ / "reference.csv", reference);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_TRUE(window_.open(path("dut.csv")));
+    ASSERT_TRUE(window_.add(path("reference.csv")));
+    EXPECT_TRUE(boxes_.shown.empty());
+    ASSERT_EQ(window_.compared_logs(), 1u);
+    EXPECT_EQ(window_.status_text(),
+              QStringLiteral("dut.csv: 60 entries in 1 run · with reference.csv (80 entries)"));
+    ASSERT_EQ(window_.chart()->compared().size(), 1u);
+    EXPECT_EQ(window_.chart()->compared()[0].name, QStringLiteral("reference.csv"));
+    // The whole of both is in view.
+    EXPECT_EQ(window_.review()->view().last_ms, window_.entries()->instant_ms(0) + 99'000);
+
+    window_.chart()->point_at(30);
+    ReviewPanel& panel = *window_.panel();
+    EXPECT_EQ(panel.compared_value_of(0, QStringLiteral("Crosshair")),
+              QString::fromUtf8("2027-01-02 10:00:30.000   23.25 °C"));
+    window_.chart()->point_at(5);  // before the reference began
+    EXPECT_EQ(panel.compared_value_of(0, QStringLiteral("Crosshair")), QStringLiteral("—"));
+    QTest::keyClick(window_.chart(), Qt::Key_Home);
+    EXPECT_EQ(panel.compared_value_of(0, QStringLiteral("Entries")), QStringLiteral("80"));
+
+    window_.show_difference(true);
+    const LogEntryStore* difference = window_.difference();
+    ASSERT_NE(difference, nullptr);
+    ASSERT_EQ(difference->size(), 40u);  // 10:00:20 to 10:00:59
+    EXPECT_DOUBLE_EQ(difference->temperature(0), 0.5);
+    EXPECT_DOUBLE_EQ(difference->temperature(39), 0.5);
+    EXPECT_FALSE(window_.chart()->difference_rect().isEmpty());
+    EXPECT_EQ(panel.compared_value_of(1, QStringLiteral("Mean")), QString::fromUtf8("0.5 °C"));
+
+    // The reference grows: its entries and the difference follow.
+    append_file(folder_ / "dut.csv", csv_log(5, 60));
+    window_.follow_now();
+    EXPECT_EQ(window_.difference()->size(), 45u);
+
+    // Another log opened: the compared one goes.
+    ASSERT_TRUE(window_.open(path("reference.csv")));
+    EXPECT_EQ(window_.compared_logs(), 0u);
+    EXPECT_TRUE(window_.chart()->difference_rect().isEmpty());
+}
+
 }  // namespace
 
 }  // namespace ombrax

@@ -17,6 +17,7 @@
 #include "review/run_dates_dialog.h"
 #include "viewer/review_window.h"
 #include "viewer/unattended_seams.h"
+#include "viewer/view_picture.h"
 
 using namespace ombrax;
 
@@ -32,12 +33,27 @@ struct ViewerOptions {
                             QStringLiteral("YYYY-MM-DD")};
     QCommandLineOption render{
         QStringLiteral("render"),
-        QStringLiteral("Draw the window with the log into this picture (PNG) and end: status 1, "
-                       "with a line on standard error, when the log cannot be shown."),
+        QStringLiteral("Draw the window with the logs into this picture (PNG, or SVG for a name "
+                       "ending in .svg) and end: status 1, with a line on standard error, when a "
+                       "log cannot be shown."),
         QStringLiteral("PICTURE")};
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("The window's size (default 1100x560)."),
                             QStringLiteral("WIDTHxHEIGHT")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("The view from this time, as the log's rows show it."),
+                            QStringLiteral("YYYY-MM-DD hh:mm:ss")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("The view up to this time."),
+                          QStringLiteral("YYYY-MM-DD hh:mm:ss")};
+    QCommandLineOption cursor_a{QStringLiteral("cursor-a"),
+                                QStringLiteral("Cursor A on the entry nearest this time."),
+                                QStringLiteral("YYYY-MM-DD hh:mm:ss")};
+    QCommandLineOption cursor_b{QStringLiteral("cursor-b"),
+                                QStringLiteral("Cursor B on the entry nearest this time."),
+                                QStringLiteral("YYYY-MM-DD hh:mm:ss")};
+    QCommandLineOption difference{
+        QStringLiteral("difference"),
+        QStringLiteral("The first log less the second, in a strip under the chart.")};
 };
 
 void describe(QCommandLineParser& parser, const ViewerOptions& options) {
@@ -47,7 +63,8 @@ void describe(QCommandLineParser& parser, const ViewerOptions& options) {
         "cursors and exports any part of it."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({options.date, options.render, options.size});
+    parser.addOptions({options.date, options.render, options.size, options.from, options.to,
+                       options.cursor_a, options.cursor_b, options.difference});
     parser.addPositionalArgument(
         QStringLiteral("log"),
         QStringLiteral("The log to open; those after it are drawn with it, compared (a tab log "
@@ -145,6 +162,9 @@ int main(int argc, char** argv) {
         window.resize(*size);
     }
     const QStringList logs = parser.positionalArguments();
+    const ViewRequest request{parser.value(options.from), parser.value(options.to),
+                              parser.value(options.cursor_a), parser.value(options.cursor_b),
+                              parser.isSet(options.difference)};
     if (rendering) {
         if (logs.isEmpty()) {
             return usage_error(QStringLiteral("--render needs a log"));
@@ -161,9 +181,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ombrax-view: %zu --date left over: the logs have fewer runs\n",
                          run_dates.left_over());
         }
+        const QString wrong = window.show_request(request);
+        if (!wrong.isEmpty()) {
+            return usage_error(wrong);
+        }
         const QString picture = parser.value(options.render);
-        if (!window.grab().save(picture, "PNG")) {
-            std::fprintf(stderr, "ombrax-view: cannot write %s\n", qPrintable(picture));
+        const QString error = ViewPicture::save(window, picture);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "ombrax-view: cannot write %s: %s\n", qPrintable(picture),
+                         qPrintable(error));
             return 1;
         }
         return 0;
@@ -171,6 +197,9 @@ int main(int argc, char** argv) {
     window.show();
     for (const QString& log : logs) {
         window.add(log);  // the first is opened
+    }
+    if (const QString wrong = window.show_request(request); !wrong.isEmpty() && !logs.isEmpty()) {
+        message_boxes.show(wrong, MessageIcon::Warning);
     }
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "board/temperature_conversion.h"
 #include "common/local_time.h"
 #include "common/number_text.h"
+#include "logging/log_fields.h"
 
 namespace ombrax::figure_texts {
 
@@ -87,6 +88,32 @@ std::string moment_text(std::int64_t shown_ms) {
         text[t] = ' ';
     }
     return text;
+}
+
+std::optional<std::int64_t> moment_of(std::string_view text) {
+    if (text.size() < 16 || (text[10] != ' ' && text[10] != 'T')) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> day = log_fields::date_ms(text.substr(0, 10));
+    std::string time(text.substr(11));
+    if (time.size() == 5) {
+        time += ":00";
+    }
+    std::int64_t fraction_ms = 0;
+    if (time.size() > 8) {
+        const std::string_view fraction = std::string_view(time).substr(9);
+        if (time[8] != '.' || fraction.empty() || fraction.size() > 3 ||
+            fraction.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        fraction_ms = std::stoll(std::string(fraction) + std::string(3 - fraction.size(), '0'));
+        time.resize(8);
+    }
+    const std::optional<std::int64_t> of_day = log_fields::time_of_day_ms(time);
+    if (!day || !of_day) {
+        return std::nullopt;
+    }
+    return *day + *of_day + fraction_ms;
 }
 
 std::vector<FigureLine> figure_lines(const EntryFigures& figures) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logging/entry_figures.h"
@@ -27,6 +29,9 @@ std::string seconds_text(std::int64_t milliseconds);
 std::string duration_text(std::int64_t milliseconds);
 // A date and time as a log's row shows it: "2027-01-02 10:00:03.250".
 std::string moment_text(std::int64_t shown_ms);
+// The other way: "2027-01-02 10:00:03.250", with a "T" for the space too, and the seconds'
+// fraction (up to milliseconds) or the seconds themselves left out; none for another text.
+std::optional<std::int64_t> moment_of(std::string_view text);
 
 // The figures of a stretch as the viewer lists them, a caption and a value each: entries,
 // minimum, maximum, mean, standard deviation, peak-to-peak, largest gap.

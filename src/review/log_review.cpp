@@ -118,6 +118,19 @@ std::optional<std::size_t> LogReview::nearest(std::int64_t time_ms) const {
     return low;
 }
 
+std::int64_t LogReview::instant_shown_at(std::int64_t shown_ms) const {
+    if (entries_.empty()) {
+        return shown_ms;
+    }
+    const auto offset = [this](std::size_t index) {
+        return entries_.shown_time_ms(index) - instant(index);
+    };
+    // By the first row's offset, then by the offset of the rows found there (a change of the
+    // clocks in between).
+    const std::int64_t guess = shown_ms - offset(0);
+    return shown_ms - offset(*nearest(guess));
+}
+
 std::optional<std::size_t> LogReview::within(std::int64_t time_ms) const {
     if (entries_.empty() || time_ms < instant(0) || time_ms > instant(entries_.size() - 1)) {
         return std::nullopt;

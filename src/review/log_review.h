@@ -63,6 +63,9 @@ class LogReview {
 
     // The entry nearest to `time_ms` in time; none for an empty log.
     std::optional<std::size_t> nearest(std::int64_t time_ms) const;
+    // The instant of a time as the log's rows show it (their local time, or a CSV log's UTC
+    // where it has no other), by the offset of the rows about then.
+    std::int64_t instant_shown_at(std::int64_t shown_ms) const;
     // The entry nearest to `time_ms` when it lies within the log's own span (another log's
     // crosshair read off this one); none before its first entry or after its last.
     std::optional<std::size_t> within(std::int64_t time_ms) const;

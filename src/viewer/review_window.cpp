@@ -1,9 +1,11 @@
 #include "viewer/review_window.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QShortcut>
@@ -15,10 +17,13 @@
 #include "chart/chart_colours.h"
 #include "controls/design_fonts.h"
 #include "controls/native_path.h"
+#include "logging/figure_texts.h"
 #include "logging/log_records.h"
+#include "review/copied_values.h"
 #include "review/log_difference.h"
 #include "viewer/log_opening.h"
 #include "viewer/part_export.h"
+#include "viewer/view_picture.h"
 
 namespace ombrax {
 
@@ -82,8 +87,11 @@ void ReviewWindow::build() {
     bar->addWidget(status_, 1);
     layout->addLayout(bar);
 
-    auto* middle = new QHBoxLayout;
-    chart_place_ = new QWidget(this);
+    // The view as a picture keeps: the chart and the values read off it.
+    view_area_ = new QWidget(this);
+    auto* middle = new QHBoxLayout(view_area_);
+    middle->setContentsMargins(0, 0, 0, 0);
+    chart_place_ = new QWidget(view_area_);
     auto* place_layout = new QVBoxLayout(chart_place_);
     place_layout->setContentsMargins(0, 0, 0, 0);
     auto* welcome = new QLabel(
@@ -94,11 +102,14 @@ void ReviewWindow::build() {
     welcome->setWordWrap(true);
     place_layout->addWidget(welcome);
     middle->addWidget(chart_place_, 1);
-    panel_ = new ReviewPanel(this);
+    panel_ = new ReviewPanel(view_area_);
     middle->addWidget(panel_);
-    layout->addLayout(middle, 1);
+    layout->addWidget(view_area_, 1);
 
-    auto* keys = new QLabel(QString::fromUtf8(LogChart::keys()), this);
+    auto* keys = new QLabel(QString::fromUtf8(LogChart::keys()) +
+                                QString::fromUtf8(" · Ctrl+S: save the view as a picture · "
+                                                  "Ctrl+C: copy the values"),
+                            this);
     keys->setWordWrap(true);
     QFont small = keys->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -142,6 +153,10 @@ void ReviewWindow::build() {
             open(path_);
         }
     });
+    auto* save_key = new QShortcut(QKeySequence::Save, this);
+    connect(save_key, &QShortcut::activated, this, &ReviewWindow::save_view);
+    auto* copy_key = new QShortcut(QKeySequence::Copy, this);
+    connect(copy_key, &QShortcut::activated, this, &ReviewWindow::copy_values);
     auto* quit_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit_key, &QShortcut::activated, this, &QWidget::close);
 }
@@ -451,6 +466,113 @@ void ReviewWindow::choose_log() {
     if (!chosen.isEmpty()) {
         open(chosen);
     }
+}
+
+QString ReviewWindow::save_view_to(const QString& path) {
+    QString file = path;
+    if (QFileInfo(file).suffix().isEmpty()) {
+        file += QStringLiteral(".png");
+    }
+    return ViewPicture::save(*view_area_, file);
+}
+
+void ReviewWindow::save_view() {
+    if (!review_) {
+        return;
+    }
+    const QString chosen = services_.file_dialog.choose_new(
+        QStringLiteral("Save the view as a picture"), ViewPicture::filters());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString error = save_view_to(chosen);
+    if (!error.isEmpty()) {
+        services_.message_boxes.show(QStringLiteral("The picture was not written."),
+                                     MessageIcon::Warning, QString(), error);
+        return;
+    }
+    status_->setText(QStringLiteral("The view saved as %1").arg(QFileInfo(chosen).fileName()));
+}
+
+QString ReviewWindow::values_text() const {
+    if (!review_) {
+        return {};
+    }
+    std::vector<CopiedLog> logs{{log_name(compared_.size()).toStdString(), review_.get()}};
+    for (std::size_t index = 0; index < compared_.size(); ++index) {
+        logs.push_back({log_name(index).toStdString(), compared_[index].review.get()});
+    }
+    if (difference_review_) {
+        logs.push_back({QString::fromUtf8("%1 − %2")
+                            .arg(log_name(compared_.size()), log_name(0))
+                            .toStdString(),
+                        difference_review_.get()});
+    }
+    const LogEntryStore& entries = review_->entries();
+    const auto instant_of = [&entries](std::optional<std::size_t> entry) {
+        return entry ? std::optional(entries.instant_ms(*entry)) : std::nullopt;
+    };
+    const CopiedMoments moments{
+        instant_of(chart_->pointed()), instant_of(review_->cursor(LogReview::Cursor::a)),
+        instant_of(review_->cursor(LogReview::Cursor::b)), review_->measured_span()};
+    return QString::fromStdString(copied_values(logs, moments));
+}
+
+void ReviewWindow::copy_values() {
+    if (!review_) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(values_text());
+    status_->setText(QStringLiteral("The values copied, a column a log"));
+}
+
+QString ReviewWindow::show_request(const ViewRequest& request) {
+    if (!review_) {
+        return QStringLiteral("no log is shown");
+    }
+    std::optional<std::int64_t> instants[4];
+    const std::pair<const QString*, const char*> asked[4]{{&request.from, "--from"},
+                                                          {&request.to, "--to"},
+                                                          {&request.cursor_a, "--cursor-a"},
+                                                          {&request.cursor_b, "--cursor-b"}};
+    for (std::size_t index = 0; index < 4; ++index) {
+        const QString& text = *asked[index].first;
+        if (text.isEmpty()) {
+            continue;
+        }
+        const std::optional<std::int64_t> shown = figure_texts::moment_of(text.toStdString());
+        if (!shown) {
+            return QStringLiteral("%1 %2 is not a time of the form YYYY-MM-DD hh:mm:ss[.mmm]")
+                .arg(QString::fromLatin1(asked[index].second), text);
+        }
+        instants[index] = review_->instant_shown_at(*shown);
+    }
+    const LogReview::Span now = review_->view();
+    const std::int64_t from = instants[0].value_or(now.first_ms);
+    const std::int64_t to = instants[1].value_or(now.last_ms);
+    if (from >= to) {
+        return QStringLiteral("--from must come before --to");
+    }
+    if (instants[0] || instants[1]) {
+        review_->show({from, to});
+    }
+    for (const auto& [at, cursor] : {std::pair{instants[2], LogReview::Cursor::a},
+                                     std::pair{instants[3], LogReview::Cursor::b}}) {
+        if (at) {
+            if (const std::optional<std::size_t> entry = review_->nearest(*at)) {
+                review_->place(cursor, *entry);
+            }
+        }
+    }
+    if (request.difference) {
+        if (compared_.empty()) {
+            return QStringLiteral("--difference needs a second log");
+        }
+        show_difference(true);
+    }
+    chart_->refresh();
+    show_read_values();
+    return {};
 }
 
 void ReviewWindow::choose_added_log() {

@@ -26,6 +26,16 @@ class QSettings;
 
 namespace ombrax {
 
+// A view asked for from outside (the command line): the stretch and the cursors at times as the
+// log's rows show them ("2027-01-02 10:15:00"; empty: as it is), the difference strip.
+struct ViewRequest {
+    QString from;
+    QString to;
+    QString cursor_a;
+    QString cursor_b;
+    bool difference = false;
+};
+
 // Where the log viewer meets the outside world.
 struct ReviewWindowServices {
     MessageBoxes& message_boxes;
@@ -61,6 +71,20 @@ class ReviewWindow : public QWidget {
     void show_difference(bool shown);
     // Looks at the log again at once (the timer does it every kFollowIntervalMs).
     void follow_now();
+
+    // The view (the chart with its cursors and legend, and the values beside it) saved as a
+    // picture chosen in the dialog (PNG, or SVG); and that picture written to `path` (no ending:
+    // a PNG), with an empty text, or what went wrong.
+    void save_view();
+    QString save_view_to(const QString& path);
+    // The values read off the view (the crosshair, the cursors, B − A and the figures, a column
+    // a log), tab-separated onto the clipboard.
+    void copy_values();
+    QString values_text() const;
+
+    // Shows the view asked for: an empty text, or what is wrong with the request (the view is
+    // then as it was).
+    QString show_request(const ViewRequest& request);
 
     // Asks for a log in the file dialog and opens it, or adds it to those shown.
     void choose_log();
@@ -115,6 +139,7 @@ class ReviewWindow : public QWidget {
     std::unique_ptr<FollowedLog> log_;
     std::unique_ptr<LogReview> review_;
     LogChart* chart_ = nullptr;
+    QWidget* view_area_ = nullptr;
     QWidget* chart_place_ = nullptr;
     ReviewPanel* panel_ = nullptr;
     QLabel* status_ = nullptr;

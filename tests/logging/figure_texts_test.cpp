@@ -40,6 +40,18 @@ TEST(FigureTexts, TemperaturesAndRatesAreSignedAndRoundedAsTheWindowShowsThem) {
     EXPECT_EQ(moment_text(1'798'880'403'250), "2027-01-02 09:00:03.250");
 }
 
+TEST(FigureTexts, AMomentIsReadAsItIsShown) {
+    EXPECT_EQ(moment_of("2027-01-02 09:00:03.250"), 1'798'880'403'250);
+    EXPECT_EQ(moment_of("2027-01-02T09:00:03.25"), 1'798'880'403'250);
+    EXPECT_EQ(moment_of("2027-01-02 09:00:03"), 1'798'880'403'000);
+    EXPECT_EQ(moment_of("2027-01-02 09:00"), 1'798'880'400'000);
+    for (const char* bad : {"", "2027-01-02", "2027-02-30 09:00:00", "2027-01-02 25:00:00",
+                            "2027-01-02 09:00:03.2500", "2027-01-02 09:00:03,250",
+                            "2027-01-02x09:00:00", "2027-01-02 09:00:03.x"}) {
+        EXPECT_FALSE(moment_of(bad)) << bad;
+    }
+}
+
 TEST(FigureTexts, AnEmptyStretchHasOnlyItsCount) {
     ASSERT_EQ(figure_lines(EntryFigures{}).size(), 1u);
     EntryFigures figures;

@@ -1,7 +1,10 @@
 #include "viewer/review_window.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,6 +17,7 @@
 #include "common/path_text.h"
 #include "tests/review/review_log_files.h"
 #include "tests/support/fake_dialogs.h"
+#include "viewer/view_picture.h"
 
 namespace ombrax {
 
@@ -374,6 +378,57 @@ TEST_F(ReviewWindowTest, ASecondLogIsComparedOnItsInstantsWithItsDifference) {
     ASSERT_TRUE(window_.open(path("reference.csv")));
     EXPECT_EQ(window_.compared_logs(), 0u);
     EXPECT_TRUE(window_.chart()->difference_rect().isEmpty());
+}
+
+// What is seen is kept: the view as a picture (PNG, SVG), written whole or not at all; the
+// values as a spreadsheet takes them, on the clipboard; a view asked for by its times.
+TEST_F(ReviewWindowTest, TheViewIsKeptAsAPictureAndItsValuesCopied) {
+    write_file(folder_ / "dut.csv", csv_log(60));
+    write_file(folder_ / "reference.csv", csv_log(60));
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_TRUE(window_.open(path("dut.csv")));
+    ASSERT_TRUE(window_.add(path("reference.csv")));
+
+    EXPECT_EQ(window_.show_request({QStringLiteral("2027-01-02 10:00:10"),
+                                    QStringLiteral("2027-01-02 10:00:40"),
+                                    QStringLiteral("2027-01-02 10:00:20"),
+                                    QStringLiteral("2027-01-02T10:00:30.000"), true}),
+              QString());
+    EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
+    EXPECT_EQ(window_.review()->cursor(LogReview::Cursor::b), 30u);
+    ASSERT_NE(window_.difference(), nullptr);
+    EXPECT_EQ(window_.show_request({QStringLiteral("10:00")}),
+              QStringLiteral("--from 10:00 is not a time of the form YYYY-MM-DD hh:mm:ss[.mmm]"));
+    EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
+
+    dialog_.answer = path("view");  // no ending: a PNG
+    window_.save_view();
+    ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+    const QImage picture(path("view.png"));
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), window_.chart()->width());  // the chart and the panel
+    if (ViewPicture::svg_available()) {
+        dialog_.answer = path("Ansicht Ö.svg");
+        window_.save_view();
+        ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+        EXPECT_TRUE(file_text(folder_ / "Ansicht Ö.svg").starts_with("<?xml")) << "svg";
+    }
+    dialog_.answer = path("no such folder/view.png");
+    window_.save_view();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, QStringLiteral("The picture was not written."));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "no such folder"));
+
+    QTest::keyClick(window_.chart(), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(
+        QString::fromUtf8("Log\tdut.csv\treference.csv\tdut.csv − reference.csv\r\n")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("\r\nΔt B − A (s)\t10.000\t10.000\t10.000\r\n")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\r\nMean (°C)\t23.125\t23.125\t0\r\n")))
+        << copied.toStdString();
 }
 
 }  // namespace

@@ -117,6 +117,32 @@ class ViewProgramTest(unittest.TestCase):
                     self.assertNotIn("2027-01-02", kept.read())
 
 
+    def test_render_draws_the_stretch_asked_for_of_several_logs(self):
+        dut = self.write("dut.csv", CSV_HEADER + "".join(csv_line(s, "20.5") for s in range(120)))
+        reference = self.write("ref.csv", CSV_HEADER + "".join(csv_line(s, "20.25")
+                                                              for s in range(30, 150)))
+        svg = os.path.join(self.dir, "view ö.svg")
+        result = run("--render", svg, "--from", "2027-01-02 10:00:20", "--to",
+                     "2027-01-02T10:01:10", "--cursor-a", "2027-01-02 10:00:40", "--difference",
+                     dut, reference, home=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(svg, encoding="utf-8") as picture:
+            self.assertTrue(picture.read(200).startswith("<?xml"))
+        for wrong in (["--from", "10:00"], ["--to", "2027-01-02 10:00:00", "--from",
+                                            "2027-01-02 10:00:30"]):
+            with self.subTest(wrong=wrong):
+                result = run("--render", svg, *wrong, dut, home=self.dir)
+                self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(run("--render", svg, "--difference", dut, home=self.dir).returncode, 2)
+        # Two tab logs take their dates in order; a date left over is said.
+        tab = self.write("a.xls", TAB_LOG)
+        tab2 = self.write("b.xls", TAB_LOG)
+        result = run("--render", svg, "--date", "2027-01-02", "--date", "2027-01-02", "--date",
+                     "2027-01-03", tab, tab2, home=self.dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("1 --date left over", result.stderr)
+
+
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
     unittest.main()

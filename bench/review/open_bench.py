@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The log viewer against Kst 2 (Debian's kst) on the same million readings, in one run: the time
 from start to the first frame drawn into a picture (read, plot, render, exit) and the peak
-memory, for a CSV log and a tab-separated log, and the viewer's empty window for its floor.
+memory, for a CSV log and a tab-separated log, and the viewer's empty window for its floor; at a
+million and at five million readings.
 
 Kst's ASCII reader splits on white space, so it gets the same readings as seconds and degrees
 separated by a space: what each program reads is its own format of one series. Both run on
 Qt's offscreen platform and write a PNG of their window.
 
-Usage: open_bench.py BUILD_DIR [entries] [repeats]
+Usage: open_bench.py BUILD_DIR [entries[,entries...]] [repeats]
+       (default: 1,000,000 and 5,000,000 entries, 9 runs of each program, interleaved)
 """
 import os
 import shutil
@@ -65,40 +67,53 @@ def write_logs(folder, entries):
 
 def main():
     build = sys.argv[1]
-    entries = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
-    repeats = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    sizes = [int(n) for n in sys.argv[2].split(",")] if len(sys.argv) > 2 else [1_000_000,
+                                                                             5_000_000]
+    repeats = int(sys.argv[3]) if len(sys.argv) > 3 else 9
     viewer = os.path.join(build, "bin", "ombrax-view")
     kst = shutil.which("kst2")
-    with tempfile.TemporaryDirectory(prefix="ombrax_open_bench_") as folder:
-        csv_path, tab_path, kst_path = write_logs(folder, entries)
-        tiny = os.path.join(folder, "tiny.csv")
-        with open(csv_path, newline="") as full, open(tiny, "w", newline="") as out:
-            out.write(full.readline() + full.readline())
-        picture = os.path.join(folder, "out.png")
-        days = sorted({time.strftime("%Y-%m-%d", time.gmtime(1798884000 + i))
-                       for i in range(0, entries, 3600)})
-        # The tab log is one run: its date is that of its first entry.
-        rows = [("empty viewer (one entry)", [viewer, "--render", picture, tiny]),
-                ("viewer, CSV log", [viewer, "--render", picture, csv_path]),
-                ("viewer, tab log", [viewer, "--render", picture, "--date", days[0], tab_path])]
-        if kst:
-            rows.append(("Kst 2, whitespace columns",
-                         [kst, kst_path, "-x", "1", "-y", "2", "--png", picture]))
-        results = {name: best_of(command, repeats) for name, command in rows}
-    sizes = f"{entries:,} entries"
-    print(f"{sizes}, median of {repeats} runs, to the first frame in a picture:")
-    for name, (seconds, mib) in results.items():
-        print(f"  {name:28} {seconds:6.3f} s  peak {mib:6.1f} MiB")
-    floor = results["empty viewer (one entry)"][1]
-    for name in ("viewer, CSV log", "viewer, tab log"):
-        seconds, mib = results[name]
-        line = f"  {name}: {mib - floor:.1f} MiB above the empty viewer"
-        if kst:
-            kst_seconds, kst_mib = results["Kst 2, whitespace columns"]
-            line += f"; {seconds / kst_seconds:.2f}x Kst's time, {mib / kst_mib:.2f}x its memory"
-        print(line)
-    if not kst:
-        print("  (kst2 not installed: Debian's kst)")
+    # Kst draws its picture at 1280x960: the viewer draws at the same size.
+    size = ["--size", "1280x960"]
+    for entries in sizes:
+        with tempfile.TemporaryDirectory(prefix="ombrax_open_bench_") as folder:
+            csv_path, tab_path, kst_path = write_logs(folder, entries)
+            tiny = os.path.join(folder, "tiny.csv")
+            with open(csv_path, newline="") as full, open(tiny, "w", newline="") as out:
+                out.write(full.readline() + full.readline())
+            picture = os.path.join(folder, "out.png")
+            days = sorted({time.strftime("%Y-%m-%d", time.gmtime(1798884000 + i))
+                           for i in range(0, entries, 3600)})
+            # The tab log is one run: its date is that of its first entry.
+            rows = [("empty viewer (one entry)", [viewer, *size, "--render", picture, tiny]),
+                    ("viewer, CSV log", [viewer, *size, "--render", picture, csv_path]),
+                    ("viewer, tab log",
+                     [viewer, *size, "--render", picture, "--date", days[0], tab_path])]
+            if kst:
+                rows.append(("Kst 2, whitespace columns",
+                             [kst, kst_path, "-x", "1", "-y", "2", "--png", picture]))
+            # Interleaved, so that what the machine does meanwhile falls on every program alike.
+            runs = {name: [] for name, _ in rows}
+            for _ in range(repeats):
+                for name, command in rows:
+                    runs[name].append(measured(command))
+            results = {name: (statistics.median(r[0] for r in measures),
+                              max(r[1] for r in measures))
+                       for name, measures in runs.items()}
+        print(f"{entries:,} entries, median of {repeats} interleaved runs, to the first frame "
+              f"in a 1280x960 picture:")
+        for name, (seconds, mib) in results.items():
+            print(f"  {name:28} {seconds:6.3f} s  peak {mib:6.1f} MiB")
+        floor = results["empty viewer (one entry)"][1]
+        for name in ("viewer, CSV log", "viewer, tab log"):
+            seconds, mib = results[name]
+            line = f"  {name}: {mib - floor:.1f} MiB above the empty viewer"
+            if kst:
+                kst_seconds, kst_mib = results["Kst 2, whitespace columns"]
+                line += (f"; {seconds / kst_seconds:.2f}x Kst's time, "
+                         f"{mib / kst_mib:.2f}x its memory")
+            print(line)
+        if not kst:
+            print("  (kst2 not installed: Debian's kst)")
 
 
 if __name__ == "__main__":

@@ -35,6 +35,32 @@ std::vector<ClockChange> clock_changes_on(const ZoneRules& rules, std::int64_t d
 // skipped (the hour of a change forward) is taken with the offset before the change.
 std::int64_t instant_of(const ZoneRules& rules, std::int64_t local_ms, bool later);
 
+// instant_of for many local times in a row, as a log's rows come: the offset found for a local
+// minute is kept for the next times in the same minute (the clocks change on a whole minute, so
+// every time of a minute has one offset). For one reader at a time.
+class MinuteInstants {
+  public:
+    explicit MinuteInstants(const ZoneRules& rules) : rules_(rules) {}
+    std::int64_t instant_of(std::int64_t local_ms, bool later) {
+        const std::int64_t minute =
+            local_ms >= 0 ? local_ms / 60'000 : (local_ms - 59'999) / 60'000;
+        if (!known_ || minute != minute_ || later != later_) {
+            offset_ms_ = local_ms - ombrax::instant_of(rules_, local_ms, later);
+            minute_ = minute;
+            later_ = later;
+            known_ = true;
+        }
+        return local_ms - offset_ms_;
+    }
+
+  private:
+    const ZoneRules& rules_;
+    bool known_ = false;
+    std::int64_t minute_ = 0;
+    bool later_ = false;
+    std::int64_t offset_ms_ = 0;
+};
+
 // Another's rules, remembered minute by minute (a change of the clocks falls on a whole minute,
 // as clock_changes_on finds them): the entries of a log ask for the offsets of the same few
 // minutes over and over, which the system's rules would each work out again. For one reader:

@@ -120,8 +120,16 @@ class CsvEntryParser final : public LogEntryParser {
                         break;  // nothing after it is taken
                     }
                     if (!decoded.empty) {
+                        // Whether the run column changes here, told on the thread: in order,
+                        // only each piece's first entry is compared with the run before.
+                        RunMark mark = RunMark::same;
+                        if (piece.runs.empty() || decoded.run != piece.runs.back()) {
+                            mark =
+                                log_fields::iso_ms(decoded.run) ? RunMark::changed : RunMark::bad;
+                        }
                         piece.entries.push_back(LogEntryStore::stored(decoded.entry));
                         piece.runs.push_back(decoded.run);
+                        piece.marks.push_back(mark);
                         piece.line_of.push_back(at);
                     }
                 }
@@ -135,14 +143,19 @@ class CsvEntryParser final : public LogEntryParser {
         for (Piece& piece : pieces_) {
             std::size_t taken = 0;
             for (; taken < piece.entries.size(); ++taken) {
-                if (runs_ == 0 || piece.runs[taken] != run_text_) {
-                    if (!log_fields::iso_ms(piece.runs[taken])) {
+                const RunMark mark = piece.marks[taken];
+                const bool another_run =
+                    taken == 0 ? runs_ == 0 || piece.runs[0] != run_text_ : mark != RunMark::same;
+                if (another_run) {
+                    if (mark == RunMark::bad) {
                         break;
                     }
-                    run_text_ = std::string(piece.runs[taken]);
                     ++runs_;
                 }
                 piece.entries[taken].run = runs_ - 1;
+            }
+            if (taken > 0) {
+                run_text_ = std::string(piece.runs[taken - 1]);
             }
             parts.emplace_back(piece.entries.data(), taken);
             if (taken < piece.entries.size()) {
@@ -201,11 +214,15 @@ class CsvEntryParser final : public LogEntryParser {
 
     std::size_t runs_ = 0;
     std::string run_text_;  // the run column of the run under way
+    // Each entry's run column against the entry before it in its piece (the first against
+    // none): the same, another, or another that is no time.
+    enum class RunMark : std::uint8_t { same, changed, bad };
     // A piece of a text as its thread read it.
     struct Piece {
         std::vector<LogEntryStore::StoredEntry> entries;
         std::vector<std::string_view> runs;  // each entry's run column
-        std::vector<std::size_t> line_of;    // each entry's line, counted within the piece
+        std::vector<RunMark> marks;
+        std::vector<std::size_t> line_of;  // each entry's line, counted within the piece
         std::size_t lines = 0;
         std::optional<std::size_t> bad_line;  // a line that is no entry, and its text
         std::string_view bad_text;
@@ -213,6 +230,7 @@ class CsvEntryParser final : public LogEntryParser {
         void clear() {
             entries.clear();
             runs.clear();
+            marks.clear();
             line_of.clear();
             lines = 0;
             bad_line.reset();

@@ -2,6 +2,7 @@
 #include "common/path_text.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -18,9 +19,12 @@ constexpr std::size_t kLinesReadAloneAfterBad = 64;
 // Lines parsed at once (on several threads where the format allows), about: enough to share
 // out, few enough that their entries on the way hold little memory. In bytes, by the length
 // of the log's first lines.
-constexpr std::size_t kBatchLines = 32768;
+constexpr std::size_t kBatchLines = 98304;
 constexpr std::size_t kLeastBatchBytes = std::size_t{256} * 1024;
-constexpr std::size_t kMostBatchBytes = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t kMostBatchBytes = std::size_t{8} * 1024 * 1024;
+// The read of an update is shared out in parts of this much or more, at most kMostParts.
+constexpr std::size_t kLeastPartBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostParts = 8;
 
 }  // namespace
 
@@ -90,6 +94,33 @@ bool FollowedLog::store_lines(std::string_view lines) {
     return true;
 }
 
+std::size_t FollowedLog::read_in_parts(std::uintmax_t from, std::size_t wanted) {
+    // Parts of a megabyte or more, each read on a thread of its own from a stream of its own:
+    // copying from the system's cache is shared out too.
+    const std::size_t parts = std::clamp<std::size_t>(wanted / kLeastPartBytes, 1, kMostParts);
+    const std::size_t part_bytes = (wanted + parts - 1) / parts;
+    std::array<std::size_t, kMostParts> got{};
+    workers_.run(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part) {
+            const std::size_t at = part * part_bytes;
+            const std::size_t bytes = std::min(part_bytes, wanted - at);
+            std::ifstream in(path_, std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(from + at));
+            in.read(buffer_.get() + at, static_cast<std::streamsize>(bytes));
+            got[part] = static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
+        }
+    });
+    // What was read without a hole (a file cut short meanwhile ends it).
+    std::size_t read = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        read += got[part];
+        if (got[part] < std::min(part_bytes, wanted - part * part_bytes)) {
+            break;
+        }
+    }
+    return read;
+}
+
 bool FollowedLog::pass_over_long_line(std::ifstream& in, std::uintmax_t length) {
     std::uintmax_t at = read_ + kLongestLine;
     while (at < length) {
@@ -150,10 +181,7 @@ FollowedLog::Change FollowedLog::update() {
     if (!buffer_) {
         buffer_ = std::make_unique_for_overwrite<char[]>(kMostBytes);  // written before it is read
     }
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(read_));
-    in.read(buffer_.get(), static_cast<std::streamsize>(wanted));
-    const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(in.gcount()));
+    const std::string_view bytes(buffer_.get(), read_in_parts(read_, wanted));
     if (start_.size() < kLogStartBytes && read_ == 0) {
         start_ = std::string(bytes.substr(0, kLogStartBytes));
     }

@@ -57,6 +57,8 @@ class FollowedLog {
     // Whole lines into the entries, passing over those that are no entry; false at an error
     // nothing can be read after.
     bool store_lines(std::string_view lines);
+    // `wanted` bytes from `from` into the buffer; how many were there.
+    std::size_t read_in_parts(std::uintmax_t from, std::size_t wanted);
     // The line at `read_` has no end within kLongestLine bytes: passed over up to its end when
     // the file holds it. False when the file ends within it.
     bool pass_over_long_line(std::ifstream& in, std::uintmax_t length);

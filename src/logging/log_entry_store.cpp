@@ -48,12 +48,21 @@ LogEntryStore::StoredEntry LogEntryStore::stored(const ReadEntry& entry) {
     return kept;
 }
 
-void LogEntryStore::take_in_order(const StoredEntry& entry, std::size_t index) {
-    if (run_starts_.empty() || entry.run != last_run_) {
+void LogEntryStore::take_run(std::size_t run, std::size_t index) {
+    if (run_starts_.empty() || run != last_run_) {
         run_starts_.push_back(index);
-        last_run_ = entry.run;
+        last_run_ = run;
     }
+}
+
+void LogEntryStore::take_in_order(const StoredEntry& entry, std::size_t index) {
+    take_run(entry.run, index);
     has_summaries_ = has_summaries_ || entry.summary;
+}
+
+void LogEntryStore::run_on(Workers& workers, std::size_t count,
+                           const std::function<void(std::size_t, std::size_t)>& work) {
+    workers.run(count, 16384, work);
 }
 
 void LogEntryStore::resize_columns(std::size_t entries) {
@@ -61,8 +70,18 @@ void LogEntryStore::resize_columns(std::size_t entries) {
     instants_.resize(entries);
     shown_offsets_.resize(entries);
     temperatures_.resize(entries);
-    lowest_.resize(entries);
-    highest_.resize(entries);
+    if (has_summaries_) {
+        lowest_.resize(entries);
+        highest_.resize(entries);
+    }
+}
+
+void LogEntryStore::keep_extremes_from(std::size_t before) {
+    if (!has_summaries_ || lowest_.size() >= before) {
+        return;
+    }
+    lowest_.assign(temperatures_.begin(), temperatures_.begin() + static_cast<long>(before));
+    highest_ = lowest_;
 }
 
 void LogEntryStore::put(std::size_t index, const StoredEntry& entry) {
@@ -70,8 +89,10 @@ void LogEntryStore::put(std::size_t index, const StoredEntry& entry) {
     instants_[index] = entry.instant_ms;
     shown_offsets_[index] = entry.shown_offset_ms;
     temperatures_[index] = entry.temperature;
-    lowest_[index] = entry.lowest;
-    highest_[index] = entry.highest;
+    if (has_summaries_) {
+        lowest_[index] = entry.lowest;
+        highest_[index] = entry.highest;
+    }
 }
 
 void LogEntryStore::sum_blocks_since(std::size_t before) {
@@ -82,9 +103,29 @@ void LogEntryStore::sum_blocks_since(std::size_t before) {
     }
 }
 
+void LogEntryStore::sum_blocks_since(std::size_t before, Workers& workers) {
+    const std::size_t first_end = (before / kBlock + 1) * kBlock;
+    if (first_end > size()) {
+        return;
+    }
+    const std::size_t blocks = (size() - first_end) / kBlock + 1;
+    std::vector<Sums> own(blocks);
+    workers.run(blocks, 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t block = begin; block < end; ++block) {
+            const std::size_t block_end = first_end + block * kBlock;
+            own[block] = scanned_sums(block_end - kBlock, block_end);
+        }
+    });
+    for (const Sums& block : own) {
+        const Sums& sums = block_sums_.back();
+        block_sums_.push_back({sums.sum + block.sum, sums.squares + block.squares});
+    }
+}
+
 void LogEntryStore::append(const StoredEntry& entry) {
     const std::size_t before = size();
     take_in_order(entry, before);
+    keep_extremes_from(before);
     resize_columns(before + 1);
     put(before, entry);
     sum_blocks_since(before);
@@ -103,6 +144,7 @@ void LogEntryStore::append(std::span<const std::span<const StoredEntry>> parts, 
             take_in_order(entry, at++);
         }
     }
+    keep_extremes_from(before);
     resize_columns(at);
     if (parts.size() == 1) {
         const std::span<const StoredEntry> part = parts.front();
@@ -120,7 +162,7 @@ void LogEntryStore::append(std::span<const std::span<const StoredEntry>> parts, 
             }
         });
     }
-    sum_blocks_since(before);
+    sum_blocks_since(before, workers);
 }
 
 void LogEntryStore::reserve(std::size_t entries) {
@@ -128,8 +170,10 @@ void LogEntryStore::reserve(std::size_t entries) {
     instants_.reserve(entries);
     shown_offsets_.reserve(entries);
     temperatures_.reserve(entries);
-    lowest_.reserve(entries);
-    highest_.reserve(entries);
+    if (has_summaries_) {
+        lowest_.reserve(entries);
+        highest_.reserve(entries);
+    }
     block_sums_.reserve(entries / kBlock + 1);
 }
 
@@ -185,8 +229,8 @@ LogEntryStore::Block LogEntryStore::scanned(std::size_t begin, std::size_t end) 
     constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
     Block block{kMost, kLeast, kMost, kLeast, 0};
     for (std::size_t index = begin; index < end; ++index) {
-        block.lowest = std::min(block.lowest, lowest_[index]);
-        block.highest = std::max(block.highest, highest_[index]);
+        block.lowest = std::min(block.lowest, lowest_of(index));
+        block.highest = std::max(block.highest, highest_of(index));
         block.lowest_temperature = std::min(block.lowest_temperature, temperatures_[index]);
         block.highest_temperature = std::max(block.highest_temperature, temperatures_[index]);
         block.largest_gap_ms = std::max(block.largest_gap_ms, gap_after(index));

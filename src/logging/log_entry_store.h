@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -50,6 +52,26 @@ class LogEntryStore {
     void append(const StoredEntry& entry);
     // Many entries in order: the parts one after the other, the work shared with `workers`.
     void append(std::span<const std::span<const StoredEntry>> parts, Workers& workers);
+    // `count` entries in order, made on the threads straight into their places (nothing held
+    // on the way): `run_of(index)` gives their runs first, in order, and `summaries` whether any
+    // sums up an interval; then `fill(begin, end, place)` makes those of [begin, end) and hands
+    // each to `place(index, stored)`, on each thread with what it keeps for itself.
+    template <typename RunOf, typename Fill>
+    void append_made(std::size_t count, const RunOf& run_of, bool summaries, const Fill& fill,
+                     Workers& workers) {
+        const std::size_t before = size();
+        for (std::size_t index = 0; index < count; ++index) {
+            take_run(run_of(index), before + index);
+        }
+        has_summaries_ = has_summaries_ || summaries;
+        keep_extremes_from(before);
+        resize_columns(before + count);
+        run_on(workers, count, [&](std::size_t begin, std::size_t end) {
+            fill(begin, end,
+                 [&](std::size_t index, const StoredEntry& entry) { put(before + index, entry); });
+        });
+        sum_blocks_since(before, workers);
+    }
     // Room for `entries` in all, so that a log read whole is not moved as it grows.
     void reserve(std::size_t entries);
 
@@ -64,8 +86,8 @@ class LogEntryStore {
         return instants_[index] + shown_offsets_[index];
     }
     double temperature(std::size_t index) const { return celsius(temperatures_[index]); }
-    double lowest(std::size_t index) const { return celsius(lowest_[index]); }
-    double highest(std::size_t index) const { return celsius(highest_[index]); }
+    double lowest(std::size_t index) const { return celsius(lowest_of(index)); }
+    double highest(std::size_t index) const { return celsius(highest_of(index)); }
     // Some entry sums up an interval.
     bool has_summaries() const { return has_summaries_; }
 
@@ -108,9 +130,15 @@ class LogEntryStore {
     // Appending: what depends on the entries before (runs, summaries, the blocks' sums), and
     // each entry's own columns.
     void take_in_order(const StoredEntry& entry, std::size_t index);
+    void take_run(std::size_t run, std::size_t index);
+    // Workers::run, said here so that this header needs no more of it.
+    static void run_on(Workers& workers, std::size_t count,
+                       const std::function<void(std::size_t, std::size_t)>& work);
     void resize_columns(std::size_t entries);
     void put(std::size_t index, const StoredEntry& entry);
     void sum_blocks_since(std::size_t before);
+    // The same, the blocks' own sums taken on `workers`.
+    void sum_blocks_since(std::size_t before, Workers& workers);
 
     static Block combined(const Block& a, const Block& b);
     std::size_t built_blocks() const;
@@ -123,12 +151,45 @@ class LogEntryStore {
     Sums scanned_sums(std::size_t begin, std::size_t end) const;
     std::int64_t gap_after(std::size_t index) const;
 
-    std::vector<std::int64_t> times_;
-    std::vector<std::int64_t> instants_;
-    std::vector<std::int32_t> shown_offsets_;  // the shown time less the instant
-    std::vector<std::int32_t> temperatures_;   // thousandths
-    std::vector<std::int32_t> lowest_;
-    std::vector<std::int32_t> highest_;
+    // A column grows without writing its new entries first: each is written once, by put(), on
+    // the threads that read them (so that a million entries cost no pass of zeros before).
+    template <typename Value>
+    struct Unset : std::allocator<Value> {
+        template <typename Other>
+        struct rebind {
+            using other = Unset<Other>;
+        };
+        Unset() = default;
+        template <typename Other>
+        Unset(const Unset<Other>& /*other*/) noexcept {}
+        template <typename Place>
+        void construct(Place* place) noexcept {
+            ::new (static_cast<void*>(place)) Place;  // left as it is
+        }
+        template <typename Place, typename... Arguments>
+        void construct(Place* place, Arguments&&... arguments) {
+            ::new (static_cast<void*>(place)) Place(std::forward<Arguments>(arguments)...);
+        }
+    };
+    template <typename Value>
+    using Column = std::vector<Value, Unset<Value>>;
+
+    Column<std::int64_t> times_;
+    Column<std::int64_t> instants_;
+    Column<std::int32_t> shown_offsets_;  // the shown time less the instant
+    Column<std::int32_t> temperatures_;   // thousandths
+    // An interval's extremes, kept from the first entry that sums one up (until then each is
+    // its temperature, and they take no room).
+    Column<std::int32_t> lowest_;
+    Column<std::int32_t> highest_;
+    std::int32_t lowest_of(std::size_t index) const {
+        return has_summaries_ ? lowest_[index] : temperatures_[index];
+    }
+    std::int32_t highest_of(std::size_t index) const {
+        return has_summaries_ ? highest_[index] : temperatures_[index];
+    }
+    // The extremes' columns made when the first summary comes, the entries before it their own.
+    void keep_extremes_from(std::size_t before);
     std::vector<std::size_t> run_starts_;
     bool has_summaries_ = false;
     std::size_t last_run_ = 0;

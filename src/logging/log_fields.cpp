@@ -1,6 +1,7 @@
 #include "logging/log_fields.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "common/local_time.h"
@@ -43,18 +44,6 @@ std::optional<std::int64_t> date_ms(std::string_view text) {
     return days_from_civil(year, month, day) * kDayMs;
 }
 
-std::optional<std::int64_t> time_of_day_ms(std::string_view text) {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    if (text.size() != 8 || !digits(text, 0, 2, hours) || text[2] != ':' ||
-        !digits(text, 3, 2, minutes) || text[5] != ':' || !digits(text, 6, 2, seconds) ||
-        hours > 23 || minutes > 59 || seconds > 60) {
-        return std::nullopt;
-    }
-    return (hours * 3600LL + minutes * 60LL + seconds) * 1000;
-}
-
 std::optional<std::int64_t> iso_ms(std::string_view text) {
     int milliseconds = 0;
     if (text.size() < 23 || text[10] != 'T' || text[19] != '.' ||
@@ -75,7 +64,8 @@ std::optional<std::int64_t> IsoTimes::ms(std::string_view text) {
         !digits(text, 20, 3, milliseconds)) {
         return std::nullopt;
     }
-    if (!known_ || text.compare(0, date_.size(), date_.data(), date_.size()) != 0) {
+    // Of a fixed length, so that the compiler compares it in a few loads.
+    if (!known_ || std::memcmp(text.data(), date_.data(), date_.size()) != 0) {
         const std::optional<std::int64_t> day = date_ms(text.substr(0, 10));
         if (!day) {
             return std::nullopt;
@@ -89,20 +79,6 @@ std::optional<std::int64_t> IsoTimes::ms(std::string_view text) {
         return std::nullopt;
     }
     return day_ms_ + *time + milliseconds;
-}
-
-bool FieldReader::next(std::string_view& field) {
-    if (done_) {
-        return false;
-    }
-    const std::size_t end = line_.find(separator_, start_);
-    field = line_.substr(start_, end == std::string_view::npos ? end : end - start_);
-    if (end == std::string_view::npos) {
-        done_ = true;
-    } else {
-        start_ = end + 1;
-    }
-    return true;
 }
 
 std::vector<std::string_view> pieces_of(std::string_view text) {
@@ -120,16 +96,6 @@ std::vector<std::string_view> pieces_of(std::string_view text) {
         begin = end;
     }
     return pieces;
-}
-
-FieldList fields_of(std::string_view line, char separator) {
-    FieldList fields;
-    FieldReader reader(line, separator);
-    std::string_view field;
-    while (reader.next(field)) {
-        fields.add(field);
-    }
-    return fields;
 }
 
 }  // namespace ombrax::log_fields

@@ -16,8 +16,67 @@ inline constexpr std::int64_t kDayMs = 86'400'000;
 // "YYYY-MM-DD" as the milliseconds of its midnight; none for anything else, a 30 February too.
 std::optional<std::int64_t> date_ms(std::string_view text);
 
-// "hh:mm:ss" as milliseconds after midnight.
-std::optional<std::int64_t> time_of_day_ms(std::string_view text);
+// "hh:mm:ss" as milliseconds after midnight. In the header: a tab log's every row has one.
+inline std::optional<std::int64_t> time_of_day_ms(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') {
+        return std::nullopt;
+    }
+    const auto digit = [&text](std::size_t at) { return static_cast<unsigned>(text[at] - '0'); };
+    for (const std::size_t at : {0, 1, 3, 4, 6, 7}) {
+        if (digit(at) > 9) {
+            return std::nullopt;
+        }
+    }
+    const unsigned hours = digit(0) * 10 + digit(1);
+    const unsigned minutes = digit(3) * 10 + digit(4);
+    const unsigned seconds = digit(6) * 10 + digit(7);
+    if (hours > 23 || minutes > 59 || seconds > 60) {
+        return std::nullopt;
+    }
+    return (hours * 3600LL + minutes * 60LL + seconds) * 1000;
+}
+
+// A number as the window writes one ("  20.500 ", "-3.25", "7"): blanks around it, a sign,
+// digits, a point and digits, fifteen digits at most; the double nearest to it, as from_chars
+// reads it (digits and a power of ten that are exact doubles divide correctly rounded). None for
+// any other form, which the general reading takes.
+inline std::optional<double> plain_decimal(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && text[at] == ' ') {
+        ++at;
+    }
+    const bool negative = at < text.size() && text[at] == '-';
+    at += negative ? 1 : 0;
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') {
+        return std::nullopt;  // a digit first
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    while (at < text.size() && text[at] == ' ') {
+        ++at;
+    }
+    if (at != text.size() || count == 0 || count > 15 || (point && decimals == 0)) {
+        return std::nullopt;
+    }
+    constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(digits) / kPowers[static_cast<std::size_t>(decimals)];
+    return negative ? -value : value;
+}
 
 // "YYYY-MM-DDThh:mm:ss.mmm" (what follows, an offset, is not read) as milliseconds.
 std::optional<std::int64_t> iso_ms(std::string_view text);
@@ -26,8 +85,21 @@ std::optional<std::int64_t> iso_ms(std::string_view text);
 class FieldReader {
   public:
     FieldReader(std::string_view line, char separator) : line_(line), separator_(separator) {}
-    // The next field; false past the last.
-    bool next(std::string_view& field);
+    // The next field; false past the last. In the header: it is called for every field of
+    // every line a log is read with.
+    bool next(std::string_view& field) {
+        if (done_) {
+            return false;
+        }
+        const std::size_t end = line_.find(separator_, start_);
+        field = line_.substr(start_, end == std::string_view::npos ? end : end - start_);
+        if (end == std::string_view::npos) {
+            done_ = true;
+        } else {
+            start_ = end + 1;
+        }
+        return true;
+    }
 
   private:
     std::string_view line_;
@@ -99,6 +171,14 @@ class FieldList {
     std::size_t count_ = 0;
 };
 
-FieldList fields_of(std::string_view line, char separator);
+inline FieldList fields_of(std::string_view line, char separator) {
+    FieldList fields;
+    FieldReader reader(line, separator);
+    std::string_view field;
+    while (reader.next(field)) {
+        fields.add(field);
+    }
+    return fields;
+}
 
 }  // namespace ombrax::log_fields

@@ -1,5 +1,7 @@
 #include "logging/log_records.h"
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <utility>
 
@@ -67,6 +69,7 @@ class TabEntryParser final : public LogEntryParser {
             given_zone_ = zone;
             remembered_zone_.emplace(*zone);
             zone_ = &*remembered_zone_;
+            line_instants_.emplace(*zone_);
         }
     }
     TabEntryParser(const TabEntryParser&) = delete;  // zone_ may point into it
@@ -97,8 +100,8 @@ class TabEntryParser final : public LogEntryParser {
             const Dated row = dated(time, temperature, number);
             ReadEntry entry;
             entry.time_ms = row.time_ms;
-            if (zone_ != nullptr) {
-                entry.instant_ms = instant_of(*zone_, row.time_ms, row.later);
+            if (line_instants_) {
+                entry.instant_ms = line_instants_->instant_of(row.time_ms, row.later);
             }
             entry.temperature = row.temperature;
             entry.run = row.run;
@@ -148,11 +151,14 @@ class TabEntryParser final : public LogEntryParser {
             }
             lines += piece.lines;
         }
-        stored_.resize(dated_.size());
-        workers.run(dated_.size(), 16384, [&](std::size_t begin, std::size_t end) {
-            std::optional<RememberedZoneRules> zone;  // one for each thread
+        // Each row's instant on the threads, as the store puts it in its place: each thread
+        // with rules of its own, the instants of a minute taken once.
+        const auto fill = [this](std::size_t begin, std::size_t end, const auto& place) {
+            std::optional<RememberedZoneRules> zone;
+            std::optional<MinuteInstants> instants;
             if (given_zone_ != nullptr) {
                 zone.emplace(*given_zone_);
+                instants.emplace(*zone);
             }
             for (std::size_t index = begin; index < end; ++index) {
                 const Dated& row = dated_[index];
@@ -160,15 +166,15 @@ class TabEntryParser final : public LogEntryParser {
                 entry.time_ms = row.time_ms;
                 entry.temperature = row.temperature;
                 entry.run = row.run;
-                if (zone) {
-                    entry.instant_ms = instant_of(*zone, row.time_ms, row.later);
+                if (instants) {
+                    entry.instant_ms = instants->instant_of(row.time_ms, row.later);
                 }
-                stored_[index] = LogEntryStore::stored(entry);
+                place(index, LogEntryStore::stored(entry));
             }
-        });
-        const std::span<const LogEntryStore::StoredEntry> part(stored_);
-        store.append(std::span<const std::span<const LogEntryStore::StoredEntry>>(&part, 1),
-                     workers);
+        };
+        store.append_made(
+            dated_.size(), [this](std::size_t index) { return dated_[index].run; }, false, fill,
+            workers);
         return good;
     }
 
@@ -211,14 +217,20 @@ class TabEntryParser final : public LogEntryParser {
     // A row's time of day and temperature; none for a segment that is no row.
     static bool row_of(std::string_view segment, std::int64_t& time_of_day_ms,
                        double& temperature) {
-        const log_fields::FieldList fields = log_fields::fields_of(segment, '\t');
-        const std::optional<std::int64_t> time = log_fields::time_of_day_ms(fields[0]);
-        if (fields.size() != 2 || !time ||
-            fields[1].find_first_of("0123456789") == std::string_view::npos) {
+        // Two fields, split at their one tab: read millions of times, so without a list.
+        const std::size_t tab = segment.find('\t');
+        if (tab == std::string_view::npos ||
+            segment.find('\t', tab + 1) != std::string_view::npos) {
+            return false;
+        }
+        const std::string_view value = segment.substr(tab + 1);
+        const std::optional<std::int64_t> time = log_fields::time_of_day_ms(segment.substr(0, tab));
+        if (!time || value.find_first_of("0123456789") == std::string_view::npos) {
             return false;
         }
         time_of_day_ms = *time;
-        temperature = number_value(fields[1]);
+        const std::optional<double> plain = log_fields::plain_decimal(value);
+        temperature = plain ? *plain : number_value(value);
         return true;
     }
 
@@ -309,9 +321,9 @@ class TabEntryParser final : public LogEntryParser {
     const ZoneRules* given_zone_ = nullptr;
     std::optional<RememberedZoneRules> remembered_zone_;  // for the lines parsed one by one
     const ZoneRules* zone_ = nullptr;
-    std::vector<Piece> pieces_;  // a text's, reused
+    std::optional<MinuteInstants> line_instants_;  // for the lines parsed one by one
+    std::vector<Piece> pieces_;                    // a text's, reused
     std::vector<Dated> dated_;
-    std::vector<LogEntryStore::StoredEntry> stored_;
     std::vector<std::string> warnings_;
     bool repeated_hour_ = false;  // past a change back on this day: its hour shown again
     std::size_t runs_ = 0;
@@ -347,18 +359,72 @@ std::string entry_line(const TimeOfDay& time, float temperature) {
 }
 
 std::size_t runs_with_entries(std::istream& log) {
-    std::string line;
-    std::getline(log, line);  // the header
-    TabRuns runs;
+    std::string header;
+    std::getline(log, header);
+    // A run with entries is a stretch between the start and a restart row, or between two, that
+    // holds a row: any byte but CR and LF outside the restart rows. The restart rows (a segment
+    // "\t\t\tRestart" between CRs or LFs) are found by their capital R, which no row has (a
+    // search that runs through the text at memory's speed), in pieces of the file; the last bytes
+    // of a piece, where a restart row may begin, are looked at with the next (and the byte before
+    // them, which tells whether it is bounded).
+    constexpr std::size_t kBeforeR = kRestartRow.find('R');
+    const auto separator = [](char byte) { return byte == '\r' || byte == '\n'; };
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    // The piece under way: a buffer made once, the kept bytes moved to its front.
+    std::vector<char> buffer(kPiece + kRestartRow.size() + 1);
+    std::size_t held = 0;
+    std::size_t text_start = 0;  // where the buffer begins in the body
+    std::size_t looked_to = 0;   // in the body: every byte before it is accounted for
+    bool stretch_has_row = false;
     std::size_t count = 0;
-    while (std::getline(log, line)) {
-        log_fields::FieldReader segments(line, '\r');
-        std::string_view segment;
-        while (segments.next(segment)) {
-            count += runs.take(segment) == TabRuns::Segment::first_row ? 1 : 0;
+    bool ended = false;
+    while (!ended) {
+        log.read(buffer.data() + held, static_cast<std::streamsize>(kPiece));
+        held += static_cast<std::size_t>(log.gcount());
+        ended = !log;
+        const std::string_view text(buffer.data(), held);
+        const std::size_t text_end = text_start + text.size();
+        // Restart rows beginning before `limit` have all their bytes and the one after here.
+        const std::size_t limit =
+            ended ? text_end
+                  : std::max(text_start, text_end - std::min(text_end, kRestartRow.size()));
+        const auto look_for_row = [&](std::size_t end) {
+            for (std::size_t at = looked_to; at < end && !stretch_has_row; ++at) {
+                stretch_has_row = !separator(text[at - text_start]);
+            }
+            looked_to = std::max(looked_to, end);
+        };
+        const std::string_view looked = text;
+        std::size_t from = looked_to - text_start + kBeforeR;
+        for (;;) {
+            const std::size_t r = looked.find('R', from);
+            if (r == std::string_view::npos || text_start + r - kBeforeR >= limit) {
+                break;
+            }
+            from = r + 1;
+            const std::size_t at = text_start + r - kBeforeR;
+            if (r < kBeforeR + (looked_to - text_start) ||
+                looked.substr(r - kBeforeR, kRestartRow.size()) != kRestartRow) {
+                continue;
+            }
+            const std::size_t after = at + kRestartRow.size();
+            const bool bounded = (at == 0 || separator(text[at - 1 - text_start])) &&
+                                 (after == text_end || separator(text[after - text_start]));
+            if (bounded) {
+                look_for_row(at);
+                count += stretch_has_row ? 1 : 0;
+                stretch_has_row = false;
+                looked_to = after;
+            }
         }
+        look_for_row(limit);
+        // Kept: from the byte before what is still to be looked at.
+        const std::size_t keep_from = std::max(text_start, std::min(limit, looked_to) - 1);
+        held = text_end - keep_from;
+        std::memmove(buffer.data(), buffer.data() + (keep_from - text_start), held);
+        text_start = keep_from;
     }
-    return count;
+    return count + (stretch_has_row ? 1 : 0);
 }
 
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,

@@ -1,6 +1,8 @@
 #include "viewer/view_picture.h"
 
-#include <QImageWriter>
+#include "common/workers.h"
+#include "viewer/banded_png.h"
+
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
@@ -45,10 +47,11 @@ QString ViewPicture::save(QWidget& shown, const QString& path) {
         painter.end();
 #endif
     } else {
-        QImageWriter writer(&file, "png");
-        if (!writer.write(shown.grab().toImage())) {
+        Workers workers;
+        const QString error = write_banded_png(shown.grab().toImage(), file, workers);
+        if (!error.isEmpty()) {
             file.cancelWriting();
-            return writer.errorString();
+            return error;
         }
     }
     if (!file.commit()) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/number_text.h"
 #include "common/workers.h"
 #include "common/zone_rules.h"
+#include "logging/log_fields.h"
 #include "logging/log_line_count.h"
 #include "logging/log_records.h"
 #include "tests/logging/log_test_files.h"
@@ -76,6 +81,73 @@ class ChangeBackAt final : public ZoneRules {
 // Many lines at once, as a log read whole is read: the same entries, days, runs, instants (the
 // hour shown twice too) and line numbers as line by line, and at a bad line far into the text
 // the same error with every entry before it.
+// The runs with entries a tab log holds, as the question of its dates counts them: a restart
+// begins one only when rows follow it; the restart record also ends a row left unended.
+TEST(LogRecords, RunsWithEntriesAreCountedByTheRowsAfterEachStart) {
+    using namespace log_records;
+    const std::string header(kHeaderLine);
+    const std::string restart(kRestartMarker);
+    const std::string row = entry_line({12, 0, 0, 0}, 20.5f);
+    const std::string torn = row.substr(0, 11);
+    struct Case {
+        std::string log;
+        std::size_t runs;
+    };
+    for (const Case& c :
+         {Case{"", 0}, Case{header, 0}, Case{header + row + row, 1},
+          Case{header + row + restart + row, 2}, Case{header + restart + row + restart, 1},
+          Case{header + row + restart + restart + "\r\n" + row, 2},
+          Case{header + torn + restart + row, 2}, Case{header + "\t\t\tRestarts\r\n" + row, 1},
+          Case{header + row + "\t\t\tRestar\r\n" + restart, 1},
+          Case{header + row + std::string(restart).substr(0, 11), 1}}) {
+        std::istringstream in(c.log);
+        EXPECT_EQ(runs_with_entries(in), c.runs) << testing::PrintToString(c.log);
+    }
+    // A restart row across the edge of the pieces the file is read in (1 MiB), at each shift.
+    for (std::size_t shift = 0; shift < 14; ++shift) {
+        std::string log = header + std::string((1U << 20) - 6 - shift, '\n') + row + restart + row;
+        std::istringstream in(log);
+        EXPECT_EQ(runs_with_entries(in), 2u) << shift;
+    }
+}
+
+// The quick reading of a row's number gives what the general reading gives, to the bit, or
+// leaves the text to it.
+TEST(LogRecords, APlainDecimalReadsAsTheGeneralReadingDoes) {
+    std::mt19937 random(5);
+    std::vector<std::string> texts{"  20.500 ",       "-0.000",          "7",
+                                   "-55.125",         "125.000 ",        "0.1",
+                                   "999999999999999", "1234567.8901234", " -3.25"};
+    for (int draw = 0; draw < 20000; ++draw) {
+        std::string text(random() % 3, ' ');
+        text += random() % 4 == 0 ? "-" : "";
+        const int whole = static_cast<int>(random() % 7) + 1;
+        const int part = static_cast<int>(random() % 9);
+        for (int digit = 0; digit < whole; ++digit) {
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (part > 0) {
+            text += '.';
+            for (int digit = 0; digit < part; ++digit) {
+                text += static_cast<char>('0' + random() % 10);
+            }
+        }
+        text += std::string(random() % 3, ' ');
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::optional<double> plain = log_fields::plain_decimal(text);
+        ASSERT_TRUE(plain) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*plain),
+                  std::bit_cast<std::uint64_t>(number_value(text)))
+            << text;
+    }
+    for (const char* other : {"", " ", "-", ".5", "20.", "1e3", "+2", "2 0.5", "20.5x", "1.2.3",
+                              "1234567890123456", "\t20.5"}) {
+        EXPECT_FALSE(log_fields::plain_decimal(other)) << other;
+    }
+}
+
 TEST(LogRecords, ATabLogsTextReadsAsItsLinesOneByOne) {
     std::vector<std::string> lines;
     const auto row = [](int seconds, float celsius) {

@@ -398,7 +398,7 @@ TEST_F(ReviewWindowTest, TheViewIsKeptAsAPictureAndItsValuesCopied) {
     EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
     EXPECT_EQ(window_.review()->cursor(LogReview::Cursor::b), 30u);
     ASSERT_NE(window_.difference(), nullptr);
-    EXPECT_EQ(window_.show_request({QStringLiteral("10:00")}),
+    EXPECT_EQ(window_.show_request({QStringLiteral("10:00"), {}, {}, {}, false}),
               QStringLiteral("--from 10:00 is not a time of the form YYYY-MM-DD hh:mm:ss[.mmm]"));
     EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
 

@@ -14,6 +14,7 @@
 #include "controls/design_palette.h"
 #include "controls/file_dialog.h"
 #include "controls/qt_message_boxes.h"
+#include "review/note_question.h"
 #include "review/run_dates_dialog.h"
 #include "viewer/review_window.h"
 #include "viewer/unattended_seams.h"
@@ -139,16 +140,18 @@ int main(int argc, char** argv) {
     StandardErrorMessages said_on_standard_error;
     QtFileDialog file_dialog;
     RunDatesDialog run_dates_dialog;
+    NoteDialog note_dialog;
     // A picture drawn for a script asks nobody: what would be a box is a line on standard error.
     GivenRunDates run_dates(std::move(dates), rendering ? nullptr : &run_dates_dialog);
     QSettings settings;
     SystemZoneRules zone;
     ReviewWindow window(ReviewWindowServices{
         rendering ? static_cast<MessageBoxes&>(said_on_standard_error) : message_boxes, file_dialog,
-        run_dates, settings, zone});
+        run_dates, settings, zone, note_dialog});
     message_boxes.set_owner(&window);
     file_dialog.set_owner(&window);
     run_dates_dialog.set_owner(&window);
+    note_dialog.set_owner(&window);
     if (parser.isSet(options.size)) {
         const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
         const std::optional<QSize> size = size_of(parser.value(options.size), smallest);

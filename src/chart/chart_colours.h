@@ -21,6 +21,11 @@ inline const std::array<QColor, 5> kComparedTracks{QColor(0, 90, 200), QColor(22
                                                    QColor(140, 0, 170), QColor(0, 140, 150),
                                                    QColor(120, 80, 30)};
 inline const QColor kDifference(40, 40, 40);
+// A log's moving average, over its own track.
+inline const QColor kAverage(90, 60, 0);
+// A note's flag: its line and its label.
+inline const QColor kNote(150, 110, 0);
+inline const QColor kNoteLabel(255, 248, 215);
 // An interval's extremes drawn as a band behind its track.
 inline const QColor kBand(240, 190, 190);
 inline const QColor kArrows(64, 64, 64);

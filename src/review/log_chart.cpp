@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "chart/chart_axis.h"
 #include "chart/chart_colours.h"
@@ -29,6 +30,25 @@ constexpr double kWheelZoom = 0.8;  // a notch of the wheel shows four fifths of
 
 QString qt_text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// Time since the start, to the step's unit: "0:00:30", "1:05", "2 d 03:00"; "-" before it.
+std::string elapsed_label(std::int64_t elapsed_ms, std::int64_t step_ms) {
+    if (elapsed_ms < 0) {
+        return "-" + elapsed_label(-elapsed_ms, step_ms);
+    }
+    const std::int64_t seconds = elapsed_ms / 1000;
+    const std::int64_t days = seconds / 86'400;
+    const auto two = [](std::int64_t value) {
+        return std::string(value < 10 ? "0" : "") + std::to_string(value);
+    };
+    std::string text = days > 0 ? std::to_string(days) + " d " + two(seconds / 3600 % 24)
+                                : std::to_string(seconds / 3600);
+    text += ":" + two(seconds / 60 % 60);
+    if (step_ms % 60'000 != 0) {
+        text += ":" + two(seconds % 60);
+    }
+    return text;
 }
 
 }  // namespace
@@ -140,6 +160,26 @@ void LogChart::set_compared(QString own_name, std::vector<Track> compared) {
     update();
 }
 
+void LogChart::set_time_axis(TimeAxis axis) {
+    time_axis_ = axis;
+    update();
+}
+
+void LogChart::hold_values(bool held) {
+    values_held_ = held;
+    update();
+}
+
+void LogChart::set_average(std::optional<Track> average) {
+    average_ = std::move(average);
+    update();
+}
+
+void LogChart::set_notes(std::vector<Note> notes) {
+    notes_ = std::move(notes);
+    update();
+}
+
 void LogChart::set_difference(std::optional<Track> difference) {
     difference_ = std::move(difference);
     update();
@@ -147,6 +187,9 @@ void LogChart::set_difference(std::optional<Track> difference) {
 
 std::vector<LogChart::Track> LogChart::drawn_tracks() const {
     std::vector<Track> tracks{{&entries_, &review_, kLineColour, own_name_}};
+    if (average_) {
+        tracks.push_back(*average_);
+    }
     tracks.insert(tracks.end(), compared_.begin(), compared_.end());
     return tracks;
 }
@@ -193,7 +236,10 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect plot = plot_rect();
     const std::vector<Track> tracks = drawn_tracks();
-    scale_ = fitted(plot, tracks, scale_, false);
+    if (!values_held_ || scale_.area.isEmpty()) {
+        scale_ = fitted(plot, tracks, scale_, false);
+    }
+    scale_.area = plot;
     painter.fillRect(plot, colours::kPlotBackground);
     if (difference_) {
         difference_scale_ = fitted(difference_rect(), {*difference_}, difference_scale_, true);
@@ -207,6 +253,7 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     for (std::size_t track = tracks.size(); track-- > 0;) {
         paint_track(painter, tracks[track], scale_);
     }
+    paint_notes(painter, plot);
     paint_marks(painter, plot);
     if (difference_) {
         painter.setClipRect(difference_scale_.area.adjusted(1, 1, -1, -1));
@@ -292,7 +339,7 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
 }
 
 void LogChart::paint_legend(QPainter& painter, const QRect& plot) {
-    if (compared_.empty() && !difference_) {
+    if (compared_.empty() && !difference_ && !average_) {
         return;
     }
     std::vector<Track> named = drawn_tracks();
@@ -326,6 +373,37 @@ void LogChart::paint_legend(QPainter& painter, const QRect& plot) {
     }
 }
 
+void LogChart::paint_notes(QPainter& painter, const QRect& plot) {
+    if (notes_.empty()) {
+        return;
+    }
+    painter.setFont(axis_font_.font());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const TimeColumns columns = time_columns();
+    int row = 0;  // notes close together stand on rows of their own, four at most
+    int last_right = std::numeric_limits<int>::min();
+    for (const Note& note : notes_) {
+        const int column = columns.pixel_column_of(note.instant_ms);
+        if (column < plot.left() || column > plot.right()) {
+            continue;
+        }
+        fill_column(painter, column, plot.top() + 1, plot.bottom() - 1, colours::kNote);
+        const QString text = metrics.elidedText(note.text, Qt::ElideRight, 160);
+        QRect flag(column, 0, metrics.horizontalAdvance(text) + 8, metrics.height() + 2);
+        row = column <= last_right ? (row + 1) % 4 : 0;
+        flag.moveTop(plot.bottom() - (row + 1) * (flag.height() + 2) - 2);
+        if (flag.right() > plot.right() - 1) {
+            flag.moveRight(column);
+        }
+        last_right = flag.right();
+        painter.fillRect(flag, colours::kNoteLabel);
+        painter.setPen(colours::kNote);
+        painter.drawRect(flag.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(flag, Qt::AlignCenter, text);
+    }
+}
+
 std::vector<LogChart::TimeLabel> LogChart::time_labels() const {
     const QRect plot = plot_rect();
     const LogReview::Span view = review_.view();
@@ -335,7 +413,14 @@ std::vector<LogChart::TimeLabel> LogChart::time_labels() const {
         chart_axis::time_tick_step_ms(view.length_ms(), plot.width(), label_width * 1.6);
     // The rows' time less the instant, at an instant: the offset of the entry there (the ticks
     // are laid by the view's first, each labelled by its own, past a change of the clocks too).
-    const auto offset_at = [this](std::int64_t instant) -> std::int64_t {
+    const std::int64_t start = entries_.empty() ? view.first_ms : entries_.instant_ms(0);
+    const auto offset_at = [this, start](std::int64_t instant) -> std::int64_t {
+        if (time_axis_ == TimeAxis::utc) {
+            return 0;
+        }
+        if (time_axis_ == TimeAxis::since_start) {
+            return -start;
+        }
         if (entries_.empty()) {
             return 0;
         }
@@ -354,6 +439,10 @@ std::vector<LogChart::TimeLabel> LogChart::time_labels() const {
         }
         const std::int64_t shown = tick + offset_at(tick);
         const std::int64_t day_ms = 86'400'000;
+        if (time_axis_ == TimeAxis::since_start) {
+            labels.push_back({column, elapsed_label(shown, step), {}});
+            continue;
+        }
         const std::int64_t seconds_of_day = ((shown % day_ms + day_ms) % day_ms) / 1000;
         TimeLabel label{column, chart_axis::format_time_of_day(format, seconds_of_day), {}};
         const std::string date = figure_texts::moment_text(shown).substr(0, 10);

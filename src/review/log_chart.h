@@ -38,8 +38,26 @@ class LogChart : public QWidget {
         QString name;
     };
 
+    // What the time axis counts: the rows' own times (local), UTC, or the time since the first
+    // entry of the review's log.
+    enum class TimeAxis { local, utc, since_start };
+    // A note at an instant, drawn as a flag with its text.
+    struct Note {
+        std::int64_t instant_ms = 0;
+        QString text;
+    };
+
     // The entries drawn are the review's.
     explicit LogChart(LogReview& review, QWidget* parent = nullptr);
+
+    void set_time_axis(TimeAxis axis);
+    TimeAxis time_axis() const { return time_axis_; }
+    // A held scale stays as it is while the view moves (panned or zoomed), instead of fitting
+    // the entries in view.
+    void hold_values(bool held);
+    // A line drawn over the review's log (its moving average), named in the legend; none: none.
+    void set_average(std::optional<Track> average);
+    void set_notes(std::vector<Note> notes);
 
     // The logs compared with the review's, drawn in their colours with a legend that names
     // `own_name` (the review's log) first; none: the review's log alone, without a legend.
@@ -123,6 +141,7 @@ class LogChart : public QWidget {
     void paint_points(QPainter& painter, const Track& track, const Scale& scale, std::size_t first,
                       std::size_t end);
     void paint_legend(QPainter& painter, const QRect& plot);
+    void paint_notes(QPainter& painter, const QRect& plot);
     // A track's band of interval extremes: the review's own in its band colour, another's in
     // a faint tint of its line.
     QColor band_colour(const Track& track) const;
@@ -147,6 +166,10 @@ class LogChart : public QWidget {
     QString own_name_;
     std::vector<Track> compared_;
     std::optional<Track> difference_;
+    std::optional<Track> average_;
+    std::vector<Note> notes_;
+    TimeAxis time_axis_ = TimeAxis::local;
+    bool values_held_ = false;
     Drag drag_ = Drag::none;
     QPoint pressed_at_;
     LogReview::Span view_when_pressed_;

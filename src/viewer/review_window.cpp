@@ -20,7 +20,9 @@
 #include "logging/figure_texts.h"
 #include "logging/log_records.h"
 #include "review/copied_values.h"
+#include "review/histogram.h"
 #include "review/log_difference.h"
+#include "review/time_average.h"
 #include "viewer/log_opening.h"
 #include "viewer/part_export.h"
 #include "viewer/view_picture.h"
@@ -40,6 +42,126 @@ ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
 }
 
 ReviewWindow::~ReviewWindow() = default;
+
+QHBoxLayout* ReviewWindow::build_view_row() {
+    auto* row = new QHBoxLayout;
+    auto* time_label = new QLabel(QStringLiteral("&Time:"), this);
+    time_axis_box_ = new QComboBox(this);
+    time_axis_box_->addItems({QStringLiteral("local, as the rows show it"), QStringLiteral("UTC"),
+                              QStringLiteral("since the start")});
+    time_label->setBuddy(time_axis_box_);
+    hold_box_ = new QCheckBox(QStringLiteral("&Hold the °C scale"), this);
+    hold_box_->setToolTip(QStringLiteral("The temperature scale stays while the view moves"));
+    auto* average_label = new QLabel(QStringLiteral("Moving a&verage:"), this);
+    average_box_ = new QSpinBox(this);
+    average_box_->setRange(0, 86'400);
+    average_box_->setSuffix(QStringLiteral(" s"));
+    average_box_->setSpecialValueText(QStringLiteral("none"));
+    average_box_->setMinimumWidth(
+        average_box_->fontMetrics().horizontalAdvance(QStringLiteral("86400 s")) + 40);
+    average_label->setBuddy(average_box_);
+    histogram_box_ = new QCheckBox(QStringLiteral("Histo&gram"), this);
+    note_button_ = new QPushButton(QStringLiteral("&Note…"), this);
+    note_button_->setToolTip(QStringLiteral("A note at the crosshair, kept beside the log (N)"));
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{time_label, time_axis_box_, hold_box_, average_label,
+                                         average_box_, histogram_box_, note_button_}) {
+        row->addWidget(widget);
+    }
+    row->addStretch(1);
+    connect(time_axis_box_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { set_time_axis(static_cast<LogChart::TimeAxis>(index)); });
+    connect(hold_box_, &QCheckBox::toggled, this, &ReviewWindow::hold_values);
+    connect(average_box_, &QSpinBox::valueChanged, this, &ReviewWindow::show_average);
+    connect(histogram_box_, &QCheckBox::toggled, this, &ReviewWindow::show_histogram);
+    connect(note_button_, &QPushButton::clicked, this, &ReviewWindow::add_note);
+    auto* note_key = new QShortcut(QKeySequence(Qt::Key_N), this);
+    connect(note_key, &QShortcut::activated, this, &ReviewWindow::add_note);
+    return row;
+}
+
+void ReviewWindow::set_time_axis(LogChart::TimeAxis axis) {
+    if (time_axis_box_->currentIndex() != static_cast<int>(axis)) {
+        time_axis_box_->setCurrentIndex(static_cast<int>(axis));  // comes back here
+        return;
+    }
+    if (chart_) {
+        chart_->set_time_axis(axis);
+    }
+}
+
+void ReviewWindow::hold_values(bool held) {
+    if (hold_box_->isChecked() != held) {
+        hold_box_->setChecked(held);  // comes back here
+        return;
+    }
+    if (chart_) {
+        chart_->hold_values(held);
+    }
+}
+
+void ReviewWindow::show_average(int seconds) {
+    if (average_box_->value() != seconds) {
+        average_box_->setValue(seconds);  // comes back here
+        return;
+    }
+    show_tracks();
+    show_read_values();
+}
+
+void ReviewWindow::show_histogram(bool shown) {
+    if (histogram_box_->isChecked() != shown) {
+        histogram_box_->setChecked(shown);  // comes back here
+        return;
+    }
+    histogram_->setVisible(shown);
+    show_read_values();
+}
+
+void ReviewWindow::show_notes() {
+    if (!chart_) {
+        return;
+    }
+    std::vector<LogChart::Note> shown;
+    for (const LogNote& note : notes_) {
+        shown.push_back({note.instant_ms, QString::fromStdString(note.text)});
+    }
+    chart_->set_notes(std::move(shown));
+}
+
+void ReviewWindow::add_note() {
+    if (!review_ || review_->entries().empty()) {
+        return;
+    }
+    const LogEntryStore& entries = review_->entries();
+    std::optional<std::size_t> at = chart_->pointed();
+    if (!at) {
+        at = review_->cursor(LogReview::Cursor::a);
+    }
+    if (!at) {
+        at = review_->nearest(review_->view().first_ms + review_->view().length_ms() / 2);
+    }
+    const std::optional<QString> text = services_.note_text.ask(
+        QString::fromStdString(figure_texts::moment_text(entries.shown_time_ms(*at))));
+    if (!text || text->trimmed().isEmpty()) {
+        return;
+    }
+    std::vector<LogNote> notes = notes_;
+    notes.push_back(
+        {entries.instant_ms(*at), entries.shown_time_ms(*at), text->trimmed().toStdString()});
+    const std::filesystem::path file = notes_path_of(native_path(path_));
+    const std::string error = save_notes(file, notes);
+    if (!error.empty()) {
+        services_.message_boxes.show(QStringLiteral("The note was not kept."), MessageIcon::Warning,
+                                     QString(), QString::fromStdString(error));
+        return;
+    }
+    ReadNotes kept = load_notes(file);
+    notes_ = std::move(kept.notes);
+    notes_error_ = std::move(kept.error);
+    show_notes();
+    show_status();
+}
 
 void ReviewWindow::build() {
     setWindowTitle(QStringLiteral("Ombrax Log Viewer"));
@@ -86,6 +208,7 @@ void ReviewWindow::build() {
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(status_, 1);
     layout->addLayout(bar);
+    layout->addLayout(build_view_row());
 
     // The view as a picture keeps: the chart and the values read off it.
     view_area_ = new QWidget(this);
@@ -102,8 +225,13 @@ void ReviewWindow::build() {
     welcome->setWordWrap(true);
     place_layout->addWidget(welcome);
     middle->addWidget(chart_place_, 1);
+    auto* side = new QVBoxLayout;
     panel_ = new ReviewPanel(view_area_);
-    middle->addWidget(panel_);
+    side->addWidget(panel_, 1);
+    histogram_ = new HistogramChart(view_area_);
+    histogram_->hide();
+    side->addWidget(histogram_);
+    middle->addLayout(side);
     layout->addWidget(view_area_, 1);
 
     auto* keys = new QLabel(QString::fromUtf8(LogChart::keys()) +
@@ -182,7 +310,13 @@ bool ReviewWindow::open(const QString& path) {
     review_.reset();
     log_ = std::move(opening.log);
     review_ = std::make_unique<LogReview>(log_->entries());
+    average_review_.reset();
     put_chart();
+    ReadNotes notes = load_notes(notes_path_of(native_path(path)));
+    notes_ = std::move(notes.notes);
+    notes_error_ = std::move(notes.error);
+    show_notes();
+    show_tracks();
     follow_error_.clear();
     setWindowTitle(QStringLiteral("%1 – Ombrax Log Viewer").arg(QFileInfo(path).fileName()));
     show_read_values();
@@ -247,7 +381,16 @@ void ReviewWindow::show_tracks() {
         }
     }
     review_->include(span);
-    chart_->set_difference(std::nullopt);  // before the difference it shows is made anew
+    chart_->set_average(std::nullopt);  // before the lines it shows are made anew
+    average_review_.reset();
+    if (average_box_->value() > 0) {
+        average_ = time_average_of(*review_, std::int64_t{average_box_->value()} * 1000);
+        average_review_ = std::make_unique<LogReview>(average_);
+        chart_->set_average(
+            LogChart::Track{&average_, average_review_.get(), chart_colours::kAverage,
+                            QStringLiteral("moving average, %1 s").arg(average_box_->value())});
+    }
+    chart_->set_difference(std::nullopt);
     chart_->set_compared(log_name(compared_.size()), std::move(tracks));
     difference_review_.reset();
     difference_box_->setEnabled(!compared_.empty());
@@ -294,6 +437,8 @@ void ReviewWindow::put_chart() {
     connect(chart_, &LogChart::changed, this, &ReviewWindow::show_read_values);
     connect(chart_, &LogChart::run_shown, this,
             [this](std::size_t run) { run_choice_->setValue(static_cast<int>(run) + 1); });
+    chart_->set_time_axis(static_cast<LogChart::TimeAxis>(time_axis_box_->currentIndex()));
+    chart_->hold_values(hold_box_->isChecked());
     // Shown at once, so that it takes the focus now: the keys under it work from the start.
     chart_->show();
     chart_->setFocus(Qt::OtherFocusReason);
@@ -325,8 +470,8 @@ void ReviewWindow::follow_now() {
             break;
     }
     if (change != FollowedLog::Change::none) {
-        if (!compared_.empty() && difference_review_) {
-            show_tracks();  // the difference of what was added
+        if (difference_review_ || average_review_) {
+            show_tracks();  // the difference and the average of what was added
         }
         chart_->refresh();
         show_read_values();
@@ -384,12 +529,23 @@ void ReviewWindow::show_read_values() {
     for (const LogChart::Track& track : chart_->compared()) {
         compared.push_back(values_of(track.name, track.colour, *track.review));
     }
+    if (average_review_) {
+        compared.push_back(
+            values_of(QStringLiteral("moving average, %1 s").arg(average_box_->value()),
+                      chart_colours::kAverage, *average_review_));
+    }
     if (difference_review_) {
         compared.push_back(
             values_of(QString::fromUtf8("%1 − %2").arg(log_name(compared_.size()), log_name(0)),
                       chart_colours::kDifference, *difference_review_));
     }
     panel_->show_compared(compared);
+    if (histogram_box_->isChecked()) {
+        const auto [first, end] = review_->measured();
+        histogram_->show_histogram(histogram_of(review_->entries(), first, end),
+                                   review_->cursors_placed() ? QStringLiteral("between A and B")
+                                                             : QStringLiteral("in view"));
+    }
 }
 
 void ReviewWindow::show_status() {
@@ -419,6 +575,14 @@ void ReviewWindow::show_status() {
     }
     if (!follow_error_.empty()) {
         text += QStringLiteral(" — ") + QString::fromStdString(follow_error_);
+    }
+    if (!notes_.empty()) {
+        text += QStringLiteral(" · %1 %2")
+                    .arg(notes_.size())
+                    .arg(notes_.size() == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
+    }
+    if (!notes_error_.empty()) {
+        text += QStringLiteral(" — the notes: ") + QString::fromStdString(notes_error_);
     }
     const std::size_t passed = log_->lines_passed_over();
     if (passed > 0) {
@@ -613,7 +777,20 @@ void ReviewWindow::export_shown() {
     part.to_ms = entries.time_ms(end - 1);
     part.to = native_path(chosen);
     part.zone = &services_.zone;
-    const std::string error = part.write();
+    std::string error = part.write();
+    if (error.empty()) {
+        // The notes of the stretch go along, beside the part.
+        std::vector<LogNote> carried;
+        for (const LogNote& note : notes_) {
+            if (note.instant_ms >= entries.instant_ms(first) &&
+                note.instant_ms <= entries.instant_ms(end - 1)) {
+                carried.push_back(note);
+            }
+        }
+        if (!carried.empty()) {
+            error = save_notes(notes_path_of(part.to), carried);
+        }
+    }
     if (!error.empty()) {
         services_.message_boxes.show(QStringLiteral("The export was not written."),
                                      MessageIcon::Warning, QString(),

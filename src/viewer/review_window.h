@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,8 +18,11 @@
 #include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
 #include "logging/followed_log.h"
+#include "logging/log_notes.h"
+#include "review/histogram_chart.h"
 #include "review/log_chart.h"
 #include "review/log_review.h"
+#include "review/note_question.h"
 #include "review/review_panel.h"
 #include "review/run_dates_dialog.h"
 #include "viewer/remembered_run_dates.h"
@@ -43,6 +48,7 @@ struct ReviewWindowServices {
     RunDatesQuestion& run_dates;
     QSettings& settings;  // the run dates given for each tab log, offered when it is opened again
     const ZoneRules& zone;
+    NoteQuestion& note_text;
 };
 
 // The log viewer's window: a log (tab-separated or CSV) opened from the command line, the file
@@ -86,6 +92,19 @@ class ReviewWindow : public QWidget {
     // then as it was).
     QString show_request(const ViewRequest& request);
 
+    // A note at the crosshair (else at cursor A, else in the middle of the view), its text asked
+    // for, kept in the log's notes file.
+    void add_note();
+    const std::vector<LogNote>& notes() const { return notes_; }
+    // Looking into what is shown: the time axis, the scale held, a moving average over
+    // `seconds` (0: none), the histogram of what the figures are of.
+    void set_time_axis(LogChart::TimeAxis axis);
+    void hold_values(bool held);
+    void show_average(int seconds);
+    void show_histogram(bool shown);
+    HistogramChart* histogram() const { return histogram_; }
+    const LogEntryStore* average() const { return average_review_ ? &average_ : nullptr; }
+
     // Asks for a log in the file dialog and opens it, or adds it to those shown.
     void choose_log();
     void choose_added_log();
@@ -124,6 +143,8 @@ class ReviewWindow : public QWidget {
     // The compared logs and the difference handed to the chart, the views spanning them all.
     void show_tracks();
     void follow_compared();
+    void show_notes();
+    QHBoxLayout* build_view_row();
     QString log_name(std::size_t compared) const;
 
     struct ComparedLog {
@@ -149,6 +170,16 @@ class ReviewWindow : public QWidget {
     QSpinBox* run_choice_ = nullptr;
     QPushButton* export_button_ = nullptr;
     QPushButton* follow_button_ = nullptr;
+    QComboBox* time_axis_box_ = nullptr;
+    QCheckBox* hold_box_ = nullptr;
+    QSpinBox* average_box_ = nullptr;
+    QCheckBox* histogram_box_ = nullptr;
+    QPushButton* note_button_ = nullptr;
+    HistogramChart* histogram_ = nullptr;
+    std::vector<LogNote> notes_;
+    std::string notes_error_;
+    LogEntryStore average_;
+    std::unique_ptr<LogReview> average_review_;
     QPushButton* add_button_ = nullptr;
     QCheckBox* difference_box_ = nullptr;
     std::vector<ComparedLog> compared_;

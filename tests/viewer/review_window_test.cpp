@@ -37,6 +37,17 @@ class FakeRunDates final : public RunDatesQuestion {
     }
 };
 
+// Answers the question of a note's text with `answer`.
+class FakeNoteQuestion final : public NoteQuestion {
+  public:
+    std::optional<QString> answer;
+    std::vector<QString> asked_at;
+    std::optional<QString> ask(const QString& at) override {
+        asked_at.push_back(at);
+        return answer;
+    }
+};
+
 // UTC+1 all year: the CSV logs' local column and the tab logs' instants agree with it.
 class OneHourEast final : public ZoneRules {
   public:
@@ -72,7 +83,9 @@ class ReviewWindowTest : public ::testing::Test {
     QSettings settings_{QString::fromStdString((folder_ / "settings.ini").string()),
                         QSettings::IniFormat};
     OneHourEast zone_;
-    ReviewWindow window_{ReviewWindowServices{boxes_, dialog_, run_dates_, settings_, zone_}};
+    FakeNoteQuestion note_text_;
+    ReviewWindow window_{
+        ReviewWindowServices{boxes_, dialog_, run_dates_, settings_, zone_, note_text_}};
 };
 
 // The crosshair and the cursors of a known log, read off in the panel: each entry's time and
@@ -429,6 +442,98 @@ TEST_F(ReviewWindowTest, TheViewIsKeptAsAPictureAndItsValuesCopied) {
         << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("\r\nMean (°C)\t23.125\t23.125\t0\r\n")))
         << copied.toStdString();
+}
+
+// A note at the crosshair is kept beside the log, whole, shown again when the log is opened,
+// and goes along with an exported part; a damaged notes file is named and the log still shown.
+TEST_F(ReviewWindowTest, NotesAreKeptBesideTheLogAndGoAlongWithAPart) {
+    write_file(folder_ / "run.csv", csv_log(60));
+    ASSERT_TRUE(window_.open(path("run.csv")));
+    window_.chart()->point_at(20);
+    note_text_.answer = QStringLiteral("door \"open\", Jürgen");
+    window_.add_note();
+    ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+    EXPECT_EQ(note_text_.asked_at.back(), QStringLiteral("2027-01-02 10:00:20.000"));
+    ASSERT_TRUE(std::filesystem::exists(folder_ / "run.notes.csv"));
+    EXPECT_EQ(file_text(folder_ / "run.csv"), csv_log(60));  // the log's own bytes unchanged
+    window_.chart()->point_at(50);
+    note_text_.answer = QStringLiteral("closed");
+    window_.add_note();
+    note_text_.answer = QStringLiteral("   ");  // nothing said: no note
+    window_.add_note();
+    EXPECT_TRUE(window_.status_text().endsWith(QStringLiteral(" · 2 notes")))
+        << window_.status_text().toStdString();
+
+    ASSERT_TRUE(window_.open(path("run.csv")));
+    ASSERT_EQ(window_.notes().size(), 2u);
+    EXPECT_EQ(window_.notes()[0].text, "door \"open\", Jürgen");
+    EXPECT_EQ(window_.notes()[0].instant_ms, window_.entries()->instant_ms(20));
+
+    // The part from entry 10 to 30 takes the first note only.
+    window_.chart()->point_at(10);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(30);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    dialog_.answer = path("part.csv");
+    window_.export_shown();
+    ASSERT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].detail.toStdString();
+    const ReadNotes carried = load_notes(folder_ / "part.notes.csv");
+    ASSERT_EQ(carried.notes.size(), 1u);
+    EXPECT_EQ(carried.notes[0].text, "door \"open\", Jürgen");
+
+    write_file(folder_ / "run.notes.csv", "time_utc,time_local,note\r\nbroken\r\n");
+    ASSERT_TRUE(window_.open(path("run.csv")));
+    EXPECT_EQ(window_.entries()->size(), 60u);
+    EXPECT_TRUE(window_.status_text().contains(
+        QStringLiteral("the notes: run.notes.csv: line 2 is not a note: broken")))
+        << window_.status_text().toStdString();
+}
+
+// Looking into a stretch: its histogram, a moving average as a line of its own, the scale held
+// while the view moves, the time axis in UTC or since the start.
+TEST_F(ReviewWindowTest, AStretchIsLookedIntoByItsHistogramAverageScaleAndTimes) {
+    write_file(folder_ / "log.csv", csv_log(60));  // 20 °C climbing 1/8 a second
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    window_.show_histogram(true);
+    EXPECT_TRUE(window_.histogram()->isVisible());
+    EXPECT_EQ(window_.histogram()->histogram().entries, 60u);
+    window_.chart()->point_at(10);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(13);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    EXPECT_EQ(window_.histogram()->histogram().entries, 4u);  // between A and B
+
+    window_.show_average(4);
+    ASSERT_NE(window_.average(), nullptr);
+    // 7..10 s, kept in thousandths as every entry is
+    EXPECT_NEAR(window_.average()->temperature(10), 20.0 + 8.5 * 0.125, 0.0005);
+    EXPECT_EQ(window_.panel()->compared_value_of(0, QStringLiteral("Entries")),
+              QStringLiteral("4"));
+    window_.show_average(0);
+    EXPECT_EQ(window_.average(), nullptr);
+
+    window_.hold_values(true);
+    window_.chart()->grab();
+    const double row = window_.chart()->row_of(22.0);
+    window_.review()->show({window_.entries()->instant_ms(0), window_.entries()->instant_ms(5)});
+    window_.chart()->grab();
+    EXPECT_DOUBLE_EQ(window_.chart()->row_of(22.0), row);
+    window_.hold_values(false);
+    window_.chart()->grab();
+    EXPECT_NE(window_.chart()->row_of(22.0), row);
+
+    QTest::keyClick(window_.chart(), Qt::Key_Home);
+    window_.set_time_axis(LogChart::TimeAxis::utc);
+    std::vector<LogChart::TimeLabel> labels = window_.chart()->time_labels();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_TRUE(labels[0].time.starts_with("09:00:")) << labels[0].time;  // UTC, not 10:00
+    window_.set_time_axis(LogChart::TimeAxis::since_start);
+    labels = window_.chart()->time_labels();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_TRUE(labels[0].time.starts_with("0:00:")) << labels[0].time;
+    EXPECT_TRUE(labels[0].date.empty());
 }
 
 }  // namespace

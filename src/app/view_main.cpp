@@ -55,6 +55,11 @@ struct ViewerOptions {
     QCommandLineOption difference{
         QStringLiteral("difference"),
         QStringLiteral("The first log less the second, in a strip under the chart.")};
+    QCommandLineOption histogram{QStringLiteral("histogram"),
+                                 QStringLiteral("The histogram of the stretch the figures are of.")};
+    QCommandLineOption average{QStringLiteral("average"),
+                               QStringLiteral("A moving average over this many seconds."),
+                               QStringLiteral("SECONDS")};
 };
 
 void describe(QCommandLineParser& parser, const ViewerOptions& options) {
@@ -65,7 +70,8 @@ void describe(QCommandLineParser& parser, const ViewerOptions& options) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({options.date, options.render, options.size, options.from, options.to,
-                       options.cursor_a, options.cursor_b, options.difference});
+                       options.cursor_a, options.cursor_b, options.difference, options.histogram,
+                       options.average});
     parser.addPositionalArgument(
         QStringLiteral("log"),
         QStringLiteral("The log to open; those after it are drawn with it, compared (a tab log "
@@ -165,9 +171,17 @@ int main(int argc, char** argv) {
         window.resize(*size);
     }
     const QStringList logs = parser.positionalArguments();
-    const ViewRequest request{parser.value(options.from), parser.value(options.to),
+    bool seconds_read = true;
+    const int average_seconds =
+        parser.isSet(options.average) ? parser.value(options.average).toInt(&seconds_read) : 0;
+    if (!seconds_read || average_seconds < 0 || average_seconds > 86'400) {
+        return usage_error(QStringLiteral("--average %1 is not a number of seconds from 0 to 86400")
+                               .arg(parser.value(options.average)));
+    }
+    const ViewRequest request{parser.value(options.from),     parser.value(options.to),
                               parser.value(options.cursor_a), parser.value(options.cursor_b),
-                              parser.isSet(options.difference)};
+                              parser.isSet(options.difference), parser.isSet(options.histogram),
+                              average_seconds};
     if (rendering) {
         if (logs.isEmpty()) {
             return usage_error(QStringLiteral("--render needs a log"));

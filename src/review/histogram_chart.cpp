@@ -1,5 +1,6 @@
 #include "review/histogram_chart.h"
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -35,13 +36,10 @@ void HistogramChart::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(plot, colours::kPlotBackground);
     painter.setPen(text_colour);
     const std::size_t most = histogram_.largest_count();
-    painter.drawText(
-        QRect(0, 0, width(), line + 2), Qt::AlignLeft | Qt::AlignTop,
-        QStringLiteral("Histogram, %1: %2 entries, at most %3 a bin of %4 °C")
-            .arg(heading_)
-            .arg(histogram_.entries)
-            .arg(most)
-            .arg(QString::fromStdString(chart_axis::scale_label(histogram_.bin_width))));
+    painter.drawText(QRect(0, 0, width(), line + 2), Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("Histogram, %1: %2 entries")
+                         .arg(heading_, QLocale().toString(
+                                            static_cast<qulonglong>(histogram_.entries))));
     if (most == 0 || plot.width() < 4) {
         painter.drawRect(plot.adjusted(0, 0, -1, -1));
         return;
@@ -66,8 +64,15 @@ void HistogramChart::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setPen(text_colour);
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
-    // The lowest and the highest bin's temperatures under their bars.
+    // The tallest bar's count in the top corner, the bins' width and the lowest and the highest
+    // bin's temperatures under the bars.
+    painter.drawText(plot.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop,
+                     QLocale().toString(static_cast<qulonglong>(most)));
     const QRect under(plot.left(), plot.bottom() + 2, plot.width(), line);
+    painter.drawText(
+        under, Qt::AlignHCenter | Qt::AlignTop,
+        QStringLiteral("bins of %1 °C")
+            .arg(QString::fromStdString(chart_axis::scale_label(histogram_.bin_width))));
     painter.drawText(under, Qt::AlignLeft | Qt::AlignTop,
                      QString::fromStdString(chart_axis::scale_label(histogram_.centre(0))));
     painter.drawText(under, Qt::AlignRight | Qt::AlignTop,

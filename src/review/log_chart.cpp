@@ -249,9 +249,14 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     painter.save();
     painter.setClipRect(plot.adjusted(1, 1, -1, -1));
     paint_between_cursors(painter, plot);
-    // The compared logs under the review's own, which is read off.
+    // The compared logs under the review's own, which is read off; its average over it.
     for (std::size_t track = tracks.size(); track-- > 0;) {
-        paint_track(painter, tracks[track], scale_);
+        if (!average_ || tracks[track].entries != average_->entries) {
+            paint_track(painter, tracks[track], scale_);
+        }
+    }
+    if (average_) {
+        paint_track(painter, *average_, scale_);
     }
     paint_notes(painter, plot);
     paint_marks(painter, plot);

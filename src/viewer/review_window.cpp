@@ -734,6 +734,12 @@ QString ReviewWindow::show_request(const ViewRequest& request) {
         }
         show_difference(true);
     }
+    if (request.average_seconds > 0) {
+        show_average(request.average_seconds);
+    }
+    if (request.histogram) {
+        show_histogram(true);
+    }
     chart_->refresh();
     show_read_values();
     return {};

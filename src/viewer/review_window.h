@@ -39,6 +39,8 @@ struct ViewRequest {
     QString cursor_a;
     QString cursor_b;
     bool difference = false;
+    bool histogram = false;
+    int average_seconds = 0;  // 0: none
 };
 
 // Where the log viewer meets the outside world.

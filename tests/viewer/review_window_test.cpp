@@ -406,12 +406,12 @@ TEST_F(ReviewWindowTest, TheViewIsKeptAsAPictureAndItsValuesCopied) {
     EXPECT_EQ(window_.show_request({QStringLiteral("2027-01-02 10:00:10"),
                                     QStringLiteral("2027-01-02 10:00:40"),
                                     QStringLiteral("2027-01-02 10:00:20"),
-                                    QStringLiteral("2027-01-02T10:00:30.000"), true}),
+                                    QStringLiteral("2027-01-02T10:00:30.000"), true, false, 0}),
               QString());
     EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
     EXPECT_EQ(window_.review()->cursor(LogReview::Cursor::b), 30u);
     ASSERT_NE(window_.difference(), nullptr);
-    EXPECT_EQ(window_.show_request({QStringLiteral("10:00"), {}, {}, {}, false}),
+    EXPECT_EQ(window_.show_request({QStringLiteral("10:00"), {}, {}, {}, false, false, 0}),
               QStringLiteral("--from 10:00 is not a time of the form YYYY-MM-DD hh:mm:ss[.mmm]"));
     EXPECT_EQ(window_.review()->view().first_ms, window_.entries()->instant_ms(10));
 

@@ -124,12 +124,13 @@ class ViewProgramTest(unittest.TestCase):
         svg = os.path.join(self.dir, "view ö.svg")
         result = run("--render", svg, "--from", "2027-01-02 10:00:20", "--to",
                      "2027-01-02T10:01:10", "--cursor-a", "2027-01-02 10:00:40", "--difference",
-                     dut, reference, home=self.dir)
+                     "--histogram", "--average", "30", dut, reference, home=self.dir)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(svg, encoding="utf-8") as picture:
             self.assertTrue(picture.read(200).startswith("<?xml"))
         for wrong in (["--from", "10:00"], ["--to", "2027-01-02 10:00:00", "--from",
-                                            "2027-01-02 10:00:30"]):
+                                            "2027-01-02 10:00:30"], ["--average", "abc"],
+                      ["--average", "-5"]):
             with self.subTest(wrong=wrong):
                 result = run("--render", svg, *wrong, dut, home=self.dir)
                 self.assertEqual(result.returncode, 2, result.stderr)

@@ -53,6 +53,25 @@ for file in ombrax-eval.exe ombrax-eval-sim.exe ombrax-view.exe ombrax-cli.exe O
     styles/qwindowsvistastyle.dll LICENSE.txt NOTICES.txt uninstall.exe; do
     [ -f "$folder/$file" ] || fail "$file was not installed"
 done
+# Every DLL a program imports is installed beside it or is the system's own (Wine has DLLs of its
+# own, zlib1.dll among them, that a Windows machine has not: a test run under it would not tell).
+objdump=$(command -v x86_64-w64-mingw32-objdump || true)
+if [ -n "$objdump" ]; then
+    for program in "$folder"/*.exe; do
+        for dll in $("$objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p'); do
+            case "${dll,,}" in
+                kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | advapi32.dll | \
+                    msvcrt.dll | ws2_32.dll | comdlg32.dll | imm32.dll | winmm.dll | version.dll | \
+                    uxtheme.dll | dwmapi.dll | setupapi.dll | shlwapi.dll | oleaut32.dll | \
+                    netapi32.dll | userenv.dll | mpr.dll | d3d9.dll | d3d11.dll | dxgi.dll | \
+                    authz.dll | crypt32.dll | bcrypt.dll | iphlpapi.dll | dnsapi.dll | comctl32.dll | \
+                    wtsapi32.dll | api-ms-win-*) ;;
+                *) [ -f "$folder/$dll" ] || fail "$(basename "$program") needs $dll, which is not installed" ;;
+            esac
+        done
+    done
+    echo "every DLL the programs import is installed or the system's"
+fi
 for entry in "Ombrax Evaluation Software.lnk" "Ombrax Evaluation Software - simulated board.lnk" \
     "Ombrax Log Viewer.lnk"; do
     [ -f "$menu/$entry" ] || fail "no Start menu entry $entry"

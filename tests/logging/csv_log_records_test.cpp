@@ -72,6 +72,24 @@ TEST(CsvLogRecords, AcrossAChangeOfTheClocksUtcRunsOnAndTheLocalOffsetChanges) {
 // Many lines at once (a text of whole lines, cut into pieces read on several threads): the
 // same entries, runs and line numbers as line by line, and at a bad line in a later piece the
 // same error with every entry before it.
+// The date of each time is read anew when it turns (the readers keep the last one): a second
+// before midnight and the second after it are a second apart, in both columns.
+TEST(CsvLogRecords, TimesAcrossMidnightAreASecondApart) {
+    const auto parser = csv_log_records::entry_parser({}, nullptr);
+    std::vector<ReadEntry> entries;
+    std::string error;
+    for (const char* line :
+         {"2027-01-02T23:59:59.000,2027-01-03T00:59:59.000+01:00,20,0x0280,2027-01-02T23:00:00.000",
+          "2027-01-03T00:00:00.000,2027-01-03T01:00:00.000+01:00,20,0x0280,2027-01-02T23:00:00.000",
+          "2027-01-04T00:00:00.000,2027-01-04T01:00:00.000+01:00,20,0x0280,2027-01-02T23:00:00.000"}) {
+        ASSERT_TRUE(parser->parse(line, 2 + entries.size(), entries, error)) << error;
+    }
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].time_ms - entries[0].time_ms, 1000);
+    EXPECT_EQ(*entries[1].local_time_ms - *entries[0].local_time_ms, 1000);
+    EXPECT_EQ(entries[2].time_ms - entries[1].time_ms, 86'400'000);
+}
+
 TEST(CsvLogRecords, ATextOfManyLinesReadsAsItsLinesOneByOne) {
     std::string text;
     std::vector<std::string> lines;

@@ -16,6 +16,14 @@ namespace csv_log_records {
 namespace {
 
 bool decimal_number(std::string_view text, double& value) {
+    // The form the log is written in, read quickly to the same double (blanks are no part of a
+    // field here, so a text with one takes the general reading, which refuses it).
+    if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
+        if (const std::optional<double> plain = log_fields::plain_decimal(text)) {
+            value = *plain;
+            return true;
+        }
+    }
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     return failure == std::errc() && end == text.data() + text.size();
 }

@@ -41,8 +41,8 @@ LogEntryStore::StoredEntry LogEntryStore::stored(const ReadEntry& entry) {
     kept.instant_ms = entry.instant();
     kept.shown_offset_ms = offset_of(entry.local_time_ms.value_or(entry.time_ms), kept.instant_ms);
     kept.temperature = thousandths(entry.temperature);
-    kept.lowest = thousandths(entry.lowest());
-    kept.highest = thousandths(entry.highest());
+    kept.lowest = entry.summary ? thousandths(entry.lowest()) : kept.temperature;
+    kept.highest = entry.summary ? thousandths(entry.highest()) : kept.temperature;
     kept.run = entry.run;
     kept.summary = entry.summary.has_value();
     return kept;

@@ -55,8 +55,9 @@ struct ViewerOptions {
     QCommandLineOption difference{
         QStringLiteral("difference"),
         QStringLiteral("The first log less the second, in a strip under the chart.")};
-    QCommandLineOption histogram{QStringLiteral("histogram"),
-                                 QStringLiteral("The histogram of the stretch the figures are of.")};
+    QCommandLineOption histogram{
+        QStringLiteral("histogram"),
+        QStringLiteral("The histogram of the stretch the figures are of.")};
     QCommandLineOption average{QStringLiteral("average"),
                                QStringLiteral("A moving average over this many seconds."),
                                QStringLiteral("SECONDS")};
@@ -178,9 +179,12 @@ int main(int argc, char** argv) {
         return usage_error(QStringLiteral("--average %1 is not a number of seconds from 0 to 86400")
                                .arg(parser.value(options.average)));
     }
-    const ViewRequest request{parser.value(options.from),     parser.value(options.to),
-                              parser.value(options.cursor_a), parser.value(options.cursor_b),
-                              parser.isSet(options.difference), parser.isSet(options.histogram),
+    const ViewRequest request{parser.value(options.from),
+                              parser.value(options.to),
+                              parser.value(options.cursor_a),
+                              parser.value(options.cursor_b),
+                              parser.isSet(options.difference),
+                              parser.isSet(options.histogram),
                               average_seconds};
     if (rendering) {
         if (logs.isEmpty()) {

@@ -418,8 +418,12 @@ std::size_t runs_with_entries(std::istream& log) {
             }
         }
         look_for_row(limit);
+        if (ended) {
+            break;
+        }
         // Kept: from the byte before what is still to be looked at.
-        const std::size_t keep_from = std::max(text_start, std::min(limit, looked_to) - 1);
+        const std::size_t still = std::min(limit, looked_to);
+        const std::size_t keep_from = still > text_start ? still - 1 : text_start;
         held = text_end - keep_from;
         std::memmove(buffer.data(), buffer.data() + (keep_from - text_start), held);
         text_start = keep_from;

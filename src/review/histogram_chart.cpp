@@ -36,10 +36,10 @@ void HistogramChart::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(plot, colours::kPlotBackground);
     painter.setPen(text_colour);
     const std::size_t most = histogram_.largest_count();
-    painter.drawText(QRect(0, 0, width(), line + 2), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("Histogram, %1: %2 entries")
-                         .arg(heading_, QLocale().toString(
-                                            static_cast<qulonglong>(histogram_.entries))));
+    painter.drawText(
+        QRect(0, 0, width(), line + 2), Qt::AlignLeft | Qt::AlignTop,
+        QStringLiteral("Histogram, %1: %2 entries")
+            .arg(heading_, QLocale().toString(static_cast<qulonglong>(histogram_.entries))));
     if (most == 0 || plot.width() < 4) {
         painter.drawRect(plot.adjusted(0, 0, -1, -1));
         return;

@@ -134,7 +134,8 @@ bool FollowedLog::pass_over_long_line(std::ifstream& in, std::uintmax_t length) 
         if (end != std::string_view::npos) {
             reader_.pass_over_line();
             pass_over("line " + std::to_string(reader_.lines()) + " is longer than " +
-                      std::to_string(kLongestLine / (1024 * 1024)) + " MiB and is not read");
+                      std::to_string(kLongestLine / (std::size_t{1024} * 1024)) +
+                      " MiB and is not read");
             read_ = at + end + 1;
             return true;
         }
@@ -191,7 +192,7 @@ FollowedLog::Change FollowedLog::update() {
         if (bytes.size() == kLongestLine) {
             if (reader_.lines() == 0) {
                 error_ = path_text(path_) + ": line 1 is longer than " +
-                         std::to_string(kLongestLine / (1024 * 1024)) + " MiB";
+                         std::to_string(kLongestLine / (std::size_t{1024} * 1024)) + " MiB";
                 damaged_ = true;
                 return Change::failed;
             }

@@ -609,7 +609,11 @@ std::vector<std::string> ReviewWindow::lines_left_out() const {
     const std::string name = QFileInfo(path_).fileName().toStdString();
     std::vector<std::string> lines;
     for (const std::string& why : log_->passed_over()) {
-        lines.push_back(name + ": " + why + "; left out");
+        std::string line = name;
+        line += ": ";
+        line += why;
+        line += "; left out";
+        lines.push_back(std::move(line));
     }
     const std::size_t unnamed = log_->lines_passed_over() - log_->passed_over().size();
     if (unnamed > 0) {

@@ -48,7 +48,7 @@ QString ViewPicture::save(QWidget& shown, const QString& path) {
 #endif
     } else {
         Workers workers;
-        const QString error = write_banded_png(shown.grab().toImage(), file, workers);
+        QString error = write_banded_png(shown.grab().toImage(), file, workers);
         if (!error.isEmpty()) {
             file.cancelWriting();
             return error;

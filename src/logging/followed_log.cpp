@@ -94,10 +94,17 @@ bool FollowedLog::store_lines(std::string_view lines) {
     return true;
 }
 
-std::size_t FollowedLog::read_in_parts(std::uintmax_t from, std::size_t wanted) {
+std::size_t FollowedLog::read_in_parts(std::ifstream& in, std::uintmax_t from, std::size_t wanted) {
+    const std::size_t parts = std::clamp<std::size_t>(wanted / kLeastPartBytes, 1, kMostParts);
+    if (parts == 1) {
+        // What a log that is followed adds between two looks.
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(from));
+        in.read(buffer_.get(), static_cast<std::streamsize>(wanted));
+        return static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount()));
+    }
     // Parts of a megabyte or more, each read on a thread of its own from a stream of its own:
     // copying from the system's cache is shared out too.
-    const std::size_t parts = std::clamp<std::size_t>(wanted / kLeastPartBytes, 1, kMostParts);
     const std::size_t part_bytes = (wanted + parts - 1) / parts;
     std::array<std::size_t, kMostParts> got{};
     workers_.run(parts, 1, [&](std::size_t begin, std::size_t end) {
@@ -182,7 +189,7 @@ FollowedLog::Change FollowedLog::update() {
     if (!buffer_) {
         buffer_ = std::make_unique_for_overwrite<char[]>(kMostBytes);  // written before it is read
     }
-    const std::string_view bytes(buffer_.get(), read_in_parts(read_, wanted));
+    const std::string_view bytes(buffer_.get(), read_in_parts(in, read_, wanted));
     if (start_.size() < kLogStartBytes && read_ == 0) {
         start_ = std::string(bytes.substr(0, kLogStartBytes));
     }

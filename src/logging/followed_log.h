@@ -58,7 +58,8 @@ class FollowedLog {
     // nothing can be read after.
     bool store_lines(std::string_view lines);
     // `wanted` bytes from `from` into the buffer; how many were there.
-    std::size_t read_in_parts(std::uintmax_t from, std::size_t wanted);
+    // A read of less than a part is made on `in`, the update's own stream.
+    std::size_t read_in_parts(std::ifstream& in, std::uintmax_t from, std::size_t wanted);
     // The line at `read_` has no end within kLongestLine bytes: passed over up to its end when
     // the file holds it. False when the file ends within it.
     bool pass_over_long_line(std::ifstream& in, std::uintmax_t length);

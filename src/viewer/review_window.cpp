@@ -311,6 +311,7 @@ bool ReviewWindow::open(const QString& path) {
     log_ = std::move(opening.log);
     review_ = std::make_unique<LogReview>(log_->entries());
     average_review_.reset();
+    histogram_key_.reset();
     put_chart();
     ReadNotes notes = load_notes(notes_path_of(native_path(path)));
     notes_ = std::move(notes.notes);
@@ -470,6 +471,7 @@ void ReviewWindow::follow_now() {
             break;
     }
     if (change != FollowedLog::Change::none) {
+        histogram_key_.reset();  // the entries changed
         if (difference_review_ || average_review_) {
             show_tracks();  // the difference and the average of what was added
         }
@@ -541,10 +543,16 @@ void ReviewWindow::show_read_values() {
     }
     panel_->show_compared(compared);
     if (histogram_box_->isChecked()) {
+        // Counted again only when the stretch or the entries change: the crosshair moves far
+        // more often.
         const auto [first, end] = review_->measured();
-        histogram_->show_histogram(histogram_of(review_->entries(), first, end),
-                                   review_->cursors_placed() ? QStringLiteral("between A and B")
-                                                             : QStringLiteral("in view"));
+        const HistogramKey key{first, end, review_->cursors_placed()};
+        if (histogram_key_ != key) {
+            histogram_key_ = key;
+            histogram_->show_histogram(histogram_of(review_->entries(), first, end),
+                                       key.between_cursors ? QStringLiteral("between A and B")
+                                                           : QStringLiteral("in view"));
+        }
     }
 }
 

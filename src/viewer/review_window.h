@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,14 @@ class ReviewWindow : public QWidget {
     QCheckBox* histogram_box_ = nullptr;
     QPushButton* note_button_ = nullptr;
     HistogramChart* histogram_ = nullptr;
+    // The stretch the histogram shown counts, and whether it is between the cursors.
+    struct HistogramKey {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        bool between_cursors = false;
+        bool operator==(const HistogramKey&) const = default;
+    };
+    std::optional<HistogramKey> histogram_key_;
     std::vector<LogNote> notes_;
     std::string notes_error_;
     LogEntryStore average_;

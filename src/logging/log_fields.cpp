@@ -58,6 +58,50 @@ std::optional<std::int64_t> iso_ms(std::string_view text) {
     return *day + *time + milliseconds;
 }
 
+namespace {
+
+std::string two_digits(std::int64_t value) {
+    return std::string(value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// "+01:00" for an offset in milliseconds (whole minutes).
+std::string offset_text(std::int64_t offset_ms) {
+    const std::int64_t minutes = (offset_ms < 0 ? -offset_ms : offset_ms) / 60'000;
+    return std::string(offset_ms < 0 ? "-" : "+") + two_digits(minutes / 60) + ":" +
+           two_digits(minutes % 60);
+}
+
+std::optional<std::int64_t> offset_of(std::string_view text) {
+    int hours = 0;
+    int minutes = 0;
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+        !digits(text, 1, 2, hours) || !digits(text, 4, 2, minutes)) {
+        return std::nullopt;
+    }
+    const std::int64_t ms = (hours * 60LL + minutes) * 60'000;
+    return text[0] == '-' ? -ms : ms;
+}
+
+}  // namespace
+
+std::string time_pair_text(const TimePair& times) {
+    return civil_time_text(times.instant_ms) + ',' + civil_time_text(times.shown_ms) +
+           offset_text(times.shown_ms - times.instant_ms);
+}
+
+std::optional<TimePair> time_pair(std::string_view line) {
+    if (line.size() < kTimePairLength || line[23] != ',') {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> instant = iso_ms(line.substr(0, 23));
+    const std::optional<std::int64_t> shown = iso_ms(line.substr(24, 23));
+    const std::optional<std::int64_t> offset = offset_of(line.substr(47, 6));
+    if (!instant || !shown || !offset || *shown - *offset != *instant) {
+        return std::nullopt;
+    }
+    return TimePair{*instant, *shown};
+}
+
 std::optional<std::int64_t> IsoTimes::ms(std::string_view text) {
     int milliseconds = 0;
     if (text.size() < 23 || text[10] != 'T' || text[19] != '.' ||

@@ -81,6 +81,18 @@ inline std::optional<double> plain_decimal(std::string_view text) {
 // "YYYY-MM-DDThh:mm:ss.mmm" (what follows, an offset, is not read) as milliseconds.
 std::optional<std::int64_t> iso_ms(std::string_view text);
 
+// The two times that begin a line of a file kept beside a log (its notes, its alarm events):
+// the instant as a CSV log writes it ("2027-01-02T09:00:00.000"), a comma, and the time the
+// log's rows show there with its offset ("2027-01-02T10:00:00.000+01:00"): 53 characters.
+struct TimePair {
+    std::int64_t instant_ms = 0;
+    std::int64_t shown_ms = 0;
+};
+inline constexpr std::size_t kTimePairLength = 53;
+std::string time_pair_text(const TimePair& times);
+// The pair at the start of `line`; none unless both are times and agree through the offset.
+std::optional<TimePair> time_pair(std::string_view line);
+
 // The fields of `line` between each `separator`, one at a time: no field is copied or stored.
 class FieldReader {
   public:

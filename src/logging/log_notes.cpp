@@ -6,41 +6,12 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/local_time.h"
 #include "common/path_text.h"
 #include "logging/log_fields.h"
 
 namespace ombrax {
 
 namespace {
-
-std::string two_digits(std::int64_t value) {
-    return std::string(value < 10 ? "0" : "") + std::to_string(value);
-}
-
-// "+01:00" for an offset in milliseconds (whole minutes).
-std::string offset_text(std::int64_t offset_ms) {
-    const std::int64_t minutes = (offset_ms < 0 ? -offset_ms : offset_ms) / 60'000;
-    return std::string(offset_ms < 0 ? "-" : "+") + two_digits(minutes / 60) + ":" +
-           two_digits(minutes % 60);
-}
-
-std::optional<std::int64_t> offset_of(std::string_view text) {
-    int hours = 0;
-    int minutes = 0;
-    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':') {
-        return std::nullopt;
-    }
-    for (const std::size_t at : {1, 2, 4, 5}) {
-        if (text[at] < '0' || text[at] > '9') {
-            return std::nullopt;
-        }
-    }
-    hours = (text[1] - '0') * 10 + (text[2] - '0');
-    minutes = (text[4] - '0') * 10 + (text[5] - '0');
-    const std::int64_t ms = (hours * 60LL + minutes) * 60'000;
-    return text[0] == '-' ? -ms : ms;
-}
 
 // The quoted note at the line's end; none when it is not one.
 std::optional<std::string> quoted(std::string_view field) {
@@ -76,8 +47,7 @@ std::string notes_text(const std::vector<LogNote>& notes) {
     });
     std::string text(kNotesHeader);
     for (const LogNote& note : ordered) {
-        text += civil_time_text(note.instant_ms) + ',' + civil_time_text(note.shown_ms) +
-                offset_text(note.shown_ms - note.instant_ms) + ",\"";
+        text += log_fields::time_pair_text({note.instant_ms, note.shown_ms}) + ",\"";
         for (const char c : note.text) {
             if (c == '"') {
                 text += "\"\"";
@@ -109,13 +79,12 @@ ReadNotes read_notes(std::string_view text) {
         }
         // time_utc (23), ',', time_local (29), ',', the quoted note.
         std::optional<LogNote> note;
-        if (line.size() >= 55 && line[23] == ',' && line[53] == ',') {
-            const std::optional<std::int64_t> instant = log_fields::iso_ms(line.substr(0, 23));
-            const std::optional<std::int64_t> shown = log_fields::iso_ms(line.substr(24, 23));
-            const std::optional<std::int64_t> offset = offset_of(line.substr(47, 6));
-            std::optional<std::string> words = quoted(line.substr(54));
-            if (instant && shown && offset && words && *shown - *offset == *instant) {
-                note = LogNote{*instant, *shown, std::move(*words)};
+        const std::optional<log_fields::TimePair> times = log_fields::time_pair(line);
+        if (times && line.size() > log_fields::kTimePairLength + 1 &&
+            line[log_fields::kTimePairLength] == ',') {
+            if (std::optional<std::string> words =
+                    quoted(line.substr(log_fields::kTimePairLength + 1))) {
+                note = LogNote{times->instant_ms, times->shown_ms, std::move(*words)};
             }
         }
         if (!note) {

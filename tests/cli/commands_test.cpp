@@ -400,6 +400,15 @@ TEST_F(CliCommandsTest, RunsRideThroughFailedReadsAndTellEachOutageTwice) {
               std::string::npos)
         << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+
+    // Each outage counts its own entries.
+    EXPECT_EQ(run(log_options(6), "0x0322 fail 0x0322 fail fail 0x0322"), kExitBoardFailure);
+    EXPECT_NE(err.find("after 2.0 s; 2 entries were lost"), std::string::npos) << err;
+    // An outage within a sampled entry's interval costs readings, not entries.
+    LogOptions sampled = log_options(1);
+    sampled.sample = 0.25;
+    EXPECT_EQ(run(sampled, "0x0320 fail 0x0320 0x0320"), kExitOk);
+    EXPECT_NE(err.find("0 entries were lost"), std::string::npos) << err;
 }
 
 // A board unplugged during a log: looked for at its port once a second, loaded again when it is
@@ -417,13 +426,16 @@ TEST_F(CliCommandsTest, ABoardUnpluggedDuringALogIsLoadedAgainWhenItIsBack) {
     UsbBoard board(std::move(transport), std::move(options));
     BoardSession session(board, diagnostics, false, folder_.string(), OMBRAX_FIRMWARE_FILE);
     FakeRunControl clock;
-    clock.on_wait = [&usb, &running](FakeRunControl& run_clock) {
+    int listed_while_away = 0;
+    clock.on_wait = [&](FakeRunControl& run_clock) {
         if (run_clock.waits.size() == 2) {  // unplugged after the first entry
             usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
                 return UsbTransferResult{UsbStatus::no_device, 0};
             };
             usb.bus.clear();
+            listed_while_away = -usb.listings;
         } else if (run_clock.waits.size() == 4) {  // and back
+            listed_while_away += usb.listings;
             usb.answer = nullptr;
             usb.bus.push_back(running);
         }
@@ -437,6 +449,30 @@ TEST_F(CliCommandsTest, ABoardUnpluggedDuringALogIsLoadedAgainWhenItIsBack) {
     EXPECT_EQ(file_bytes(log_path), std::string(log_records::kHeaderLine) +
                                         "10:00:00\t 25.062\r\n10:00:03\t 25.062\r\n"
                                         "10:00:04\t 25.062\r\n");
+    EXPECT_LE(listed_while_away, 2);
+
+    // Entries four times a second: the bus is still listed once a second at most.
+    usb.bus = {running};
+    usb.answer = nullptr;
+    usb.listings = 0;
+    FakeRunControl quick;
+    quick.on_wait = [&](FakeRunControl& run_clock) {
+        if (run_clock.waits.size() == 2) {
+            usb.answer = [](const FakeUsbTransport::Transfer&, std::span<std::uint8_t>) {
+                return UsbTransferResult{UsbStatus::no_device, 0};
+            };
+            usb.bus.clear();
+            listed_while_away = -usb.listings;
+        } else if (run_clock.waits.size() == 10) {  // 2 s later
+            listed_while_away += usb.listings;
+            usb.answer = nullptr;
+            usb.bus.push_back(running);
+        }
+    };
+    EXPECT_EQ(log_entries(log_options(12, 0.25), session, quick, *slot, diagnostics),
+              kExitBoardFailure);
+    EXPECT_GE(listed_while_away, 1);
+    EXPECT_LE(listed_while_away, 3);
 }
 
 // Slots that a stop carried past the end of --duration are counted like others skipped.
@@ -454,6 +490,13 @@ TEST_F(CliCommandsTest, SlotsAStopCarriedPastTheEndOfTheDurationAreTold) {
               "slowly\n");
     std::string bytes = file_bytes(log_path);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 15);
+
+    // Only the slots the count still wanted were skipped.
+    options.count = 17;
+    EXPECT_EQ(run(options, "0x0322"), kExitOk);
+    EXPECT_EQ(err,
+              "ombrax-cli: 2 entries skipped: the machine slept or the board answered too "
+              "slowly\n");
 }
 
 // An entry a second, the board read every 250 ms: each entry sums up its interval's four

@@ -34,6 +34,11 @@ TEST(SlotSchedule, NextSlotSkipsOnlyWhatHasPassed) {
         EXPECT_EQ(next.slot, c.slot) << c.done << " at " << c.elapsed.count();
         EXPECT_EQ(next.skipped, c.skipped) << c.done << " at " << c.elapsed.count();
     }
+    // Kept on the grid (serve): an entry that ends just as the next slot begins has passed it.
+    const SlotSchedule on_the_grid(100ms, std::nullopt, SlotSchedule::CatchUp::next_unbegun);
+    EXPECT_EQ(on_the_grid.next_after(0, 99ms).slot, 1);
+    EXPECT_EQ(on_the_grid.next_after(0, 100ms).slot, 2);
+    EXPECT_EQ(on_the_grid.next_after(0, 100ms).skipped, 1);
     const SlotSchedule back_to_back(0s, std::nullopt);
     EXPECT_EQ(back_to_back.next_after(7, 1h).slot, 8);
     EXPECT_EQ(back_to_back.next_after(7, 1h).skipped, 0);

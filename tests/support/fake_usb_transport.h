@@ -34,6 +34,7 @@ class FakeUsbTransport final : public UsbTransport {
 
     std::vector<Device> bus;
     UsbStatus list_status = UsbStatus::ok;
+    int listings = 0;  // times the bus was listed
     std::vector<Transfer> transfers;
     std::vector<std::chrono::milliseconds> sleeps;
     std::vector<std::uint8_t> opened;                  // device addresses, in order
@@ -100,6 +101,7 @@ class FakeUsbTransport final : public UsbTransport {
     }
 
     std::vector<UsbDeviceInfo> devices(UsbStatus& status) override {
+        ++listings;
         status = list_status;
         std::vector<UsbDeviceInfo> infos;
         if (status == UsbStatus::ok) {

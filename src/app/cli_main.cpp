@@ -11,6 +11,7 @@
 #include "board/simulated_board.h"
 #include "board/usb_board.h"
 #include "cli/command_line.h"
+#include "cli/system/program_starter.h"
 #include "cli/system/standard_output.h"
 #include "cli/system/system_services.h"
 #include "common/path_text.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
             make_host_usb_transport,
             make_board,
             make_log_file_slot,
+            make_program_starter,
             standard_error_is_terminal(),
             use_time_zone,
         };

@@ -12,6 +12,7 @@
 #include "board/usb_transport.h"
 #include "cli/global_options.h"
 #include "cli/run_control.h"
+#include "cli/system/program_starter.h"
 #include "logging/log_file_slot.h"
 
 namespace CLI {
@@ -37,6 +38,8 @@ struct CliSystem {
                                                 const std::string& port, std::ostream& diagnostics)>
         make_board;
     std::function<std::unique_ptr<LogFileSlot>()> make_log_file;
+    // Starts an alarm's command.
+    std::function<std::unique_ptr<ProgramStarter>()> make_programs;
     bool err_is_terminal = false;  // progress of long work is told on `err` then
     // Makes a named zone the process's own, for a command that reads times in it; false when the
     // system knows no such zone.

@@ -17,6 +17,10 @@ class LineCountingStream final : public std::ostream {
     // outage says so once.
     void set_muted(bool muted) { buffer_.muted = muted; }
 
+    // The stream passed on to, for lines that are no board's and are told even while it is
+    // muted (an alarm).
+    std::ostream& target() { return buffer_.target; }
+
   private:
     struct Buffer final : std::streambuf {
         explicit Buffer(std::ostream& target) : target(target) {}

@@ -194,6 +194,8 @@ AlarmState::Event AlarmState::observe(std::int64_t time_ms, std::optional<double
     }
     if (celsius) {
         last_good_ms_ = time_ms;
+    } else if (rule_.kind != AlarmRule::Kind::silent) {
+        return Event::none;  // a failed read tells nothing of the temperature
     }
     // Silence holds from the last good reading (or the first look) on.
     const bool holds =

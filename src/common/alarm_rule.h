@@ -32,7 +32,8 @@ struct AlarmRule {
 };
 
 // A rule followed over the readings: each reading, good (a temperature) or not (none), at its
-// time, tells whether the alarm trips or clears there.
+// time, tells whether the alarm trips or clears there. A failed read changes only a silence
+// alarm: it says nothing of the temperature.
 class AlarmState {
   public:
     enum class Event { none, tripped, cleared };

@@ -94,6 +94,10 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"serve", "--mqtt", "b", "--mqtt-host-id", "a/b"},
         {"serve", "--mqtt", "b", "--mqtt-discovery-cleanup"},
         {"serve", "--mqtt-discovery"},  // an MQTT setting without a broker
+        {"watch", "--alarm", "above warm"},
+        {"log", "a.csv", "--alarm", "silent"},  // silent needs its time
+        {"watch", "--alarm", "above 30", "--on-alarm", "say 'hi"},
+        {"watch", "--on-alarm", "notify"},  // no alarm to run it for
     };
     for (const auto& words : wrong) {
         std::string shown;
@@ -127,6 +131,9 @@ TEST(CliOptions, TheFirstUnknownWordIsNamed) {
          "ombrax-cli: unknown option --bogus (see 'ombrax-cli --help')\n"},
         {{"log", "a.xls", "b.xls"},
          "ombrax-cli: unexpected argument b.xls (see 'ombrax-cli --help')\n"},
+        {{"watch", "--alarm", "outside 30..20"},
+         "ombrax-cli: --alarm: '30..20' is not a range LOW..HIGH with LOW below HIGH (see "
+         "'ombrax-cli --help')\n"},
         {{"log", "-"},
          "ombrax-cli: FILE: a log goes to a file; for readings on standard output use "
          "'ombrax-cli watch' (see 'ombrax-cli --help')\n"},

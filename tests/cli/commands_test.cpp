@@ -19,6 +19,7 @@
 #include "cli/commands/read_command.h"
 #include "cli/commands/watch_command.h"
 #include "cli/exit_status.h"
+#include "logging/alarm_events.h"
 #include "logging/csv_log_records.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_records.h"
@@ -72,6 +73,25 @@ class FailingCloseSlot final : public LogFileSlot {
     std::uintmax_t length_ = 0;
 };
 
+// What an alarm's command would start, and a command that is still running or cannot start.
+class RecordingStarter final : public ProgramStarter {
+  public:
+    std::string start(const std::vector<std::string>& words, const Environment& added) override {
+        started.push_back({words, added});
+        return failure;
+    }
+    int still_running() override { return running; }
+
+    std::vector<std::pair<std::vector<std::string>, Environment>> started;
+    std::string failure;
+    int running = 0;
+};
+
+AlarmRule rule_of(const std::string& text) {
+    std::string error;
+    return *AlarmRule::parse(text, error);
+}
+
 std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -115,9 +135,11 @@ class CliCommandsTest : public ::testing::Test {
             [&](const auto& chosen) {
                 using Chosen = std::decay_t<decltype(chosen)>;
                 if constexpr (std::is_same_v<Chosen, WatchOptions>) {
-                    return watch_readings(chosen, session, clock, out_stream, diagnostics);
+                    return watch_readings(chosen, session, clock, out_stream, diagnostics,
+                                          programs, "sim");
                 } else if constexpr (std::is_same_v<Chosen, LogOptions>) {
-                    return log_entries(chosen, session, clock, *active_slot, diagnostics);
+                    return log_entries(chosen, session, clock, *active_slot, diagnostics,
+                                       programs, "sim");
                 } else {
                     return read_once(session, clock, out_stream);
                 }
@@ -142,6 +164,7 @@ class CliCommandsTest : public ::testing::Test {
     LogFileSlot* active_slot = slot.get();
     std::function<void(FakeRunControl&)> on_wait;
     bool broken_output = false;  // standard output that takes nothing, as on a full disk
+    ProgramStarter* programs = nullptr;
     std::string out;
     std::string err;
 };
@@ -605,6 +628,127 @@ TEST_F(CliCommandsTest, AStopDuringTheRunEndsItAfterTheEntryWithStatus0) {
     EXPECT_EQ(run(log_options(std::nullopt), "0x0322"), kExitOk);
     EXPECT_EQ(file_bytes(log_path),
               std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:01\t 25.062\r\n");
+}
+
+}  // namespace
+
+}  // namespace ombrax
+
+namespace ombrax {
+
+namespace {
+
+// 25.062 then 25.5 for three seconds, back for three: an alarm above 25.2 for 2 s trips when it
+// has held 2 s and clears 2 s after it stopped; one for 5 s never trips.
+constexpr const char* kWarmSpell = "0x0322 0x0330 0x0330 0x0330 0x0322 0x0322 0x0322 0x0322";
+
+TEST_F(CliCommandsTest, AlarmsTripAndClearOnTheirTimesAndAreToldOnALineEach) {
+    WatchOptions watch;
+    watch.count = 8;
+    watch.format = WatchFormat::tsv;
+    watch.alarms.rules = {rule_of("above 25.2 for 2s"), rule_of("above 25.2 for 5s")};
+    EXPECT_EQ(run(watch, kWarmSpell), kExitOk);
+    EXPECT_EQ(err,
+              "ombrax-cli: alarm 'above 25.2 for 2s' tripped at 2026-12-14T10:00:03.000+01:00: "
+              "25.5 \u00B0C\n"
+              "ombrax-cli: alarm 'above 25.2 for 2s' cleared at 2026-12-14T10:00:06.000+01:00: "
+              "25.062 \u00B0C\n");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 8);  // the readings as ever
+
+    // A silent board: told while the outage's repeated lines are held back.
+    watch.alarms.rules = {rule_of("silent for 2s")};
+    EXPECT_EQ(run(watch, "0x0322 fail fail fail 0x0322"), kExitBoardFailure);
+    EXPECT_NE(err.find("ombrax-cli: alarm 'silent for 2s' tripped at "
+                       "2026-12-14T10:00:02.000+01:00: no reading\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("alarm 'silent for 2s' cleared at 2026-12-14T10:00:06.000+01:00: 25.062"),
+              std::string::npos)
+        << err;
+}
+
+TEST_F(CliCommandsTest, ALogsAlarmsGoToItsEventsFileAndTheLogIsAsWithout) {
+    log_path = folder_ / "run one.csv";
+    LogOptions options = log_options(8);
+    options.format = LogFormat::csv;
+    EXPECT_EQ(run(options, kWarmSpell), kExitOk);
+    const std::string plain = file_bytes(log_path);
+    std::filesystem::remove(log_path);
+    options.alarms.rules = {rule_of("above 25.2 for 2s")};
+    EXPECT_EQ(run(options, kWarmSpell), kExitOk);
+    EXPECT_EQ(file_bytes(log_path), plain);
+    const std::filesystem::path events = folder_ / "run one.events.csv";
+    EXPECT_EQ(file_bytes(events),
+              "time_utc,time_local,alarm,event,temperature_c\r\n"
+              "2026-12-14T09:00:03.000,2026-12-14T10:00:03.000+01:00,above 25.2 for 2s,tripped,"
+              "25.5\r\n"
+              "2026-12-14T09:00:06.000,2026-12-14T10:00:06.000+01:00,above 25.2 for 2s,cleared,"
+              "25.062\r\n");
+    const ReadEvents read = load_events(events);
+    EXPECT_EQ(read.error, "");
+    ASSERT_EQ(read.events.size(), 2U);
+    EXPECT_EQ(read.events[0].celsius, 25.5);
+
+    // Sampled: each reading of an interval is followed.
+    log_path = folder_ / "sampled.csv";
+    options.file = log_path.string();
+    options.sample = 0.25;
+    options.count = 2;
+    options.alarms.rules = {rule_of("above 25.2")};
+    EXPECT_EQ(run(options, "0x0322 0x0330 0x0322 0x0322 0x0322"), kExitOk);
+    const std::string sampled = file_bytes(folder_ / "sampled.events.csv");
+    EXPECT_NE(sampled.find("10:00:00.250+01:00,above 25.2,tripped,25.5\r\n"), std::string::npos)
+        << sampled;
+    EXPECT_NE(sampled.find("10:00:00.500+01:00,above 25.2,cleared,25.062\r\n"),
+              std::string::npos)
+        << sampled;
+}
+
+// The events file cannot be written (a folder in its place): each event is told and counted,
+// the log goes on whole, and the run ends with the status of a file not written.
+TEST_F(CliCommandsTest, AnEventTheFileCannotTakeIsToldCountedAndTheLogGoesOn) {
+    LogOptions options = log_options(8);
+    options.alarms.rules = {rule_of("above 25.2 for 2s")};
+    std::filesystem::create_directories(events_path_of(log_path));
+    EXPECT_EQ(run(options, kWarmSpell), kExitFileNotWritable);
+    EXPECT_NE(err.find("cannot write the alarm's event to"), std::string::npos) << err;
+    EXPECT_NE(err.find("; 2 events are not in it"), std::string::npos) << err;
+    const std::string bytes = file_bytes(log_path);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 8) << bytes;
+}
+
+TEST_F(CliCommandsTest, TheAlarmsCommandGetsEachEventAndIsNeverWaitedFor) {
+    RecordingStarter starter;
+    programs = &starter;
+    WatchOptions watch;
+    watch.count = 8;
+    watch.alarms.rules = {rule_of("above 25.2 for 2s")};
+    watch.alarms.on_alarm = {"notify", "too warm"};
+    EXPECT_EQ(run(watch, kWarmSpell), kExitOk);
+    ASSERT_EQ(starter.started.size(), 2U);
+    EXPECT_EQ(starter.started[0].first, (std::vector<std::string>{"notify", "too warm"}));
+    EXPECT_EQ(starter.started[0].second,
+              (ProgramStarter::Environment{{"OMBRAX_ALARM", "above 25.2 for 2s"},
+                                           {"OMBRAX_EVENT", "tripped"},
+                                           {"OMBRAX_TIME", "2026-12-14T10:00:03.000+01:00"},
+                                           {"OMBRAX_TEMPERATURE_C", "25.5"},
+                                           {"OMBRAX_BOARD", "sim"}}));
+    EXPECT_EQ(starter.started[1].second[1].second, "cleared");
+
+    // Still running at the next event: told, and the next starts all the same; one that cannot
+    // start is told and the run goes on.
+    starter.started.clear();
+    starter.running = 1;
+    starter.failure = "No such file or directory";
+    EXPECT_EQ(run(watch, kWarmSpell), kExitOk);
+    EXPECT_EQ(starter.started.size(), 2U);
+    EXPECT_NE(err.find("the alarm's command for an earlier event is still running"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("cannot run the alarm's command 'notify': No such file or directory"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 8);
 }
 
 }  // namespace

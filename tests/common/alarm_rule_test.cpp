@@ -85,7 +85,9 @@ TEST(AlarmState, TripsAfterItsTimeAndClearsAfterTheSame) {
 
     AlarmState at_once(*AlarmRule::parse("below 0", error));
     EXPECT_EQ(at_once.observe(0, -0.5), Event::tripped);
-    EXPECT_EQ(at_once.observe(1, 0.0), Event::cleared);
+    EXPECT_EQ(at_once.observe(1, std::nullopt), Event::none);  // a failed read: still cold
+    EXPECT_TRUE(at_once.tripped());
+    EXPECT_EQ(at_once.observe(2, 0.0), Event::cleared);
 }
 
 TEST(AlarmState, ASilentBoardTripsAfterItsTimeWithoutAGoodReading) {

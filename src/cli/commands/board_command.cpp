@@ -16,4 +16,11 @@ int run_on_board(const GlobalOptions& global, CliSystem& system, const BoardWork
     return work(session, *clock, diagnostics);
 }
 
+std::string board_name_of(const GlobalOptions& global) {
+    if (global.board == GlobalOptions::BoardKind::sim) {
+        return "sim";
+    }
+    return global.port().empty() ? std::string("usb") : global.port();
+}
+
 }  // namespace ombrax

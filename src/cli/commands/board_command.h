@@ -21,4 +21,7 @@ using BoardWork =
 // the board and its session, and runs `work` on them.
 int run_on_board(const GlobalOptions& global, CliSystem& system, const BoardWork& work);
 
+// The board's name for an alarm's command: its port, or "sim".
+std::string board_name_of(const GlobalOptions& global);
+
 }  // namespace ombrax

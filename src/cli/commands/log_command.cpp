@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/temperature_conversion.h"
+#include "cli/alarm_watch.h"
 #include "cli/commands/board_command.h"
 #include "cli/entry_loop.h"
 #include "cli/exit_status.h"
@@ -12,6 +13,7 @@
 #include "cli/option_kinds.h"
 #include "cli/slot_schedule.h"
 #include "common/path_text.h"
+#include "logging/alarm_events.h"
 #include "logging/entry_figures.h"
 
 namespace ombrax {
@@ -40,11 +42,14 @@ CLI::App& LogCommand::add_to(CLI::App& app) {
     command_->add_flag("--stop-on-error", options_.stop_on_error,
                        "End at the first failed read (status 1) rather than go on without the "
                        "entries it costs");
+    alarms_.add_to(*command_);
     return *command_;
 }
 
 void LogCommand::check(const GlobalOptions& /*global*/) {
     options_.format = log_format_of(options_.file, format_);
+    alarms_.check();
+    options_.alarms = alarms_.options();
     if (command_->count("--max-lines") > 0) {
         options_.count = max_lines_;
     }
@@ -62,9 +67,12 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
 
 int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
     const std::unique_ptr<LogFileSlot> file = system.make_log_file();
+    const std::unique_ptr<ProgramStarter> programs =
+        options_.alarms.on_alarm.empty() ? nullptr : system.make_programs();
     return run_on_board(global, system,
                         [&](BoardSession& board, RunControl& clock, LineCountingStream& err) {
-                            return log_entries(options_, board, clock, *file, err);
+                            return log_entries(options_, board, clock, *file, err, programs.get(),
+                                               board_name_of(global));
                         });
 }
 
@@ -80,7 +88,7 @@ struct IntervalEntry {
 // Reads the board every `sample` from now until the entry's interval (the delay) has passed.
 // A failed read costs its reading, not the entry: the entry sums up those that were taken.
 IntervalEntry sampled_interval(const LogOptions& options, FaultRidingReads& reads,
-                               RunControl& clock) {
+                               RunControl& clock, AlarmWatch& alarms) {
     IntervalEntry interval;
     const RunControl::TimePoint begun = clock.monotonic_now();
     const SlotSchedule::Duration length = nanoseconds_of(options.delay);
@@ -94,8 +102,10 @@ IntervalEntry sampled_interval(const LogOptions& options, FaultRidingReads& read
             const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
             interval.last = reads.read();
             interval.figures.add(0, exact_temperature_from_register(interval.last.word));
+            alarms.observe(interval.last.temperature);
         } catch (const SlotLost&) {
             // Counted by what is left: the entry's readings.
+            alarms.observe(std::nullopt);
         }
     }
     return interval;
@@ -110,7 +120,8 @@ IntervalSummary summary_of(const EntryFigures& figures) {
 }  // namespace
 
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
-                LogFileSlot& file, LineCountingStream& err) {
+                LogFileSlot& file, LineCountingStream& err, ProgramStarter* programs,
+                const std::string& board_name) {
     return with_started_board(board, clock, [&] {
         LogEntryWriter writer(path_of_text(options.file), options.format, clock, file, err,
                               options.sample.has_value());
@@ -118,10 +129,13 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
             return static_cast<int>(kExitFileNotWritable);
         }
         FaultRidingReads reads(board, err, clock, "entries", options.stop_on_error);
+        AlarmWatch alarms(options.alarms, clock,
+                          {told_around_the_board(err), &file, events_path_of(writer.path()),
+                           programs, board_name, {}});
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
             if (options.sample) {
-                const IntervalEntry interval = sampled_interval(options, reads, clock);
+                const IntervalEntry interval = sampled_interval(options, reads, clock, alarms);
                 if (interval.figures.entries == 0) {
                     reads.slot_lost();  // every read of the interval failed
                 } else {
@@ -132,18 +146,25 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
                 return !failed && !interval.stopped;
             }
             try {
+                std::optional<float> read;
                 failed = !writer.write_entry([&] {
                     const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
-                    return reads.read();
+                    const Reading reading = reads.read();
+                    read = reading.temperature;
+                    return reading;
                 });
+                if (read) {
+                    alarms.observe(read);
+                }
             } catch (const SlotLost&) {
                 reads.slot_lost();
+                alarms.observe(std::nullopt);
                 // The file is as it was; the outage is told by the reads.
             }
             return !failed;
         });
         reads.finish();
-        if (failed) {
+        if (failed || alarms.unwritten_events() > 0) {
             return static_cast<int>(kExitFileNotWritable);
         }
         return static_cast<int>(reads.lost() > 0 ? kExitBoardFailure : kExitOk);

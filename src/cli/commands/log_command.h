@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/alarm_options.h"
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/line_counting_stream.h"
 #include "cli/run_control.h"
+#include "cli/system/program_starter.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 
@@ -25,6 +27,7 @@ struct LogOptions {
     // Seconds between reads within each entry's interval, whose summary is the entry; none: one
     // reading an entry.
     std::optional<double> sample;
+    AlarmOptions alarms;  // their events in the events file beside the log
 };
 
 // `log`: time-stamped readings appended to a log file.
@@ -42,6 +45,7 @@ class LogCommand final : public CliCommand {
 
   private:
     CLI::App* command_ = nullptr;
+    AlarmOptionsDeclared alarms_;
     LogOptions options_;
     std::int64_t max_lines_ = 0;
     double duration_ = 0;
@@ -53,8 +57,10 @@ class LogCommand final : public CliCommand {
 // write, riding through board faults unless asked to stop at one; `err` gets the causes of
 // failures, the outages and the skipped entries. Status 0 when every slot has its entry or was
 // skipped by a stall, 1 when the board cost entries (or failed to load), 3 when the log could
-// not be written.
+// not be written (the log, or an alarm's event in the events file). `programs` runs the alarms'
+// command, named `board_name` for it.
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
-                LogFileSlot& file, LineCountingStream& err);
+                LogFileSlot& file, LineCountingStream& err, ProgramStarter* programs = nullptr,
+                const std::string& board_name = {});
 
 }  // namespace ombrax

@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "cli/alarm_watch.h"
 #include "cli/commands/board_command.h"
 #include "cli/diagnostics.h"
 #include "cli/distinct_stamps.h"
@@ -30,6 +31,7 @@ CLI::App& WatchCommand::add_to(CLI::App& app) {
     command_->add_flag("--stop-on-error", options_.stop_on_error,
                        "End at the first failed read (status 1) rather than go on without the "
                        "readings it costs");
+    alarms_.add_to(*command_);
     return *command_;
 }
 
@@ -39,6 +41,8 @@ void WatchCommand::check(const GlobalOptions& /*global*/) {
                                                      {"csv", WatchFormat::csv},
                                                      {"jsonl", WatchFormat::jsonl}};
     options_.format = formats.at(format_);
+    alarms_.check();
+    options_.alarms = alarms_.options();
     if (command_->count("--count") > 0) {
         options_.count = count_;
     }
@@ -48,14 +52,18 @@ void WatchCommand::check(const GlobalOptions& /*global*/) {
 }
 
 int WatchCommand::run(const GlobalOptions& global, CliSystem& system) {
+    const std::unique_ptr<ProgramStarter> programs =
+        options_.alarms.on_alarm.empty() ? nullptr : system.make_programs();
     return run_on_board(global, system,
                         [&](BoardSession& board, RunControl& clock, LineCountingStream& err) {
-                            return watch_readings(options_, board, clock, system.out, err);
+                            return watch_readings(options_, board, clock, system.out, err,
+                                                  programs.get(), board_name_of(global));
                         });
 }
 
 int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
-                   std::ostream& out, LineCountingStream& err) {
+                   std::ostream& out, LineCountingStream& err, ProgramStarter* programs,
+                   const std::string& board_name) {
     return with_started_board(board, clock, [&] {
         const LocalTime start = clock.local_now();
         DistinctStamps stamps(clock);
@@ -63,6 +71,8 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
         errno = 0;
         out << reading_lines::header(options.format) << std::flush;
         FaultRidingReads reads(board, err, clock, "readings", options.stop_on_error);
+        AlarmWatch alarms(options.alarms, clock,
+                          {told_around_the_board(err), nullptr, {}, programs, board_name, {}});
         run_entries(
             {options.interval, options.count, options.duration}, clock, err, "readings", [&] {
                 if (!out.good()) {
@@ -75,8 +85,10 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
                         return reads.read();
                     }();
                     out << reading_lines::line(options.format, now, reading, start) << std::flush;
+                    alarms.observe(reading.temperature);
                 } catch (const SlotLost&) {
                     reads.slot_lost();
+                    alarms.observe(std::nullopt);
                     // No line for the slot; the outage is told by the reads.
                 }
                 return out.good();

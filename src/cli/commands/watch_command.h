@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/alarm_options.h"
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/line_counting_stream.h"
 #include "cli/reading_lines.h"
 #include "cli/run_control.h"
+#include "cli/system/program_starter.h"
 
 namespace ombrax {
 
@@ -20,6 +22,7 @@ struct WatchOptions {
     std::optional<double> duration;  // seconds; with a count, whichever ends first
     WatchFormat format = WatchFormat::text;
     bool stop_on_error = false;
+    AlarmOptions alarms;
 };
 
 // `watch`: a reading every interval on standard output, one a line.
@@ -37,6 +40,7 @@ class WatchCommand final : public CliCommand {
 
   private:
     CLI::App* command_ = nullptr;
+    AlarmOptionsDeclared alarms_;
     WatchOptions options_;
     std::int64_t count_ = 0;
     double duration_ = 0;
@@ -44,8 +48,10 @@ class WatchCommand final : public CliCommand {
 };
 
 // Loads the board and prints its readings on `out` until a limit or a stop; `err` gets the
-// causes of failures and the skipped readings.
+// causes of failures, the skipped readings and the alarms' events. `programs` runs the alarms'
+// command, named `board_name` for it.
 int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
-                   std::ostream& out, LineCountingStream& err);
+                   std::ostream& out, LineCountingStream& err,
+                   ProgramStarter* programs = nullptr, const std::string& board_name = {});
 
 }  // namespace ombrax

@@ -286,10 +286,71 @@ class CliProgramTest(unittest.TestCase):
         process.stdout.close()
         process.stderr.close()
 
+    def test_the_alarms_command_runs_with_its_event_and_never_holds_up_the_readings(self):
+        folder = self.path("alarm ü folder")
+        os.mkdir(folder)
+        recorder = os.path.join(folder, "record it.py")
+        record = os.path.join(folder, "events ü.txt")
+        with open(recorder, "w") as script:
+            script.write("import json, os, sys\n"
+                         "with open(sys.argv[1], 'a') as out:\n"
+                         "    out.write(json.dumps([sys.argv[2:], {k: v for k, v in "
+                         "os.environ.items() if k.startswith('OMBRAX_')}]) + '\\n')\n")
+        with open(self.script, "w") as script:
+            script.write("0x0322 0x0330 0x0330 0x0322\n")
+        command = f"{sys.executable} '{recorder}' \"{record}\" '$HOME' a\\ b"
+        result = run("--sim-script", self.script, "watch", "--interval", "10ms", "--count", "4",
+                     "--alarm", "above 25.2", "--on-alarm", command)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(result.stdout.splitlines()), 4)
+        self.assertRegex(result.stderr, r"alarm 'above 25.2' tripped at .*: 25.5 °C\n")
+        deadline = time.monotonic() + 20
+        while len(lines_of(record)) < 2:
+            self.assertLess(time.monotonic(), deadline, lines_of(record))
+            time.sleep(0.05)
+        import json
+        events = sorted((json.loads(line) for line in lines_of(record)),
+                        key=lambda event: event[1]["OMBRAX_EVENT"], reverse=True)
+        self.assertEqual(events[0][0], ["$HOME", "a b"])  # nothing expanded
+        self.assertEqual({k: v for k, v in events[0][1].items() if k != "OMBRAX_TIME"},
+                         {"OMBRAX_ALARM": "above 25.2", "OMBRAX_EVENT": "tripped",
+                          "OMBRAX_TEMPERATURE_C": "25.5", "OMBRAX_BOARD": "sim"})
+        self.assertEqual(events[1][1]["OMBRAX_EVENT"], "cleared")
+        self.assertEqual(events[1][1]["OMBRAX_TEMPERATURE_C"], "25.062")
+        datetime.datetime.fromisoformat(events[0][1]["OMBRAX_TIME"])
+
+        # A slow command is not waited for (each would take a minute; it writes to standard
+        # error, a file here, since a pipe would stay open while it runs); a missing one is told.
+        with open(self.script, "w") as script:
+            script.write("0x0322 0x0330 loop\n")
+        with open(self.path("err.txt"), "w+") as err:
+            result = subprocess.run([PROGRAM, "--sim-script", self.script, "watch", "--interval",
+                                     "10ms", "--count", "6", "--alarm", "above 25.2",
+                                     "--on-alarm", "sleep 60"], stdout=subprocess.PIPE,
+                                    stderr=err, text=True, timeout=30)
+            err.seek(0)
+            said = err.read()
+        subprocess.run(["pkill", "-x", "-f", "sleep 60"], check=False)
+        self.assertEqual(result.returncode, 0, said)
+        self.assertEqual(len(result.stdout.splitlines()), 6)
+        self.assertIn("the alarm's command for an earlier event is still running", said)
+        result = run("--sim-script", self.script, "watch", "--interval", "10ms", "--count", "2",
+                     "--alarm", "above 25.2", "--on-alarm", "no-such-program-of-ombrax x")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("cannot run the alarm's command 'no-such-program-of-ombrax': No such file",
+                      result.stderr)
+
     def test_default_firmware_is_the_one_beside_the_program(self):
         result = run("--board", "sim", "read")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertRegex(result.stdout, r"^[0-9A-F]+ hex, \d+ dec: -?[\d.]+ °C\n$")
+
+
+def lines_of(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as file:
+        return [line for line in file.read().splitlines() if line]
 
 
 def size_of(path):

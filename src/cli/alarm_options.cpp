@@ -1,6 +1,7 @@
 #include "cli/alarm_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "common/command_words.h"
 
@@ -42,6 +43,16 @@ void AlarmOptionsDeclared::add_to(CLI::App& command) {
 void AlarmOptionsDeclared::check() const {
     if (!on_alarm_.empty() && rules_.empty()) {
         throw CLI::ValidationError("--on-alarm", "needs an --alarm to run for");
+    }
+    // An alarm is known by its rule (its series, its topic, its lines in the events file).
+    std::vector<std::string> seen;
+    for (const std::string& text : rules_) {
+        std::string error;
+        const std::string rule = AlarmRule::parse(text, error)->text();
+        if (std::find(seen.begin(), seen.end(), rule) != seen.end()) {
+            throw CLI::ValidationError("--alarm", "'" + rule + "' is given twice");
+        }
+        seen.push_back(rule);
     }
 }
 

@@ -205,6 +205,54 @@ def states_at_qos_1_and_a_clean_exit(broker):
                     f"ombrax/{HOST_ID}/sim/status": '{"state":"down","fault":"stopped"}'}, left
 
 
+def alarms_retained_with_their_sensors_and_metrics(work, broker):
+    """Each alarm's state retained on the board's topics, a binary sensor on the board's device
+    for each, its series in the metrics; the sensors go with the others at clean-up."""
+    script = os.path.join(work, "warm.txt")
+    with open(script, "w") as file:
+        file.write("0x0322 loop\n")  # 25.0625 °C
+    port = free_port()
+    server = serve("--mqtt", f"127.0.0.1:{broker.port}", "--mqtt-discovery",
+                   "--mqtt-discovery-cleanup", "--mqtt-discovery-prefix", "ha",
+                   "--listen", f"127.0.0.1:{port}", "--interval", "50ms",
+                   "--alarm", "above 20", "--alarm", "outside -5..30 for 10s", script=script)
+    above = f"ombrax/{HOST_ID}/sim/alarm/above_20"
+    outside = f"ombrax/{HOST_ID}/sim/alarm/outside_m5pp30_for_10s"
+    sensor = f"ha/binary_sensor/ombrax_{HOST_ID}_sim_alarm_above_20/config"
+    try:
+        deadline = time.monotonic() + 10
+        retained = {}
+        while time.monotonic() < deadline:
+            retained = dict(messages(subscribe(broker.port, [f"ombrax/{HOST_ID}/sim/alarm/+",
+                                                             "ha/#"], 4, 2, retained_only=True)))
+            if json.loads(retained.get(above, "{}")).get("state") == "on" and sensor in retained:
+                break
+            time.sleep(0.1)
+        assert json.loads(retained[above]) == {"alarm": "above 20", "state": "on"}, retained
+        assert json.loads(retained[outside]) == {"alarm": "outside -5..30 for 10s",
+                                                 "state": "off"}, retained
+        config = json.loads(retained[sensor])
+        temperature = json.loads(retained[f"ha/sensor/ombrax_{HOST_ID}_sim/config"])
+        assert config["device_class"] == "problem" and config["state_topic"] == above, config
+        assert config["device"]["identifiers"] == temperature["device"]["identifiers"], config
+        metrics = urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics", timeout=5).read()
+        text = metrics.decode()
+        assert 'ombrax_alarm_active{alarm="above 20",board="sim"} 1' in text, text
+        assert 'ombrax_alarm_trips_total{alarm="above 20",board="sim"} 1' in text, text
+        assert 'ombrax_alarm_trips_total{alarm="outside -5..30 for 10s",board="sim"} 0' in text
+    finally:
+        os.kill(server.pid, signal.SIGTERM)
+        try:
+            status = server.wait(timeout=10)
+        finally:
+            end(server)
+    assert status == 0, status
+    told = server.stderr.read()
+    assert "alarm 'above 20' tripped at " in told, told
+    left = dict(messages(subscribe(broker.port, ["ha/#"], 1, 2, retained_only=True)))
+    assert left == {}, left
+
+
 def unavailable_broker_told_once(work):
     """A broker that answers every CONNECT with CONNACK 3 (server unavailable)."""
     listener = socket.socket()
@@ -373,6 +421,7 @@ def main(cli):
         last_will_after_a_stop(broker)
         broker_away_and_back(work, broker)
         states_at_qos_1_and_a_clean_exit(broker)
+        alarms_retained_with_their_sensors_and_metrics(work, broker)
         broker_up_after_serve(work)
         unavailable_broker_told_once(work)
         default_ports_and_keepalive_bounds(work)

@@ -90,6 +90,7 @@ CLI::App& ServeCommand::add_to(CLI::App& app) {
     serve.add_option("--format", log_format_, "The log's format, as for 'log'")
         ->check(one_of_the_log_formats())
         ->type_name("xls|csv");
+    alarms_.add_to(serve);
     if (!kServeAvailable) {
         serve.group("");  // a build without serve's libraries lists it nowhere; given, it says so
     }
@@ -97,6 +98,8 @@ CLI::App& ServeCommand::add_to(CLI::App& app) {
 }
 
 void ServeCommand::check(const GlobalOptions& /*global*/) {
+    alarms_.check();
+    options_.alarms = alarms_.options();
     if (command_->count("--mqtt") > 0) {
         check_mqtt_options();
         if (command_->count("--listen") == 0) {
@@ -209,6 +212,7 @@ int ServeCommand::run(const GlobalOptions& global, CliSystem& system) {
             return ports;  // none when the bus cannot be listed: the boards' loads say why
         },
         system.make_log_file,
+        system.make_programs,
         system.program_folder,
         system.machine_name,
     };

@@ -30,6 +30,7 @@ class ServeCommand final : public CliCommand {
     void check_mqtt_options();
 
     CLI::App* command_ = nullptr;
+    AlarmOptionsDeclared alarms_;
     ServeOptions options_;
     std::string listen_;
     std::string mqtt_;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/alarm_options.h"
 #include "cli/serve/http/listen_address.h"
 #include "logging/log_format.h"
 
@@ -28,6 +29,8 @@ struct ServeOptions {
     bool mqtt_discovery_cleanup = false;
     std::string mqtt_credentials;  // a file holding user:password
     std::string mqtt_cafile;
+
+    AlarmOptions alarms;  // on every board
 };
 
 }  // namespace ombrax

@@ -73,6 +73,10 @@ class ServedFleet {
             setup.log_format = options_.log_format;
             setup.log_file = system_.make_log_file();
         }
+        setup.alarms = options_.alarms;
+        if (!options_.alarms.on_alarm.empty() && system_.make_programs) {
+            setup.programs = system_.make_programs();
+        }
         std::vector<std::unique_ptr<BoardListener>> listeners;
         if (metrics_ != nullptr) {
             listeners.push_back(metrics_->board(name));

@@ -10,6 +10,7 @@
 #include "cli/global_options.h"
 #include "cli/run_control.h"
 #include "cli/serve/serve_options.h"
+#include "cli/system/program_starter.h"
 #include "logging/log_file_slot.h"
 
 namespace ombrax {
@@ -25,6 +26,8 @@ struct ServeSystem {
     // The port paths of the boards on the bus now, for taking up boards as they are plugged in.
     std::function<std::vector<std::string>()> find_boards;
     std::function<std::unique_ptr<LogFileSlot>()> make_log_file;
+    // Starts the alarms' command, one starter a board.
+    std::function<std::unique_ptr<ProgramStarter>()> make_programs;
     std::string program_folder;
     std::string machine_name;  // the MQTT topics' host level, unless one is given
 };

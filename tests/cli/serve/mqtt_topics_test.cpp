@@ -170,6 +170,46 @@ TEST(MqttBoardTopics, StatesAreRetainedOnChangeAndReadingsNumbered) {
     EXPECT_NE(sent[2].payload.find("\"seq\":3}"), std::string::npos);
 }
 
+// Each alarm's state retained from the start; its binary sensor comes and goes with the board's.
+TEST(MqttBoardTopics, AlarmsAreRetainedAndTheirSensorsGoWithTheBoards) {
+    RecordingSink sink;
+    auto now = std::chrono::steady_clock::time_point();
+    MqttBoardTopics::Settings settings;
+    settings.host = "lab";
+    settings.board = "sim";
+    settings.discovery = true;
+    settings.now = [&now] { return now; };
+    MqttBoardTopics topics(settings, sink);
+    const std::string state = "ombrax/lab/sim/alarm/above_30_for_10s";
+    const std::string sensor =
+        "homeassistant/binary_sensor/ombrax_lab_sim_alarm_above_30_for_10s/config";
+    topics.alarms({"above 30 for 10s"});
+    EXPECT_EQ(
+        sink.taken(),
+        (std::vector<Message>{{state, R"({"alarm":"above 30 for 10s","state":"off"})", true}}));
+    topics.identify({"", "", BoardIdentity::State::running});
+    const std::vector<Message> sent = sink.taken();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].topic, sensor);
+    EXPECT_NE(sent[1].payload.find(R"("device_class":"problem")"), std::string::npos);
+    EXPECT_NE(sent[1].payload.find(R"("device":{"identifiers":["ombrax_lab_sim"]})"),
+              std::string::npos)
+        << sent[1].payload;
+    topics.alarm(0, true);
+    EXPECT_EQ(
+        sink.taken(),
+        (std::vector<Message>{{state, R"({"alarm":"above 30 for 10s","state":"on"})", true}}));
+    topics.identify({"", "", BoardIdentity::State::absent});
+    topics.failed(BoardFault::absent);
+    sink.taken();
+    now += 2h;
+    topics.failed(BoardFault::absent);
+    EXPECT_EQ(sink.taken(),
+              (std::vector<Message>{{"homeassistant/sensor/ombrax_lab_sim/config", "", true},
+                                    {sensor, "", true}}));
+    EXPECT_EQ(mqtt_messages::alarm_level("outside -5..30.5 for 2min"), "outside_m5pp30p5_for_2min");
+}
+
 TEST(MqttBoardTopics, ABoardUnderANewIdRemovesItsFormerConfig) {
     RecordingSink sink;
     MqttBoardTopics::Settings settings;

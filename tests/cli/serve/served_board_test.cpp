@@ -130,6 +130,37 @@ TEST_F(ServedBoardTest, AFailedReadTakesTheTemperatureAwayUntilTheBoardAnswersAg
               "ombrax-cli: board sim is up\n");  // the second failure is counted, not told
 }
 
+// A board gone silent: its alarm's series are there at 0 from the start, trip when no good
+// reading has come for the alarm's time, and the trip and clear are told among the board's lines.
+TEST_F(ServedBoardTest, ASilentBoardsAlarmTripsInItsSeriesAndIsTold) {
+    ServedBoardSetup setup = sim_setup("0x0322 fail fail fail 0x0322");
+    std::string error;
+    setup.alarms.rules = {*AlarmRule::parse("silent for 2s", error)};
+    ServedBoard board(std::move(setup), series_of(metrics_, "sim"), clock_, lines_);
+    ASSERT_TRUE(board.begin());
+    const std::string active = "ombrax_alarm_active{alarm=\"silent for 2s\",board=\"sim\"}";
+    const std::string trips = "ombrax_alarm_trips_total{alarm=\"silent for 2s\",board=\"sim\"}";
+    EXPECT_EQ(samples_of(metrics_)[active], "0");
+    EXPECT_EQ(samples_of(metrics_)[trips], "0");
+    std::vector<std::string> seen;
+    for (int step = 0; step < 5; ++step) {
+        clock_.now = board.step();
+        seen.push_back(samples_of(metrics_)[active]);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0", "1", "1", "1"}));  // cleared 2 s later
+    EXPECT_EQ(samples_of(metrics_)[trips], "1");
+    for (int step = 0; step < 2; ++step) {
+        clock_.now = board.step();
+    }
+    EXPECT_EQ(samples_of(metrics_)[active], "0");
+    EXPECT_EQ(samples_of(metrics_)[trips], "1");
+    const std::string told = told_.str();
+    EXPECT_NE(told.find("ombrax-cli: alarm 'silent for 2s' tripped at "), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("ombrax-cli: alarm 'silent for 2s' cleared at "), std::string::npos)
+        << told;
+}
+
 TEST_F(ServedBoardTest, ReadsKeepToTheirGridAndSkipSlotsASlowReadPassedOver) {
     ServedBoardSetup setup = sim_setup("0x0322");
     setup.interval = 100ms;

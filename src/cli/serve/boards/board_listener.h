@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/board_fault.h"
 #include "board/reading.h"
@@ -44,6 +45,11 @@ class BoardListener {
     virtual void identify(const BoardIdentity& identity) = 0;
     // With a log: whether the latest entry (or the run's start mark) could be written.
     virtual void logged(bool /*written*/) {}
+    // The alarms that follow the board, by their rules' texts, once before anything else: each
+    // clear then.
+    virtual void alarms(const std::vector<std::string>& /*rules*/) {}
+    // The alarm at `alarm` among them tripped (active) or cleared.
+    virtual void alarm(std::size_t /*alarm*/, bool /*active*/) {}
 };
 
 }  // namespace ombrax

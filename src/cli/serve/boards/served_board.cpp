@@ -6,6 +6,7 @@
 #include "board/board_fault.h"
 #include "cli/diagnostics.h"
 #include "common/path_text.h"
+#include "logging/alarm_events.h"
 
 namespace ombrax {
 
@@ -54,9 +55,32 @@ ServedBoard::ServedBoard(ServedBoardSetup setup,
       state_changes_(kStateTellingGap, kStateTellingBurst),
       skipped_(kSkippedTellingGap, 1),
       schedule_(setup_.interval, std::nullopt, SlotSchedule::CatchUp::next_unbegun) {
+    std::vector<std::string> rules;
+    for (const AlarmRule& rule : setup_.alarms.rules) {
+        rules.push_back(rule.text());
+    }
+    for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+        listener->alarms(rules);
+    }
     to_listeners(BoardIdentity{setup_.port, "", BoardIdentity::State::absent});
     if (setup_.log_path && setup_.log_file) {
         log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, log_said_);
+    }
+    if (setup_.alarms.any()) {
+        AlarmOutlets outlets;
+        outlets.tell = [this](const std::string& line) { lines_.write(line); };
+        if (log_) {
+            outlets.events_file = setup_.log_file.get();
+            outlets.events_path = events_path_of(*setup_.log_path);
+        }
+        outlets.programs = setup_.programs.get();
+        outlets.board = setup_.name;
+        outlets.changed = [this](std::size_t alarm, bool active) {
+            for (const std::unique_ptr<BoardListener>& listener : listeners_) {
+                listener->alarm(alarm, active);
+            }
+        };
+        alarms_.emplace(setup_.alarms, clock_, std::move(outlets));
     }
 }
 
@@ -138,6 +162,9 @@ void ServedBoard::read() {
             change_state(BoardIdentity::State::running, device_ids_, tells ? "is up" : "");
         }
         to_listeners(reading);
+        if (alarms_) {
+            alarms_->observe(reading.temperature);
+        }
     } catch (const BoardFailed&) {
         went_down();
     }
@@ -159,6 +186,9 @@ void ServedBoard::went_down() {
     up_ = false;
     change_state(gone ? BoardIdentity::State::absent : BoardIdentity::State::failing, device_ids_,
                  was_up ? down_text(fault, said) : "");
+    if (alarms_) {
+        alarms_->observe(std::nullopt);
+    }
 }
 
 // The log's state after an entry: a failure told once, when it begins, and once when it ends.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/board_library.h"
+#include "cli/alarm_watch.h"
 #include "cli/board_session.h"
 #include "cli/line_counting_stream.h"
 #include "cli/log_entry_writer.h"
@@ -43,6 +44,9 @@ struct ServedBoardSetup {
     std::optional<std::filesystem::path> log_path;
     LogFormat log_format = LogFormat::xls;
     std::unique_ptr<LogFileSlot> log_file;
+    // The alarms that follow it, their events beside its log when it has one.
+    AlarmOptions alarms;
+    std::unique_ptr<ProgramStarter> programs;  // for the alarms' command
 };
 
 // Between attempts to take up a board that is not running: the interval, but never more often
@@ -101,6 +105,7 @@ class ServedBoard {
     BoardSession session_;
     std::vector<std::unique_ptr<BoardListener>> listeners_;
     std::optional<LogEntryWriter> log_;
+    std::optional<AlarmWatch> alarms_;
     bool running_ = false;  // firmware loaded and the board open
     BoardIdentity::State state_ = BoardIdentity::State::absent;
     std::string device_ids_;

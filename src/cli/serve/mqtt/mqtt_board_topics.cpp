@@ -26,8 +26,7 @@ void MqttBoardTopics::failed(BoardFault fault) {
     set_status(fault);
     if (configured_ && absent_since_ &&
         settings_.now() - *absent_since_ >= settings_.forgotten_after) {
-        sink_.publish_retained(config_topic(), "");
-        configured_ = false;
+        configure(false);
     }
 }
 
@@ -46,8 +45,40 @@ void MqttBoardTopics::identify(const BoardIdentity& identity) {
         sink_.publish_retained(
             config_topic(), mqtt_messages::discovery_json(settings_.host, settings_.board, identity,
                                                           settings_.version));
-        configured_ = true;
+        configure(true);
     }
+}
+
+void MqttBoardTopics::alarms(const std::vector<std::string>& rules) {
+    alarms_ = rules;
+    for (const std::string& rule : alarms_) {
+        sink_.publish_retained(mqtt_messages::alarm_topic(settings_.host, settings_.board, rule),
+                               mqtt_messages::alarm_json(rule, false));
+    }
+}
+
+void MqttBoardTopics::alarm(std::size_t alarm, bool active) {
+    if (alarm < alarms_.size()) {
+        const std::string& rule = alarms_[alarm];
+        sink_.publish_retained(mqtt_messages::alarm_topic(settings_.host, settings_.board, rule),
+                               mqtt_messages::alarm_json(rule, active));
+    }
+}
+
+// The alarms' binary sensors come and go with the board's temperature sensor (whose config is
+// published by then, or removed here with theirs).
+void MqttBoardTopics::configure(bool present) {
+    if (!present) {
+        sink_.publish_retained(config_topic(), "");
+    }
+    for (const std::string& rule : alarms_) {
+        sink_.publish_retained(
+            mqtt_messages::alarm_discovery_topic(settings_.discovery_prefix, settings_.host,
+                                                 settings_.board, rule),
+            present ? mqtt_messages::alarm_discovery_json(settings_.host, settings_.board, rule)
+                    : std::string());
+    }
+    configured_ = present;
 }
 
 void MqttBoardTopics::set_status(std::optional<BoardFault> fault) {

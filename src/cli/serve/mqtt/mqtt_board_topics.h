@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/mqtt/mqtt_sink.h"
@@ -33,8 +34,11 @@ class MqttBoardTopics final : public BoardListener {
     void read(const Reading& reading) override;
     void failed(BoardFault fault) override;
     void identify(const BoardIdentity& identity) override;
+    void alarms(const std::vector<std::string>& rules) override;
+    void alarm(std::size_t alarm, bool active) override;
 
   private:
+    void configure(bool present);
     void set_status(std::optional<BoardFault> fault);
     std::string config_topic() const;
 
@@ -44,6 +48,7 @@ class MqttBoardTopics final : public BoardListener {
     std::optional<std::string> status_;  // the one last published
     bool configured_ = false;            // a discovery config is out
     std::optional<std::chrono::steady_clock::time_point> absent_since_;
+    std::vector<std::string> alarms_;
 };
 
 }  // namespace ombrax

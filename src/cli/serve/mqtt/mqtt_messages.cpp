@@ -40,7 +40,68 @@ std::string entity_slug(std::string_view id) {
     return slug;
 }
 
+// The availability of a board's entities: the machine's serve online and the board up.
+std::string availability_json(std::string_view host, std::string_view board) {
+    return ",\"availability_mode\":\"all\",\"availability\":[{\"topic\":" +
+           json_string(host_status_topic(host)) + ",\"payload_available\":" + json_string(kOnline) +
+           ",\"payload_not_available\":" + json_string(kOffline) +
+           "},{\"topic\":" + json_string(board_status_topic(host, board)) +
+           ",\"value_template\":\"{{ value_json.state }}\",\"payload_available\":\"up\""
+           ",\"payload_not_available\":\"down\"}]";
+}
+
 }  // namespace
+
+std::string alarm_level(std::string_view rule) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::string level;
+    for (const char c : rule) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            level += c;
+        } else if (c == ' ') {
+            level += '_';
+        } else if (c == '-') {
+            level += 'm';
+        } else if (c == '.') {
+            level += 'p';
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            level += '_';
+            level += kHex[byte >> 4];
+            level += kHex[byte & 0x0F];
+        }
+    }
+    return level;
+}
+
+std::string alarm_topic(std::string_view host, std::string_view board, std::string_view rule) {
+    return "ombrax/" + std::string(host) + "/" + std::string(board) + "/alarm/" + alarm_level(rule);
+}
+
+std::string alarm_json(std::string_view rule, bool active) {
+    return "{\"alarm\":" + json_string(rule) + ",\"state\":" + json_string(active ? "on" : "off") +
+           "}";
+}
+
+std::string alarm_discovery_topic(std::string_view prefix, std::string_view host,
+                                  std::string_view board, std::string_view rule) {
+    return std::string(prefix) + "/binary_sensor/" + discovery_id(host, board) + "_alarm_" +
+           alarm_level(rule) + "/config";
+}
+
+std::string alarm_discovery_json(std::string_view host, std::string_view board,
+                                 std::string_view rule) {
+    const std::string device = discovery_id(host, board);
+    const std::string id = device + "_alarm_" + alarm_level(rule);
+    return "{\"name\":" + json_string("Alarm " + std::string(rule)) +
+           ",\"unique_id\":" + json_string(id) +
+           ",\"default_entity_id\":" + json_string("binary_sensor." + entity_slug(id)) +
+           ",\"state_topic\":" + json_string(alarm_topic(host, board, rule)) +
+           ",\"value_template\":\"{{ value_json.state }}\",\"payload_on\":\"on\","
+           "\"payload_off\":\"off\",\"device_class\":\"problem\"" +
+           availability_json(host, board) + ",\"device\":{\"identifiers\":[" + json_string(device) +
+           "]}}";
+}
 
 std::string discovery_id(std::string_view host, std::string_view board) {
     return "ombrax_" + escaped(host) + "_" + escaped(board);
@@ -125,15 +186,9 @@ std::string discovery_json(std::string_view host, std::string_view board,
            ",\"value_template\":\"{{ value_json." + std::string(reading_record::kTemperature) +
            " }}\""
            ",\"device_class\":\"temperature\",\"state_class\":\"measurement\""
-           ",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":4"
-           ",\"availability_mode\":\"all\",\"availability\":[{\"topic\":" +
-           json_string(host_status_topic(host)) + ",\"payload_available\":" + json_string(kOnline) +
-           ",\"payload_not_available\":" + json_string(kOffline) +
-           "},{\"topic\":" + json_string(board_status_topic(host, board)) +
-           ",\"value_template\":\"{{ value_json.state }}\",\"payload_available\":\"up\""
-           ",\"payload_not_available\":\"down\"}]"
-           ",\"device\":{\"identifiers\":[" +
-           json_string(id) + "],\"name\":" +
+           ",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":4" +
+           availability_json(host, board) + ",\"device\":{\"identifiers\":[" + json_string(id) +
+           "],\"name\":" +
            json_string("Ombrix board " + std::string(board) + " on " + std::string(host)) +
            ",\"manufacturer\":\"Ombrix\",\"model\":" + json_string(model) +
            ",\"sw_version\":" + json_string(version) + "}}";

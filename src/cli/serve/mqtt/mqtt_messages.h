@@ -15,7 +15,10 @@ namespace ombrax::mqtt_messages {
 //   ombrax/<host>/status              "online" / "offline", retained
 //   ombrax/<host>/<board>/status      {"state":"up"} / {"state":"down","fault":"timeout"}, retained
 //   ombrax/<host>/<board>/reading     one message per reading, not retained
-//   <prefix>/sensor/<id>/config       Home Assistant's discovery, retained (prefix: homeassistant)
+//   ombrax/<host>/<board>/alarm/<alarm>  {"alarm":"above 30 for 10s","state":"on"} / "off",
+//   retained <prefix>/sensor/<id>/config       Home Assistant's discovery, retained (prefix:
+//   homeassistant) <prefix>/binary_sensor/<id>_alarm_<alarm>/config   an alarm's, on the board's
+//   device
 std::string host_status_topic(std::string_view host);
 std::string board_status_topic(std::string_view host, std::string_view board);
 std::string reading_topic(std::string_view host, std::string_view board);
@@ -49,6 +52,18 @@ std::string board_status_json(std::optional<BoardFault> fault);
 inline constexpr std::string_view kBoardStopped = R"({"state":"down","fault":"stopped"})";
 // True for a board's status topic (ombrax/<host>/<board>/status).
 bool board_status_topic_of(std::string_view topic, std::string_view host);
+
+// An alarm's topic level, from its rule's text: letters and digits kept, a blank written "_",
+// "-" "m", "." "p", any other byte "_" and two hex digits ("outside -5..30 for 10s" ->
+// "outside_m5pp30_for_10s").
+std::string alarm_level(std::string_view rule);
+std::string alarm_topic(std::string_view host, std::string_view board, std::string_view rule);
+std::string alarm_json(std::string_view rule, bool active);
+std::string alarm_discovery_topic(std::string_view prefix, std::string_view host,
+                                  std::string_view board, std::string_view rule);
+// Home Assistant's binary sensor of one alarm (device class "problem"), on the board's device.
+std::string alarm_discovery_json(std::string_view host, std::string_view board,
+                                 std::string_view rule);
 
 // Home Assistant's discovery config of one board's temperature sensor.
 std::string discovery_json(std::string_view host, std::string_view board,

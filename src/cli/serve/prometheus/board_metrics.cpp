@@ -52,7 +52,11 @@ BoardMetrics::BoardMetrics(std::string_view version)
                                *registry_)),
       log_unwritten_(registered(prometheus::BuildCounter(), "ombrax_log_unwritten_entries_total",
                                 "With --log: the board's entries its log could not take.",
-                                *registry_)) {
+                                *registry_)),
+      alarm_active_(registered(prometheus::BuildGauge(), "ombrax_alarm_active",
+                               "With --alarm: 1 while the alarm is tripped, else 0.", *registry_)),
+      alarm_trips_(registered(prometheus::BuildCounter(), "ombrax_alarm_trips_total",
+                              "With --alarm: the times the alarm tripped.", *registry_)) {
     registered(prometheus::BuildGauge(), "ombrax_build_info",
                "The version of ombrax-cli that serves these metrics.", *registry_)
         .Add({{"version", std::string(version)}})
@@ -151,6 +155,24 @@ void BoardSeries::identify(const BoardIdentity& identity) {
                                  {"product_id", product}});
     info_->Set(1);
     info_labels_ = labels;
+}
+
+void BoardSeries::alarms(const std::vector<std::string>& rules) {
+    for (const std::string& rule : rules) {
+        const prometheus::Labels labels{{"board", name_}, {"alarm", rule}};
+        alarms_.push_back(
+            {&metrics_.alarm_active_.Add(labels), &metrics_.alarm_trips_.Add(labels)});
+    }
+}
+
+void BoardSeries::alarm(std::size_t alarm, bool active) {
+    if (alarm >= alarms_.size()) {
+        return;
+    }
+    alarms_[alarm].active->Set(active ? 1 : 0);
+    if (active) {
+        alarms_[alarm].trips->Increment();
+    }
 }
 
 void BoardSeries::logged(bool written) {

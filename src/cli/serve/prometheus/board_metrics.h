@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/serve/boards/board_listener.h"
 
@@ -54,6 +55,8 @@ class BoardMetrics {
     prometheus::Family<prometheus::Gauge>& state_;
     prometheus::Family<prometheus::Gauge>& log_writable_;
     prometheus::Family<prometheus::Counter>& log_unwritten_;
+    prometheus::Family<prometheus::Gauge>& alarm_active_;
+    prometheus::Family<prometheus::Counter>& alarm_trips_;
 };
 
 // One board's series. The temperature is there only while the board answers, so that a board
@@ -71,6 +74,8 @@ class BoardSeries final : public BoardListener {
     void failed(BoardFault fault) override;
     void identify(const BoardIdentity& identity) override;
     void logged(bool written) override;
+    void alarms(const std::vector<std::string>& rules) override;
+    void alarm(std::size_t alarm, bool active) override;
 
   private:
     BoardMetrics& metrics_;
@@ -84,6 +89,11 @@ class BoardSeries final : public BoardListener {
     std::string info_labels_;                    // port and ids of the info series out
     prometheus::Gauge* log_writable_ = nullptr;  // with a log only
     prometheus::Counter* log_unwritten_ = nullptr;
+    struct AlarmSeries {
+        prometheus::Gauge* active;
+        prometheus::Counter* trips;
+    };
+    std::vector<AlarmSeries> alarms_;
 };
 
 }  // namespace ombrax

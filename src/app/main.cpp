@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "common/path_text.h"
 #include "common/running_mark.h"
 #include "controls/accessibility.h"
+#include "controls/desktop_notifier.h"
 #include "controls/file_dialog.h"
 #include "controls/native_path.h"
 #include "controls/qt_message_boxes.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     send_repaints_down_the_x11_socket();
     const RunningMark running;
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Ombrix"));
     QApplication::setApplicationName(MessageBoxes::application_title());
     QApplication::setApplicationVersion(QStringLiteral(OMBRAX_VERSION));
     install_controls_accessibility();
@@ -55,9 +58,18 @@ int main(int argc, char** argv) {
     QtFileDialog file_dialog;
     SystemClock clock;
     ProcessEnd program_end;
-    MainForm form(MainFormServices{*board, message_boxes, file_dialog, clock, program_end,
-                                   path_text(native_path(QApplication::applicationDirPath())),
-                                   users_number_format()});
+    const std::unique_ptr<DesktopNotifier> notifier = make_desktop_notifier();
+    QSettings settings;  // the alarms' settings, kept between runs
+    MainFormServices services{*board,
+                              message_boxes,
+                              file_dialog,
+                              clock,
+                              program_end,
+                              path_text(native_path(QApplication::applicationDirPath())),
+                              users_number_format()};
+    services.notifier = notifier.get();
+    services.settings = &settings;
+    MainForm form(std::move(services));
     message_boxes.set_owner(&form);
     file_dialog.set_owner(&form);
 

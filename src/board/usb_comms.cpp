@@ -46,6 +46,9 @@ Reading UsbComms::read_temperature() {
     }
     const std::uint16_t word = static_cast<std::uint16_t>(read_buffer_[0] * 256 + read_buffer_[1]);
     last_reading_ = Reading{word, temperature_from_register(word), wall_clock_()};
+    if (observer_) {
+        observer_(last_reading_);
+    }
     return last_reading_;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/board_failure.h"
 #include "board/board_library.h"
@@ -56,6 +57,11 @@ class UsbComms {
     // returns.
     Reading read_temperature();
 
+    // Called with each good reading, whoever asked for it (the alarms follow every one).
+    void set_reading_observer(std::function<void(const Reading&)> observer) {
+        observer_ = std::move(observer);
+    }
+
     // The last reading, all zero before the first read.
     const Reading& last_reading() const {
         return last_reading_;
@@ -82,6 +88,7 @@ class UsbComms {
     std::array<std::uint8_t, kReadBufferSize> read_buffer_{};
     WallClock wall_clock_;
     Reading last_reading_;
+    std::function<void(const Reading&)> observer_;
 };
 
 }  // namespace ombrax

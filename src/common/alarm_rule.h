@@ -42,6 +42,8 @@ class AlarmState {
 
     Event observe(std::int64_t time_ms, std::optional<double> celsius);
     bool tripped() const { return tripped_; }
+    // Another rule from the next reading on (the user moved a limit), with the state so far.
+    void set_rule(const AlarmRule& rule) { rule_ = rule; }
     const AlarmRule& rule() const { return rule_; }
 
   private:

@@ -106,7 +106,13 @@ void StripChart::clear() {
     }
     latest_.fill(std::nullopt);
     newest_ms_ = 0;
+    marks_.clear();
     ++generation_;
+    update();
+}
+
+void StripChart::add_mark(bool tripped) {
+    marks_.push_back({std::max(now_ms_(), newest_ms_), tripped});
     update();
 }
 
@@ -490,6 +496,17 @@ void StripChart::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(device.left() / frame.ratio, device.top() / frame.ratio,
                                  device.width() / frame.ratio, device.height() / frame.ratio),
                           image, QRectF(image.rect()));
+        // Over the picture, which moves with the time axis as the marks do.
+        const chart_axis::TimeWindow shown = frame.shown();
+        for (const Mark& mark : marks_) {
+            if (mark.time_ms < shown.start_ms || mark.time_ms > shown.end_ms) {
+                continue;
+            }
+            const std::int64_t column = frame.grid.column_of(mark.time_ms) - frame.first_column;
+            fill_column(painter, geometry.left_column() + static_cast<int>(column / frame.step),
+                        inside.top(), inside.bottom(),
+                        mark.tripped ? QColor(0xd0, 0x00, 0x00) : QColor(0x00, 0x90, 0x00));
+        }
     }
     const QColor frame_colour = palette().color(QPalette::ButtonText);
     const QRect& plot = geometry.plot;

@@ -99,6 +99,15 @@ class StripChart : public QWidget {
     QString title() const { return title_; }
     QString time_format() const { return time_format_; }
 
+    // A line across the plot at the time now: an alarm's trip (red) or clear (green). The marks
+    // go with the points at clear().
+    struct Mark {
+        qint64 time_ms = 0;
+        bool tripped = false;
+    };
+    void add_mark(bool tripped);
+    const std::vector<Mark>& marks() const { return marks_; }
+
     // Milliseconds since the epoch. The default follows a steady clock anchored to the wall
     // clock at construction, so setting the system time never folds the time axis back.
     void set_clock(std::function<qint64()> now_ms);
@@ -196,6 +205,7 @@ class StripChart : public QWidget {
     qint64 unpainted_from_ms_ = std::numeric_limits<qint64>::max();
     std::uint64_t generation_ = 0;   // counts the clears
     std::vector<int> grid_columns_;  // the time labels' columns, reused between paints
+    std::vector<Mark> marks_;
 };
 
 }  // namespace ombrax

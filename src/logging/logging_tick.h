@@ -38,6 +38,8 @@ class LoggingTick {
     static constexpr int kLongestSleepMs = 1000;
     // The switch's click handling, run on every change of its value.
     void switch_clicked();
+    // The switch is ticked and a log chosen: entries are being written.
+    bool logging_on() const;
 
   private:
     // An entry that cannot be written switches logging off.
@@ -47,7 +49,6 @@ class LoggingTick {
     void abandon_log();
     void switch_off();
     void sleep_until_due();
-    bool logging_on() const;
     void delay_edited();
     // The log path as the file system names it, encoded once per chosen name.
     const std::filesystem::path& log_file_path();

@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "alarms/window_alarms.h"
 #include "controls/after_first_frame.h"
+#include "controls/app_timer.h"
 #include "controls/circle_shape.h"
 #include "controls/design_palette.h"
 #include "controls/frame_centring.h"
@@ -89,7 +91,9 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
     }
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+    comms_.set_reading_observer({});
+}
 
 void MainForm::build_logging_and_graph() {
     if (logging_ != nullptr) {
@@ -118,6 +122,25 @@ void MainForm::build_logging_and_graph() {
     average_length_entry_ =
         std::make_unique<AverageLengthEntry>(*c.txtAverage, *c.cmdAverage, moving_average_,
                                              services_.message_boxes, services_.number_format);
+    WindowAlarmServices alarm_services;
+    alarm_services.monotonic_ms = services_.monotonic_ms;
+    alarm_services.local_now = services_.local_now;
+    alarm_services.notifier = services_.notifier;
+    alarm_services.settings = services_.settings;
+    alarm_services.logging_to = [this] {
+        return logging_->tick().logging_on() ? logging_->state().file_path()
+                                             : std::filesystem::path();
+    };
+    alarm_services.reading_expected = [this] {
+        return controls_.visual_timer->running() || logging_->tick().logging_on() ||
+               controls_.Timer3->running();
+    };
+    alarm_services.number_format = services_.number_format;
+    alarms_ = std::make_unique<WindowAlarms>(
+        WindowAlarmControls{*c.chkAlarmLimits, *c.txtAlarmFor, *c.chkAlarmSilent, *c.txtSilentFor,
+                            *c.chkAlarmNotify, *c.lblAlarmBanner, *c.limits_gauge, *c.Strip2},
+        std::move(alarm_services));
+    comms_.set_reading_observer([this](const Reading& reading) { alarms_->observe(reading); });
     tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
         *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
         comms_, *register_display_, *temperature_graph_});

@@ -9,11 +9,14 @@
 
 #include "board/conversion_mode.h"
 #include "board/usb_comms.h"
+#include "common/local_time.h"
 #include "common/number_text.h"
 #include "controls/timer_group.h"
 #include "graph/moving_average.h"
 #include "shell/fatal_board_failure.h"
 #include "shell/main_form_controls.h"
+
+class QSettings;
 
 namespace ombrax {
 
@@ -27,6 +30,8 @@ class MessageBoxes;
 class ProgramEnd;
 class RegisterDisplay;
 class AverageLengthEntry;
+class DesktopNotifier;
+class WindowAlarms;
 class TabSwitching;
 class TemperatureGraph;
 class SmallScreenFrame;
@@ -41,6 +46,19 @@ struct MainFormServices {
     ProgramEnd& program_end;
     std::string program_folder;  // 8-bit, the folder of the executable
     NumberFormat number_format;
+    // The alarms' desktop notices and their settings kept between runs; none: neither.
+    DesktopNotifier* notifier = nullptr;
+    QSettings* settings = nullptr;
+    // The alarms' clocks: a steady one for their times, the wall clock's local time for what
+    // they tell.
+    std::function<std::int64_t()> monotonic_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    std::function<LocalTime()> local_now = [] {
+        return local_time_at(std::chrono::system_clock::now());
+    };
 };
 
 // The program's one working window: three tabs, the register readout, the graph and the
@@ -79,6 +97,8 @@ class MainForm : public QWidget {
     TemperatureGraph& temperature_graph() { return *temperature_graph_; }
     const TabSwitching& tab_switching() const { return *tab_switching_; }
     const DataLogging& logging() const { return *logging_; }
+    DataLogging& logging() { return *logging_; }
+    WindowAlarms& alarms() { return *alarms_; }
 
     // The power-line switch; start-up runs it once to make the first reading.
     void cmdPower_click();
@@ -119,6 +139,7 @@ class MainForm : public QWidget {
     std::unique_ptr<AverageLengthEntry> average_length_entry_;
     std::unique_ptr<TabSwitching> tab_switching_;
     std::unique_ptr<DataLogging> logging_;  // the panel "Log to File"
+    std::unique_ptr<WindowAlarms> alarms_;
     // Last, so that it gives the window back while the rest is still whole.
     std::unique_ptr<SmallScreenFrame> small_screen_frame_;
 };

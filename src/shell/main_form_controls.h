@@ -2,6 +2,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -95,6 +96,15 @@ struct MainFormControls {
     QLabel* Label9 = nullptr;
     QLineEdit* txtAverage = nullptr;
     QPushButton* cmdAverage = nullptr;
+
+    // Its alarm, in the hidden panel's place: outside the gauge's limits, a board gone silent.
+    ThreeDPanel* alarm_panel = nullptr;   // "Alarm"
+    QCheckBox* chkAlarmLimits = nullptr;  // "Outside limits"
+    QLineEdit* txtAlarmFor = nullptr;     // seconds the reading must stay out
+    QCheckBox* chkAlarmSilent = nullptr;  // "No reading for"
+    QLineEdit* txtSilentFor = nullptr;    // seconds
+    QCheckBox* chkAlarmNotify = nullptr;  // "Desktop notice"
+    QLabel* lblAlarmBanner = nullptr;     // over every tab while an alarm holds
 };
 
 // Builds the tab control with its three tabs and the controls of tabs "Main" and "Read/Write" at

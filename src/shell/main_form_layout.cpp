@@ -1,5 +1,6 @@
 // The main window at its design values: places and sizes in twips, fonts, colours, tooltips.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,11 +287,60 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                           twips_rect(240, 1680, 1215, 255));
     c.SSPanel2->hide();
 
+    c.alarm_panel = panel(tab, "alarm_panel", QStringLiteral("Alarm"),
+                          twips_rect(1560, 2400, 1695, 2055), ThreeDPanel::Bevel::Inset);
+    const auto check_box = [&](const char* name, const QString& caption, QRect geometry) {
+        auto* box = place(new QCheckBox(caption, c.alarm_panel), name, geometry);
+        box->setFont(ms_sans_serif_font(8.25));
+        return box;
+    };
+    c.chkAlarmLimits = check_box("chkAlarmLimits", QStringLiteral("Outside limits"),
+                                 twips_rect(120, 300, 1500, 270));
+    c.chkAlarmLimits->setToolTip(
+        QStringLiteral("Alarm when the reading stays beyond the gauge's sliders"));
+    label(c.alarm_panel, "lblAlarmFor", QStringLiteral("for"), twips_rect(360, 640, 330, 255),
+          plain);
+    c.txtAlarmFor = text_box(c.alarm_panel, "txtAlarmFor", QStringLiteral("10"),
+                             twips_rect(720, 600, 495, 285));
+    c.txtAlarmFor->setAccessibleName(QStringLiteral("Outside limits for (s)"));
+    label(c.alarm_panel, "lblAlarmForUnit", QStringLiteral("s"), twips_rect(1260, 640, 300, 255),
+          plain);
+    c.chkAlarmSilent = check_box("chkAlarmSilent", QStringLiteral("No reading for"),
+                                 twips_rect(120, 1000, 1500, 270));
+    c.chkAlarmSilent->setToolTip(
+        QStringLiteral("Alarm when no reading has come for this long while the graph or the "
+                       "log runs"));
+    c.txtSilentFor = text_box(c.alarm_panel, "txtSilentFor", QStringLiteral("10"),
+                              twips_rect(720, 1320, 495, 285));
+    c.txtSilentFor->setAccessibleName(QStringLiteral("No reading for (s)"));
+    label(c.alarm_panel, "lblSilentForUnit", QStringLiteral("s"), twips_rect(1260, 1360, 300, 255),
+          plain);
+    c.chkAlarmNotify = check_box("chkAlarmNotify", QStringLiteral("Desktop notice"),
+                                 twips_rect(120, 1700, 1500, 270));
+    c.chkAlarmNotify->setChecked(true);
+    c.chkAlarmNotify->setToolTip(QStringLiteral("Tell the desktop when an alarm trips"));
+
+    c.lblAlarmBanner =
+        label(&form, "lblAlarmBanner", QString(), QRect(4, form.height() - 21, 354, 17),
+              {ms_sans_serif_font(8.25, true), QColor(0xff, 0xff, 0xff),
+               Qt::AlignLeft | Qt::AlignVCenter});
+    QPalette banner = c.lblAlarmBanner->palette();
+    banner.setColor(QPalette::Window, QColor(0xc0, 0x00, 0x00));
+    c.lblAlarmBanner->setPalette(banner);
+    c.lblAlarmBanner->setAutoFillBackground(true);
+    c.lblAlarmBanner->setContentsMargins(6, 0, 6, 0);
+    c.lblAlarmBanner->hide();
+
     // The Tab key follows the tab's columns: the gauge, the "Graph" panel, "Start" below it, then
     // the chart (which zooms from the keyboard).
     QWidget::setTabOrder(c.limits_gauge, c.txtRange);
     QWidget::setTabOrder(c.txtRange, c.cmdCenterGraph);
-    QWidget::setTabOrder(c.cmdCenterGraph, c.Command1);
+    QWidget::setTabOrder(c.cmdCenterGraph, c.chkAlarmLimits);
+    QWidget::setTabOrder(c.chkAlarmLimits, c.txtAlarmFor);
+    QWidget::setTabOrder(c.txtAlarmFor, c.chkAlarmSilent);
+    QWidget::setTabOrder(c.chkAlarmSilent, c.txtSilentFor);
+    QWidget::setTabOrder(c.txtSilentFor, c.chkAlarmNotify);
+    QWidget::setTabOrder(c.chkAlarmNotify, c.Command1);
     QWidget::setTabOrder(c.Command1, c.Strip2);
 }
 

@@ -71,7 +71,8 @@ TEST_F(MainWindowAsAWhole, TheTabKeyFollowsEachTabsLayout) {
     const std::vector<std::vector<QString>> expected{
         {},
         {"SSRibbon5", "Text1", "MakeLog_CMD", "optContinuous", "optOneShot"},
-        {"limits_gauge", "txtRange", "cmdCenterGraph", "Command1", "Strip2"},
+        {"limits_gauge", "txtRange", "cmdCenterGraph", "chkAlarmLimits", "txtAlarmFor",
+         "chkAlarmSilent", "txtSilentFor", "chkAlarmNotify", "Command1", "Strip2"},
     };
     for (int tab = 0; tab < 3; ++tab) {
         controls().Main_Form_Tab->set_current_index(tab);

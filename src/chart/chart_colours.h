@@ -26,6 +26,10 @@ inline const QColor kAverage(90, 60, 0);
 // A note's flag: its line and its label.
 inline const QColor kNote(150, 110, 0);
 inline const QColor kNoteLabel(255, 248, 215);
+// An alarm's trip and clear, and its time in alarm behind the lines.
+inline const QColor kAlarmTripped(200, 0, 0);
+inline const QColor kAlarmCleared(0, 140, 0);
+inline const QColor kAlarmShade(255, 0, 0, 36);
 // An interval's extremes drawn as a band behind its track.
 inline const QColor kBand(240, 190, 190);
 inline const QColor kArrows(64, 64, 64);

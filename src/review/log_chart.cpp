@@ -68,7 +68,7 @@ const char* LogChart::keys() {
     return "Left/Right: step the crosshair (Shift: 100 entries) · +/-: zoom · PgUp/PgDn: pan · "
            "Home: whole log · End: follow the end · R: its run · A, B: place a cursor · Del: "
            "remove the cursors · "
-           "Z: zoom to A–B";
+           "Z: zoom to A–B · E, Shift+E: next, previous alarm event";
 }
 
 void LogChart::refresh() {
@@ -180,6 +180,61 @@ void LogChart::set_notes(std::vector<Note> notes) {
     update();
 }
 
+void LogChart::set_alarms(std::vector<AlarmMark> events, std::vector<AlarmShade> spans) {
+    alarm_marks_ = std::move(events);
+    alarm_shades_ = std::move(spans);
+    update();
+}
+
+bool LogChart::step_to_event(bool forward) {
+    if (entries_.empty() || alarm_marks_.empty()) {
+        return false;
+    }
+    const LogReview::Span view = review_.view();
+    const std::int64_t from =
+        pointed_ ? entries_.instant_ms(*pointed_) : view.first_ms + view.length_ms() / 2;
+    std::optional<std::int64_t> found;
+    for (const AlarmMark& mark : alarm_marks_) {
+        const bool beyond = forward ? mark.instant_ms > from : mark.instant_ms < from;
+        if (beyond && (!found || (forward ? mark.instant_ms < *found : mark.instant_ms > *found))) {
+            found = mark.instant_ms;
+        }
+    }
+    const std::optional<std::size_t> entry = found ? review_.nearest(*found) : std::nullopt;
+    if (!entry || entry == pointed_) {
+        return false;
+    }
+    pointed_ = entry;
+    if (*found < view.first_ms || *found > view.last_ms) {
+        review_.pan(*found - (view.first_ms + view.length_ms() / 2));
+    }
+    emit_changed();
+    return true;
+}
+
+void LogChart::paint_alarms(QPainter& painter, const QRect& plot, bool shades) {
+    const TimeColumns columns = time_columns();
+    if (shades) {
+        for (const AlarmShade& shade : alarm_shades_) {
+            const int left = std::max(plot.left(), columns.pixel_column_of(shade.from_ms));
+            const int right = std::min(plot.right(), columns.pixel_column_of(shade.to_ms));
+            if (left <= right) {
+                painter.fillRect(
+                    QRect(QPoint(left, plot.top() + 1), QPoint(right, plot.bottom() - 1)),
+                    colours::kAlarmShade);
+            }
+        }
+        return;
+    }
+    for (const AlarmMark& mark : alarm_marks_) {
+        const int column = columns.pixel_column_of(mark.instant_ms);
+        if (column >= plot.left() && column <= plot.right()) {
+            fill_column(painter, column, plot.top() + 1, plot.bottom() - 1,
+                        mark.tripped ? colours::kAlarmTripped : colours::kAlarmCleared);
+        }
+    }
+}
+
 void LogChart::set_difference(std::optional<Track> difference) {
     difference_ = std::move(difference);
     update();
@@ -249,6 +304,7 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     painter.save();
     painter.setClipRect(plot.adjusted(1, 1, -1, -1));
     paint_between_cursors(painter, plot);
+    paint_alarms(painter, plot, true);
     // The compared logs under the review's own, which is read off; its average over it.
     for (std::size_t track = tracks.size(); track-- > 0;) {
         if (!average_ || tracks[track].entries != average_->entries) {
@@ -258,6 +314,7 @@ void LogChart::paintEvent(QPaintEvent* /*event*/) {
     if (average_) {
         paint_track(painter, *average_, scale_);
     }
+    paint_alarms(painter, plot, false);
     paint_notes(painter, plot);
     paint_marks(painter, plot);
     if (difference_) {
@@ -835,6 +892,9 @@ void LogChart::keyPressEvent(QKeyEvent* event) {
             review_.remove(LogReview::Cursor::a);
             review_.remove(LogReview::Cursor::b);
             emit_changed();
+            break;
+        case Qt::Key_E:
+            step_to_event(!shift);
             break;
         case Qt::Key_Z: {
             const std::optional<std::size_t> a = review_.cursor(LogReview::Cursor::a);

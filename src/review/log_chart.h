@@ -58,6 +58,21 @@ class LogChart : public QWidget {
     // A line drawn over the review's log (its moving average), named in the legend; none: none.
     void set_average(std::optional<Track> average);
     void set_notes(std::vector<Note> notes);
+    // A log's alarms (its events file): each trip (red) and clear (green) a line across the
+    // plot, each time in alarm shaded; E and Shift+E step the crosshair to the next and previous.
+    struct AlarmMark {
+        std::int64_t instant_ms = 0;
+        bool tripped = false;
+    };
+    struct AlarmShade {
+        std::int64_t from_ms = 0;
+        std::int64_t to_ms = 0;
+    };
+    void set_alarms(std::vector<AlarmMark> events, std::vector<AlarmShade> spans);
+    const std::vector<AlarmMark>& alarm_marks() const { return alarm_marks_; }
+    // The crosshair on the entry nearest the next (or previous) alarm event after (before) the
+    // entry under it, or the view's middle; the view moved to show it. False when there is none.
+    bool step_to_event(bool forward);
 
     // The logs compared with the review's, drawn in their colours with a legend that names
     // `own_name` (the review's log) first; none: the review's log alone, without a legend.
@@ -142,6 +157,7 @@ class LogChart : public QWidget {
                       std::size_t end);
     void paint_legend(QPainter& painter, const QRect& plot);
     void paint_notes(QPainter& painter, const QRect& plot);
+    void paint_alarms(QPainter& painter, const QRect& plot, bool shades);
     // A track's band of interval extremes: the review's own in its band colour, another's in
     // a faint tint of its line.
     QColor band_colour(const Track& track) const;
@@ -168,6 +184,8 @@ class LogChart : public QWidget {
     std::optional<Track> difference_;
     std::optional<Track> average_;
     std::vector<Note> notes_;
+    std::vector<AlarmMark> alarm_marks_;
+    std::vector<AlarmShade> alarm_shades_;
     TimeAxis time_axis_ = TimeAxis::local;
     bool values_held_ = false;
     Drag drag_ = Drag::none;

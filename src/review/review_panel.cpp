@@ -40,6 +40,10 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     for (const char* caption : figure_texts::kFigureCaptions) {
         figure_values_.push_back(add_row(QString::fromUtf8(caption)));
     }
+    alarm_value_ = add_row(QStringLiteral("In alarm"));
+    alarm_caption_ =
+        qobject_cast<QLabel*>(layout->itemAtPosition(layout->rowCount() - 1, 0)->widget());
+    show_time_in_alarm(std::nullopt);
     compared_box_ = new QWidget(this);
     auto* compared_layout = new QGridLayout(compared_box_);
     compared_layout->setContentsMargins(0, 8, 0, 0);
@@ -117,6 +121,12 @@ QString ReviewPanel::compared_value_of(std::size_t log, const QString& caption) 
         }
     }
     return {};
+}
+
+void ReviewPanel::show_time_in_alarm(const std::optional<QString>& text) {
+    alarm_caption_->setVisible(text.has_value());
+    alarm_value_->setVisible(text.has_value());
+    alarm_value_->setText(text.value_or(QString()));
 }
 
 QLabel* ReviewPanel::add_row(const QString& caption) {

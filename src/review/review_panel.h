@@ -33,6 +33,10 @@ class ReviewPanel : public QWidget {
         std::string crosshair;
         EntryFigures figures;
     };
+    // Among the figures: the time in alarm over their stretch, with the trips ("2 min 5 s, 3
+    // trips"); none: the row goes (a log without an events file).
+    void show_time_in_alarm(const std::optional<QString>& text);
+
     // Under the review's own values, a few of each compared log's (none: the section goes).
     void show_compared(const std::vector<ComparedValues>& logs);
     QString compared_value_of(std::size_t log, const QString& caption) const;
@@ -57,6 +61,8 @@ class ReviewPanel : public QWidget {
     std::array<QLabel*, 6> readings_{};
     QLabel* figures_heading_ = nullptr;
     std::vector<QLabel*> figure_values_;
+    QLabel* alarm_caption_ = nullptr;
+    QLabel* alarm_value_ = nullptr;
     QWidget* compared_box_ = nullptr;
     // Each compared log's value labels, by caption in the order of kComparedCaptions.
     std::vector<std::vector<QLabel*>> compared_values_;

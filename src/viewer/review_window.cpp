@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "chart/chart_colours.h"
+#include "common/number_text.h"
 #include "controls/design_fonts.h"
 #include "controls/native_path.h"
 #include "logging/figure_texts.h"
@@ -63,11 +64,29 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     histogram_box_ = new QCheckBox(QStringLiteral("Histo&gram"), this);
     note_button_ = new QPushButton(QStringLiteral("&Note…"), this);
     note_button_->setToolTip(QStringLiteral("A note at the crosshair, kept beside the log (N)"));
+    alarm_list_ = new QComboBox(this);
+    alarm_list_->setAccessibleName(QStringLiteral("Alarm events"));
+    alarm_list_->setToolTip(
+        QStringLiteral("The log's alarm events: choose one to put the crosshair on it (E, "
+                       "Shift+E: the next, the previous)"));
+    alarm_list_->hide();
     for (QWidget* widget :
          std::initializer_list<QWidget*>{time_label, time_axis_box_, hold_box_, average_label,
-                                         average_box_, histogram_box_, note_button_}) {
+                                         average_box_, histogram_box_, note_button_, alarm_list_}) {
         row->addWidget(widget);
     }
+    connect(alarm_list_, &QComboBox::activated, this, [this](int index) {
+        if (review_ && index > 0 && static_cast<std::size_t>(index) <= alarm_events_.size()) {
+            const std::int64_t instant =
+                alarm_events_[static_cast<std::size_t>(index) - 1].instant_ms;
+            const LogReview::Span view = review_->view();
+            if (instant < view.first_ms || instant > view.last_ms) {
+                review_->pan(instant - (view.first_ms + view.length_ms() / 2));
+            }
+            chart_->point_at(review_->nearest(instant));
+            chart_->refresh();
+        }
+    });
     row->addStretch(1);
     connect(time_axis_box_, &QComboBox::currentIndexChanged, this,
             [this](int index) { set_time_axis(static_cast<LogChart::TimeAxis>(index)); });
@@ -127,6 +146,55 @@ void ReviewWindow::show_notes() {
         shown.push_back({note.instant_ms, QString::fromStdString(note.text)});
     }
     chart_->set_notes(std::move(shown));
+}
+
+void ReviewWindow::show_alarms() {
+    if (!chart_) {
+        return;
+    }
+    std::vector<LogChart::AlarmMark> marks;
+    std::vector<LogChart::AlarmShade> shades;
+    const std::int64_t open_until =
+        review_->entries().empty() ? 0
+                                   : review_->entries().instant_ms(review_->entries().size() - 1);
+    alarm_histories_ = alarm_histories(alarm_events_, open_until);
+    for (const AlarmHistory& history : alarm_histories_) {
+        for (const AlarmSpan& span : history.spans) {
+            shades.push_back({span.from_ms, span.to_ms});
+        }
+    }
+    alarm_list_->clear();
+    alarm_list_->addItem(QStringLiteral("%1 alarm events").arg(alarm_events_.size()));
+    for (const AlarmEvent& event : alarm_events_) {
+        marks.push_back({event.instant_ms, event.tripped});
+        alarm_list_->addItem(
+            QStringLiteral("%1 %2: %3%4")
+                .arg(QString::fromStdString(figure_texts::moment_text(event.shown_ms)),
+                     event.tripped ? QStringLiteral("tripped") : QStringLiteral("cleared"),
+                     QString::fromStdString(event.alarm),
+                     event.celsius
+                         ? QStringLiteral(" (%1 °C)")
+                               .arg(QString::fromStdString(plain_number_text(*event.celsius)))
+                         : QString()));
+    }
+    alarm_list_->setVisible(!alarm_events_.empty());
+    chart_->set_alarms(std::move(marks), std::move(shades));
+}
+
+QString ReviewWindow::time_in_alarm_text() const {
+    const LogReview::Span span = review_->measured_span();
+    std::int64_t in_alarm = 0;
+    std::int64_t trips = 0;
+    for (const AlarmHistory& history : alarm_histories_) {
+        in_alarm += time_in_alarm(history.spans, span.first_ms, span.last_ms);
+        for (const AlarmSpan& alarm : history.spans) {
+            trips += alarm.from_ms >= span.first_ms && alarm.from_ms <= span.last_ms ? 1 : 0;
+        }
+    }
+    return QStringLiteral("%1, %2 %3")
+        .arg(QString::fromStdString(figure_texts::duration_text(in_alarm)))
+        .arg(trips)
+        .arg(trips == 1 ? QStringLiteral("trip") : QStringLiteral("trips"));
 }
 
 void ReviewWindow::add_note() {
@@ -317,6 +385,10 @@ bool ReviewWindow::open(const QString& path) {
     notes_ = std::move(notes.notes);
     notes_error_ = std::move(notes.error);
     show_notes();
+    ReadEvents events = load_events(events_path_of(native_path(path)));
+    alarm_events_ = std::move(events.events);
+    events_error_ = std::move(events.error);
+    show_alarms();
     show_tracks();
     follow_error_.clear();
     setWindowTitle(QStringLiteral("%1 – Ombrax Log Viewer").arg(QFileInfo(path).fileName()));
@@ -512,6 +584,8 @@ void ReviewWindow::show_read_values() {
     }
     panel_->setEnabled(true);
     panel_->show_values(*review_, chart_->pointed());
+    panel_->show_time_in_alarm(
+        alarm_events_.empty() ? std::nullopt : std::optional<QString>(time_in_alarm_text()));
     // The compared logs (and their difference) read at the crosshair's time, and their figures
     // over the same stretch.
     std::vector<ReviewPanel::ComparedValues> compared;
@@ -591,6 +665,15 @@ void ReviewWindow::show_status() {
     }
     if (!notes_error_.empty()) {
         text += QStringLiteral(" — the notes: ") + QString::fromStdString(notes_error_);
+    }
+    if (!alarm_events_.empty()) {
+        text += QStringLiteral(" · %1 alarm %2")
+                    .arg(alarm_events_.size())
+                    .arg(alarm_events_.size() == 1 ? QStringLiteral("event")
+                                                   : QStringLiteral("events"));
+    }
+    if (!events_error_.empty()) {
+        text += QStringLiteral(" — the alarm events: ") + QString::fromStdString(events_error_);
     }
     const std::size_t passed = log_->lines_passed_over();
     if (passed > 0) {

@@ -18,6 +18,7 @@
 #include "common/zone_rules.h"
 #include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
+#include "logging/alarm_events.h"
 #include "logging/followed_log.h"
 #include "logging/log_notes.h"
 #include "review/histogram_chart.h"
@@ -99,6 +100,10 @@ class ReviewWindow : public QWidget {
     // for, kept in the log's notes file.
     void add_note();
     const std::vector<LogNote>& notes() const { return notes_; }
+    // The log's alarms, from its events file beside it: drawn on the chart, listed, and their
+    // time in alarm among the figures.
+    const std::vector<AlarmEvent>& alarm_events() const { return alarm_events_; }
+    QComboBox* alarm_list() const { return alarm_list_; }
     // Looking into what is shown: the time axis, the scale held, a moving average over
     // `seconds` (0: none), the histogram of what the figures are of.
     void set_time_axis(LogChart::TimeAxis axis);
@@ -147,6 +152,8 @@ class ReviewWindow : public QWidget {
     void show_tracks();
     void follow_compared();
     void show_notes();
+    void show_alarms();
+    QString time_in_alarm_text() const;
     QHBoxLayout* build_view_row();
     QString log_name(std::size_t compared) const;
 
@@ -189,6 +196,10 @@ class ReviewWindow : public QWidget {
     std::optional<HistogramKey> histogram_key_;
     std::vector<LogNote> notes_;
     std::string notes_error_;
+    std::vector<AlarmEvent> alarm_events_;
+    std::vector<AlarmHistory> alarm_histories_;
+    std::string events_error_;
+    QComboBox* alarm_list_ = nullptr;
     LogEntryStore average_;
     std::unique_ptr<LogReview> average_review_;
     QPushButton* add_button_ = nullptr;

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "common/path_text.h"
+#include "logging/alarm_events.h"
 #include "tests/review/review_log_files.h"
 #include "tests/support/fake_dialogs.h"
 #include "viewer/view_picture.h"
@@ -446,6 +447,54 @@ TEST_F(ReviewWindowTest, TheViewIsKeptAsAPictureAndItsValuesCopied) {
 
 // A note at the crosshair is kept beside the log, whole, shown again when the log is opened,
 // and goes along with an exported part; a damaged notes file is named and the log still shown.
+// A log's events file: its trips and clears marked, its times in alarm shaded, listed, stepped
+// through with E and Shift+E, and the time in alarm among the figures of what is shown.
+TEST_F(ReviewWindowTest, TheAlarmEventsBesideALogAreDrawnListedAndCounted) {
+    write_file(folder_ / "run.csv", csv_log(60));
+    const auto event = [](int second, const char* what, const char* celsius) {
+        LocalTime time{2027, 1, 2, 10, 0, second, 0, 60};
+        return event_line(time, "above 21 for 5s", std::string(what) == "tripped",
+                          *celsius ? std::optional<float>(std::stof(celsius)) : std::nullopt);
+    };
+    write_file(folder_ / "run.events.csv",
+               std::string(kEventsHeader) + event(10, "tripped", "21.25") +
+                   event(25, "cleared", "20.5") + event(50, "tripped", "26.25"));
+    ASSERT_TRUE(window_.open(path("run.csv")));
+    ASSERT_EQ(window_.chart()->alarm_marks().size(), 3u);
+    EXPECT_TRUE(window_.status_text().endsWith(QStringLiteral(" · 3 alarm events")))
+        << window_.status_text().toStdString();
+    // The last is still tripped at the log's end: 15 s and 9 s.
+    EXPECT_EQ(window_.panel()->value_of(QStringLiteral("In alarm")),
+              QStringLiteral("24.000 s, 2 trips"));
+    ASSERT_EQ(window_.alarm_list()->count(), 4);
+    EXPECT_EQ(window_.alarm_list()->itemText(1),
+              QStringLiteral("2027-01-02 10:00:10.000 tripped: above 21 for 5s (21.25 °C)"));
+
+    window_.chart()->point_at(0);
+    QTest::keyClick(window_.chart(), Qt::Key_E);
+    EXPECT_EQ(window_.chart()->pointed(), 10u);
+    QTest::keyClick(window_.chart(), Qt::Key_E);
+    EXPECT_EQ(window_.chart()->pointed(), 25u);
+    QTest::keyClick(window_.chart(), Qt::Key_E, Qt::ShiftModifier);
+    EXPECT_EQ(window_.chart()->pointed(), 10u);
+    emit window_.alarm_list()->activated(3);
+    EXPECT_EQ(window_.chart()->pointed(), 50u);
+
+    // Between cursors at 20 s and 30 s: 5 s of it, no trip.
+    window_.chart()->point_at(20);
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(30);
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    EXPECT_EQ(window_.panel()->value_of(QStringLiteral("In alarm")),
+              QStringLiteral("5.000 s, 0 trips"));
+
+    // A log without one has neither the row nor the list.
+    write_file(folder_ / "other.csv", csv_log(10));
+    ASSERT_TRUE(window_.open(path("other.csv")));
+    EXPECT_FALSE(window_.alarm_list()->isVisibleTo(&window_));
+    EXPECT_TRUE(window_.chart()->alarm_marks().empty());
+}
+
 TEST_F(ReviewWindowTest, NotesAreKeptBesideTheLogAndGoAlongWithAPart) {
     write_file(folder_ / "run.csv", csv_log(60));
     ASSERT_TRUE(window_.open(path("run.csv")));

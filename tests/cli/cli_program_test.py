@@ -340,6 +340,28 @@ class CliProgramTest(unittest.TestCase):
         self.assertIn("cannot run the alarm's command 'no-such-program-of-ombrax': No such file",
                       result.stderr)
 
+    def test_a_logs_alarms_go_beside_it_and_stats_counts_them(self):
+        with open(self.script, "w") as script:
+            script.write("0x0322 0x0330 0x0322 0x0330 0x0322 0x0322\n")
+        log = self.path("run ü.csv")
+        result = run("--sim-script", self.script, "log", log, "--delay", "20ms", "--count", "6",
+                     "--alarm", "above 25.2", "--alarm", "below -40")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("run ü.events.csv"), newline="") as file:
+            events = list(csv.DictReader(file))
+        self.assertEqual([(e["alarm"], e["event"], e["temperature_c"]) for e in events],
+                         [("above 25.2", "tripped", "25.5"), ("above 25.2", "cleared", "25.062"),
+                          ("above 25.2", "tripped", "25.5"), ("above 25.2", "cleared", "25.062")])
+        import json
+        result = run("stats", log, "--format", "json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        alarms = json.loads(result.stdout)["alarms"]
+        self.assertEqual([(a["alarm"], a["trips"]) for a in alarms], [("above 25.2", 2)])
+        self.assertGreater(alarms[0]["time_in_alarm_s"], 0)
+        text = run("stats", log).stdout.splitlines()
+        self.assertEqual(text[-2].split()[:3], ["alarm", "trips", "time"])
+        self.assertEqual(text[-1].split()[:3], ["above", "25.2", "2"])
+
     def test_default_firmware_is_the_one_beside_the_program(self):
         result = run("--board", "sim", "read")
         self.assertEqual(result.returncode, 0, result.stderr)

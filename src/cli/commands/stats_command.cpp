@@ -9,6 +9,7 @@
 #include "common/local_time.h"
 #include "common/path_text.h"
 #include "common/zone_rules.h"
+#include "logging/alarm_events.h"
 #include "logging/figure_texts.h"
 #include "logging/log_part_reading.h"
 
@@ -44,6 +45,26 @@ const Figure kFigures[] = {
      [](const EntryFigures& f) { return seconds_text(f.largest_gap_ms); }, false},
 };
 
+// The rows in columns, each as wide as its widest text and two blanks apart.
+void print_table(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size()) {
+                line += std::string(widths[column] - row[column].size() + 2, ' ');
+            }
+        }
+        out << line << '\n';
+    }
+}
+
 std::string json_object(const std::string& first_key, const std::string& first_value,
                         const EntryFigures& figures) {
     std::string object = "{" + reading_record::json_string(first_key) + ":" + first_value;
@@ -70,7 +91,19 @@ void print_statistics(const LogStatistics& statistics, bool json, std::ostream& 
                 first = false;
             }
         }
-        out << "],\"all\":" << json_object("run", "\"all\"", statistics.whole) << "}\n";
+        out << "],\"all\":" << json_object("run", "\"all\"", statistics.whole);
+        if (!statistics.alarms.empty()) {
+            out << ",\"alarms\":[";
+            for (std::size_t at = 0; at < statistics.alarms.size(); ++at) {
+                const LogStatistics::Alarm& alarm = statistics.alarms[at];
+                out << (at == 0 ? "" : ",")
+                    << "{\"alarm\":" << reading_record::json_string(alarm.rule)
+                    << ",\"trips\":" << alarm.trips
+                    << ",\"time_in_alarm_s\":" << seconds_text(alarm.in_alarm_ms) << "}";
+            }
+            out << "]";
+        }
+        out << "}\n";
         return;
     }
     std::vector<std::vector<std::string>> rows;
@@ -94,21 +127,15 @@ void print_statistics(const LogStatistics& statistics, bool json, std::ostream& 
         }
     }
     rows.push_back(row_of("all", statistics.whole));
-    std::vector<std::size_t> widths(heading.size(), 0);
-    for (const auto& row : rows) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            widths[column] = std::max(widths[column], row[column].size());
+    print_table(rows, out);
+    if (!statistics.alarms.empty()) {
+        std::vector<std::vector<std::string>> alarms{{"alarm", "trips", "time in alarm (s)"}};
+        for (const LogStatistics::Alarm& alarm : statistics.alarms) {
+            alarms.push_back(
+                {alarm.rule, std::to_string(alarm.trips), seconds_text(alarm.in_alarm_ms)});
         }
-    }
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            line += row[column];
-            if (column + 1 < row.size()) {
-                line += std::string(widths[column] - row[column].size() + 2, ' ');
-            }
-        }
-        out << line << '\n';
+        out << '\n';
+        print_table(alarms, out);
     }
 }
 
@@ -139,9 +166,13 @@ int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
         path_of_text(log_), part_options_.run_dates, part_options_.part, &zone,
         [&](const std::string& warning) { tell(system.err, "warning: " + warning); }};
     LogStatistics statistics;
+    std::optional<std::int64_t> first_instant;  // of the entries read, for the alarms' times
+    std::optional<std::int64_t> last_instant;
     const std::string error = read_log_part(
         reading,
         [&](const ReadEntry& entry) {
+            first_instant = std::min(first_instant.value_or(entry.instant()), entry.instant());
+            last_instant = std::max(last_instant.value_or(entry.instant()), entry.instant());
             if (entry.run >= statistics.runs.size()) {
                 statistics.runs.resize(entry.run + 1);
             }
@@ -156,6 +187,21 @@ int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
     if (!error.empty()) {
         tell(system.err, error);
         return kExitFileNotWritable;
+    }
+    const ReadEvents events = load_events(events_path_of(path_of_text(log_)));
+    if (!events.error.empty()) {
+        tell(system.err, "warning: " + events.error);
+    }
+    if (first_instant && !events.events.empty()) {
+        for (const AlarmHistory& history : alarm_histories(events.events, *last_instant)) {
+            LogStatistics::Alarm alarm{history.alarm, 0,
+                                       time_in_alarm(history.spans, *first_instant, *last_instant)};
+            for (const AlarmSpan& span : history.spans) {
+                alarm.trips +=
+                    span.from_ms >= *first_instant && span.from_ms <= *last_instant ? 1 : 0;
+            }
+            statistics.alarms.push_back(std::move(alarm));
+        }
     }
     print_statistics(statistics, format_ == "json", system.out);
     return kExitOk;

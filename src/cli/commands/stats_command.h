@@ -17,6 +17,13 @@ struct LogStatistics {
     std::optional<LogFormat> format;
     std::vector<std::optional<EntryFigures>> runs;  // by run; none for a run outside the part
     EntryFigures whole;
+    // With the log's events file: each alarm's trips and time in alarm over the entries read.
+    struct Alarm {
+        std::string rule;
+        std::int64_t trips = 0;
+        std::int64_t in_alarm_ms = 0;
+    };
+    std::vector<Alarm> alarms;
 };
 
 // `stats`: a log's figures on standard output, the same as a workbook's; no board is needed.

@@ -23,7 +23,11 @@ QString clock_text(const LocalTime& time) {
     return QString::asprintf("%02d:%02d:%02d", time.hours, time.minutes, time.seconds);
 }
 
+// A limit as set, a reading as the board gave it (its float's own shortest digits).
 QString degrees(double celsius) {
+    return QString::fromStdString(plain_number_text(celsius)) + QStringLiteral(" \u00B0C");
+}
+QString degrees(float celsius) {
     return QString::fromStdString(plain_number_text(celsius)) + QStringLiteral(" \u00B0C");
 }
 

@@ -66,6 +66,9 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     note_button_->setToolTip(QStringLiteral("A note at the crosshair, kept beside the log (N)"));
     alarm_list_ = new QComboBox(this);
     alarm_list_->setAccessibleName(QStringLiteral("Alarm events"));
+    // As wide as a time and a short rule: a long event is cut, its whole text in the list.
+    alarm_list_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    alarm_list_->setMinimumContentsLength(36);
     alarm_list_->setToolTip(
         QStringLiteral("The log's alarm events: choose one to put the crosshair on it (E, "
                        "Shift+E: the next, the previous)"));

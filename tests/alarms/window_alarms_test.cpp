@@ -218,11 +218,14 @@ TEST_F(WindowAlarmsInTheWindow, AReadingOfAnyTabTripsTheBannerOverEveryTab) {
     c.txtAlarmFor->setText(QStringLiteral("0"));
     emit c.txtAlarmFor->editingFinished();
     c.chkAlarmLimits->setChecked(true);
-    board.answer_words({0x0330});  // 25.5 °C
+    board.answer_words({0x0322});  // 25.062 °C
     form->comms().read_temperature();
     EXPECT_TRUE(c.lblAlarmBanner->isVisible());
     EXPECT_EQ(c.lblAlarmBanner->parentWidget(), form.get());
     EXPECT_TRUE(c.lblAlarmBanner->text().startsWith(QStringLiteral("ALARM: Above the upper")));
+    // The reading as the board gave it, not its float's every digit.
+    EXPECT_TRUE(c.lblAlarmBanner->toolTip().endsWith(QStringLiteral(": 25.062 \u00B0C")))
+        << c.lblAlarmBanner->toolTip().toStdString();
 }
 
 }  // namespace

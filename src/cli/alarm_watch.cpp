@@ -95,8 +95,9 @@ void AlarmWatch::write_event(const std::string& line) {
 void AlarmWatch::run_command(const AlarmRule& rule, bool tripped, const LocalTime& time,
                              std::optional<float> celsius) {
     if (const int running = outlets_.programs->still_running(); running > 0 && outlets_.tell) {
-        outlets_.tell(program_line("the alarm's command for an earlier event is still running; "
-                                   "this one's starts beside it"));
+        outlets_.tell(
+            program_line("the alarm's command for an earlier event is still running; "
+                         "this one's starts beside it"));
     }
     const ProgramStarter::Environment environment{
         {"OMBRAX_ALARM", rule.text()},
@@ -107,8 +108,8 @@ void AlarmWatch::run_command(const AlarmRule& rule, bool tripped, const LocalTim
     };
     const std::string failure = outlets_.programs->start(command_, environment);
     if (!failure.empty() && outlets_.tell) {
-        outlets_.tell(program_line("cannot run the alarm's command '" + command_.front() +
-                                   "': " + failure));
+        outlets_.tell(
+            program_line("cannot run the alarm's command '" + command_.front() + "': " + failure));
     }
 }
 

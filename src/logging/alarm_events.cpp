@@ -42,8 +42,8 @@ std::optional<AlarmEvent> event_of(std::string_view line) {
         rest.find(',', second + 1) != std::string_view::npos) {
         return std::nullopt;
     }
-    AlarmEvent event{times->instant_ms, times->shown_ms, std::string(rest.substr(0, first)),
-                     false, std::nullopt};
+    AlarmEvent event{times->instant_ms, times->shown_ms, std::string(rest.substr(0, first)), false,
+                     std::nullopt};
     const std::string_view what = rest.substr(first + 1, second - first - 1);
     if (what != kTripped && what != kCleared) {
         return std::nullopt;

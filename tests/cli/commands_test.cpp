@@ -135,11 +135,11 @@ class CliCommandsTest : public ::testing::Test {
             [&](const auto& chosen) {
                 using Chosen = std::decay_t<decltype(chosen)>;
                 if constexpr (std::is_same_v<Chosen, WatchOptions>) {
-                    return watch_readings(chosen, session, clock, out_stream, diagnostics,
-                                          programs, "sim");
+                    return watch_readings(chosen, session, clock, out_stream, diagnostics, programs,
+                                          "sim");
                 } else if constexpr (std::is_same_v<Chosen, LogOptions>) {
-                    return log_entries(chosen, session, clock, *active_slot, diagnostics,
-                                       programs, "sim");
+                    return log_entries(chosen, session, clock, *active_slot, diagnostics, programs,
+                                       "sim");
                 } else {
                     return read_once(session, clock, out_stream);
                 }
@@ -699,8 +699,7 @@ TEST_F(CliCommandsTest, ALogsAlarmsGoToItsEventsFileAndTheLogIsAsWithout) {
     const std::string sampled = file_bytes(folder_ / "sampled.events.csv");
     EXPECT_NE(sampled.find("10:00:00.250+01:00,above 25.2,tripped,25.5\r\n"), std::string::npos)
         << sampled;
-    EXPECT_NE(sampled.find("10:00:00.500+01:00,above 25.2,cleared,25.062\r\n"),
-              std::string::npos)
+    EXPECT_NE(sampled.find("10:00:00.500+01:00,above 25.2,cleared,25.062\r\n"), std::string::npos)
         << sampled;
 }
 

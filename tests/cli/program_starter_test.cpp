@@ -23,8 +23,7 @@ TEST(ProgramStarter, StartsTheProgramWithItsEnvironmentAndTellsOneThatIsMissing)
     const std::filesystem::path out = test_file_path("program_starter", ".txt");
     std::filesystem::remove(out);
 #ifdef _WIN32
-    const std::vector<std::string> words{"cmd.exe", "/c",
-                                         "echo %OMBRAX_EVENT%>" + path_text(out)};
+    const std::vector<std::string> words{"cmd.exe", "/c", "echo %OMBRAX_EVENT%>" + path_text(out)};
 #else
     const std::vector<std::string> words{"/bin/sh", "-c", "printf %s \"$OMBRAX_EVENT\" > \"$0\"",
                                          path_text(out)};

@@ -19,13 +19,16 @@ TEST(CommandWords, SplitAsAShellWouldWithoutExpandingAnything) {
     };
     for (const Case& c : std::vector<Case>{
              {"notify-send  'Too warm'", {"notify-send", "Too warm"}, {"notify-send", "Too warm"}},
-             {R"(log "a \"b\" c" '$HOME' *)", {"log", R"(a "b" c)", "$HOME", "*"},
+             {R"(log "a \"b\" c" '$HOME' *)",
+              {"log", R"(a "b" c)", "$HOME", "*"},
               {"log", R"(a "b" c)", "$HOME", "*"}},
              {R"(x '' "")", {"x", "", ""}, {"x", "", ""}},
              {R"(a\ b c;d)", {"a b", "c;d"}, {"a b", "c;d"}},
-             {R"(C:\Tools\ping.exe \\server\share)", {R"(C:Toolsping.exe)", R"(\servershare)"},
+             {R"(C:\Tools\ping.exe \\server\share)",
+              {R"(C:Toolsping.exe)", R"(\servershare)"},
               {R"(C:\Tools\ping.exe)", R"(\\server\share)"}},
-             {R"("C:\Program Files\x.exe" "it's")", {R"(C:\Program Files\x.exe)", "it's"},
+             {R"("C:\Program Files\x.exe" "it's")",
+              {R"(C:\Program Files\x.exe)", "it's"},
               {R"(C:\Program Files\x.exe)", "it's"}},
              {"a'b c'd", {"ab cd"}, {"ab cd"}},
          }) {

@@ -130,8 +130,12 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
         }
         FaultRidingReads reads(board, err, clock, "entries", options.stop_on_error);
         AlarmWatch alarms(options.alarms, clock,
-                          {told_around_the_board(err), &file, events_path_of(writer.path()),
-                           programs, board_name, {}});
+                          {told_around_the_board(err),
+                           &file,
+                           events_path_of(writer.path()),
+                           programs,
+                           board_name,
+                           {}});
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
             if (options.sample) {

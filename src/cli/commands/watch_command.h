@@ -51,7 +51,7 @@ class WatchCommand final : public CliCommand {
 // causes of failures, the skipped readings and the alarms' events. `programs` runs the alarms'
 // command, named `board_name` for it.
 int watch_readings(const WatchOptions& options, BoardSession& board, RunControl& clock,
-                   std::ostream& out, LineCountingStream& err,
-                   ProgramStarter* programs = nullptr, const std::string& board_name = {});
+                   std::ostream& out, LineCountingStream& err, ProgramStarter* programs = nullptr,
+                   const std::string& board_name = {});
 
 }  // namespace ombrax

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "cli/system/program_starter.h"
 
@@ -29,14 +30,19 @@ class PosixProgramStarter final : public ProgramStarter {
             }
         }
         for (const auto& [name, value] : added) {
-            environment.push_back(name + "=" + value);
+            std::string variable = name;
+            variable += '=';
+            variable += value;
+            environment.push_back(std::move(variable));
         }
         std::vector<char*> arguments;
+        arguments.reserve(words.size() + 1);
         for (const std::string& word : words) {
             arguments.push_back(const_cast<char*>(word.c_str()));
         }
         arguments.push_back(nullptr);
         std::vector<char*> variables;
+        variables.reserve(environment.size() + 1);
         for (std::string& variable : environment) {
             variables.push_back(variable.data());
         }

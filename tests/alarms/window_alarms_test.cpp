@@ -184,6 +184,13 @@ TEST_F(WindowAlarmsTest, SettingsAreKeptBadTimesRefusedAndUnwrittenEventsShown) 
     limits_for_->setText(QStringLiteral("soon"));
     emit limits_for_->editingFinished();
     EXPECT_EQ(limits_for_->text(), QStringLiteral("2"));
+    // A day at most.
+    limits_for_->setText(QStringLiteral("86401"));
+    emit limits_for_->editingFinished();
+    EXPECT_EQ(limits_for_->text(), QStringLiteral("2"));
+    limits_for_->setText(QStringLiteral("86400"));
+    emit limits_for_->editingFinished();
+    EXPECT_EQ(limits_for_->text(), QStringLiteral("86400"));
     limits_for_->setText(QStringLiteral("0"));
     emit limits_for_->editingFinished();
     gauge_->set_upper_limit(40);

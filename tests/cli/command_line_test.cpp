@@ -114,6 +114,27 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
     }
 }
 
+// --alarm and --on-alarm as each command reads them: the rules, the command's words as this
+// system's shell would split them (a Windows path keeps its backslashes).
+TEST(CliOptions, AlarmsAndTheirCommandAreReadForEachRunningCommand) {
+    const Outcome watch =
+        parse({"watch", "--alarm", "above 30 for 10s", "--alarm", "silent for 1min", "--on-alarm",
+               R"(notify 'Too warm' C:\alarm\x)"});
+    ASSERT_NE(watch.options<WatchCommand>(), nullptr) << watch.err;
+    const AlarmOptions& alarms = watch.options<WatchCommand>()->alarms;
+    ASSERT_EQ(alarms.rules.size(), 2u);
+    EXPECT_EQ(alarms.rules[1].text(), "silent for 1min");
+#ifdef _WIN32
+    EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", R"(C:\alarm\x)"}));
+#else
+    EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", R"(C:\alarmx)"}));
+#endif
+    const Outcome log = parse({"log", "a.csv", "--alarm", "below -5"});
+    ASSERT_NE(log.options<LogCommand>(), nullptr) << log.err;
+    EXPECT_EQ(log.options<LogCommand>()->alarms.rules.size(), 1u);
+    EXPECT_TRUE(log.options<LogCommand>()->alarms.on_alarm.empty());
+}
+
 TEST(CliOptions, TheFirstUnknownWordIsNamed) {
     struct Case {
         std::vector<std::string> words;

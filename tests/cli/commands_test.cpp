@@ -733,6 +733,7 @@ TEST_F(CliCommandsTest, TheAlarmsCommandGetsEachEventAndIsNeverWaitedFor) {
                                            {"OMBRAX_TEMPERATURE_C", "25.5"},
                                            {"OMBRAX_BOARD", "sim"}}));
     EXPECT_EQ(starter.started[1].second[1].second, "cleared");
+    EXPECT_EQ(err.find("still running"), std::string::npos) << err;
 
     // Still running at the next event: told, and the next starts all the same; one that cannot
     // start is told and the run goes on.

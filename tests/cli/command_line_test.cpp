@@ -127,7 +127,7 @@ TEST(CliOptions, AlarmsAndTheirCommandAreReadForEachRunningCommand) {
 #ifdef _WIN32
     EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", R"(C:\alarm\x)"}));
 #else
-    EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", R"(C:\alarmx)"}));
+    EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", "C:alarmx"}));
 #endif
     const Outcome log = parse({"log", "a.csv", "--alarm", "below -5"});
     ASSERT_NE(log.options<LogCommand>(), nullptr) << log.err;

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <fstream>
 
 #include "chart/chart_colours.h"
@@ -149,6 +150,22 @@ void ReviewWindow::show_notes() {
         shown.push_back({note.instant_ms, QString::fromStdString(note.text)});
     }
     chart_->set_notes(std::move(shown));
+}
+
+bool ReviewWindow::load_alarm_events() {
+    const std::filesystem::path path = events_path_of(native_path(path_));
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    const std::optional<std::uintmax_t> now =
+        failure ? std::nullopt : std::optional<std::uintmax_t>(size);
+    if (now == events_size_) {
+        return false;
+    }
+    events_size_ = now;
+    ReadEvents events = load_events(path);
+    alarm_events_ = std::move(events.events);
+    events_error_ = std::move(events.error);
+    return true;
 }
 
 void ReviewWindow::show_alarms() {
@@ -388,9 +405,10 @@ bool ReviewWindow::open(const QString& path) {
     notes_ = std::move(notes.notes);
     notes_error_ = std::move(notes.error);
     show_notes();
-    ReadEvents events = load_events(events_path_of(native_path(path)));
-    alarm_events_ = std::move(events.events);
-    events_error_ = std::move(events.error);
+    events_size_.reset();
+    alarm_events_.clear();
+    events_error_.clear();
+    load_alarm_events();
     show_alarms();
     show_tracks();
     follow_error_.clear();
@@ -525,6 +543,10 @@ void ReviewWindow::follow_now() {
         return;
     }
     follow_compared();
+    const bool new_events = load_alarm_events();
+    if (new_events) {
+        show_alarms();
+    }
     const FollowedLog::Change change = log_->update();
     switch (change) {
         case FollowedLog::Change::none:
@@ -544,6 +566,14 @@ void ReviewWindow::follow_now() {
                 return;  // opened again with the new run's date, or that was declined
             }
             break;
+    }
+    if (change != FollowedLog::Change::none && !alarm_events_.empty()) {
+        show_alarms();  // a span still open reaches the new end
+    }
+    if (new_events && change == FollowedLog::Change::none) {
+        chart_->refresh();
+        show_read_values();
+        show_status();
     }
     if (change != FollowedLog::Change::none) {
         histogram_key_.reset();  // the entries changed

@@ -153,6 +153,9 @@ class ReviewWindow : public QWidget {
     void follow_compared();
     void show_notes();
     void show_alarms();
+    // Reads the events file again when its size changed (a log being written gains events,
+    // also while its board is silent and no entry comes); true when it did.
+    bool load_alarm_events();
     QString time_in_alarm_text() const;
     QHBoxLayout* build_view_row();
     QString log_name(std::size_t compared) const;
@@ -199,6 +202,7 @@ class ReviewWindow : public QWidget {
     std::vector<AlarmEvent> alarm_events_;
     std::vector<AlarmHistory> alarm_histories_;
     std::string events_error_;
+    std::optional<std::uintmax_t> events_size_;
     QComboBox* alarm_list_ = nullptr;
     LogEntryStore average_;
     std::unique_ptr<LogReview> average_review_;

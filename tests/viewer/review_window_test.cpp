@@ -488,6 +488,16 @@ TEST_F(ReviewWindowTest, TheAlarmEventsBesideALogAreDrawnListedAndCounted) {
     EXPECT_EQ(window_.panel()->value_of(QStringLiteral("In alarm")),
               QStringLiteral("5.000 s, 0 trips"));
 
+    // Events written while the log is followed (a board silent: no entry comes) are drawn.
+    {
+        std::ofstream more(folder_ / "run.events.csv", std::ios::binary | std::ios::app);
+        more << event(55, "cleared", "20");
+    }
+    window_.follow_now();
+    EXPECT_EQ(window_.chart()->alarm_marks().size(), 4u);
+    EXPECT_TRUE(window_.status_text().contains(QStringLiteral(" · 4 alarm events")))
+        << window_.status_text().toStdString();
+
     // A log without one has neither the row nor the list.
     write_file(folder_ / "other.csv", csv_log(10));
     ASSERT_TRUE(window_.open(path("other.csv")));

@@ -121,6 +121,18 @@ def main():
         with zipfile.ZipFile(os.path.join(folder, "csv.xlsx")) as archive:
             chart = archive.read("xl/charts/chart1.xml").decode()
         assert chart.count("<c:ser>") == 2, "one series a run"
+        # A run's series spans its rows exactly: three entries are rows 2 to 4, not the header.
+        with open(os.path.join(folder, "three.csv"), "w", newline="") as three:
+            three.write("time_utc,time_local,temperature_c,register,run\r\n")
+            for second in range(3):
+                three.write(f"2027-01-02T09:00:0{second}.000,2027-01-02T10:00:0{second}.000+01:00,"
+                            f"25.062,0x0322,2027-01-02T09:00:00.000\r\n")
+        result = subprocess.run([*program, "export", "three.csv", "three.xlsx"],
+                                capture_output=True, text=True, timeout=60, cwd=folder)
+        assert result.returncode == 0, result.stderr
+        with zipfile.ZipFile(os.path.join(folder, "three.xlsx")) as archive:
+            chart = archive.read("xl/charts/chart1.xml").decode()
+        assert "$A$2:$A$4" in chart and "$C$2:$C$4" in chart, chart
 
         # A log that cannot be exported leaves nothing behind, and an earlier workbook stays.
         out = os.path.join(folder, "tab.xlsx")

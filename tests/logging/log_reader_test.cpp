@@ -134,6 +134,12 @@ TEST(LogReader, ATornLastLineIsLeftOutWithAWarningADamagedOneStops) {
                   "left out")
             << torn;
     }
+    // The only entry torn: none, and the same word.
+    const Read only = read(header + entry.substr(0, entry.size() - 2), {});
+    EXPECT_EQ(only.entries.size(), 0u);
+    EXPECT_EQ(only.warning,
+              "line 2 is cut short (the log ends within it, as after a power failure); it is "
+              "left out");
     const Read tab = read(std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n10:00:0",
                           {"2026-12-14"});
     EXPECT_EQ(tab.entries.size(), 1u);
@@ -212,6 +218,29 @@ TEST(LogReader, ATabLogAcrossAChangeOfTheClocksStaysOnItsDay) {
                                        "day"});
 }
 
+// Clocks going back on two days running (an hour each), one tab run through both: each day's
+// hour shown twice is that day's, and nothing is told.
+class BackTwice final : public ZoneRules {
+  public:
+    int offset_minutes_at(std::int64_t utc_ms) const override {
+        if (utc_ms < ms_of(2027, 10, 30, 1, 0, 0)) {
+            return 120;
+        }
+        return utc_ms < ms_of(2027, 10, 31, 2, 0, 0) ? 60 : 0;
+    }
+};
+
+TEST(LogReader, AnHourShownTwiceOnTwoDaysRunningIsEachDaysOwn) {
+    const BackTwice zone;
+    const Read both = read(std::string(log_records::kHeaderLine) +
+                               "02:30:00\t 25.062\r\n02:10:00\t 25.062\r\n23:00:00\t 25.062\r\n"
+                               "02:30:00\t 25.062\r\n02:10:00\t 25.062\r\n",
+                           {"2027-10-30"}, &zone);
+    ASSERT_EQ(both.entries.size(), 5u) << both.error;
+    EXPECT_TRUE(both.warnings.empty()) << both.warnings.front();
+    EXPECT_EQ(both.entries[4].time_ms, ms_of(2027, 10, 31, 2, 10, 0));
+}
+
 TEST(ZoneRules, ChangesOfTheClocksAndInstantsOfLocalTimes) {
     const CentralEurope2027 zone;
     const std::vector<ClockChange> autumn = clock_changes_on(zone, ms_of(2027, 10, 31, 0, 0, 0));
@@ -224,6 +253,8 @@ TEST(ZoneRules, ChangesOfTheClocksAndInstantsOfLocalTimes) {
     EXPECT_EQ(instant_of(zone, twice, false), ms_of(2027, 10, 31, 0, 30, 0));
     EXPECT_EQ(instant_of(zone, twice, true), ms_of(2027, 10, 31, 1, 30, 0));
     EXPECT_EQ(instant_of(zone, ms_of(2027, 6, 1, 12, 0, 0), false), ms_of(2027, 6, 1, 10, 0, 0));
+    // A time the clocks skipped is taken with the offset before the change.
+    EXPECT_EQ(instant_of(zone, ms_of(2027, 3, 28, 2, 30, 0), false), ms_of(2027, 3, 28, 1, 30, 0));
 }
 
 }  // namespace

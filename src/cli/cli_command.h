@@ -76,6 +76,11 @@ class CliCommand {
     // Runs the command; returns the exit status. The causes of failures go to `system.err`.
     virtual int run(const GlobalOptions& global, CliSystem& system) = 0;
 
+    // Whether it reads the board (a calibration corrects its readings), and whether it shows
+    // temperatures (in the unit asked for).
+    virtual bool reads_the_board() const { return false; }
+    virtual bool shows_temperatures() const { return true; }
+
     // Whether it prints on standard output, whose every byte must then arrive.
     virtual bool prints() const = 0;
 };

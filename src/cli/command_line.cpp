@@ -9,6 +9,8 @@
 
 #include "cli/diagnostics.h"
 #include "cli/option_kinds.h"
+#include "common/calibration.h"
+#include "common/temperature_unit.h"
 
 namespace ombrax {
 
@@ -179,6 +181,20 @@ void add_global_options(CLI::App& app, GlobalOptions& options, std::string& boar
     app.add_option("--mode", mode, "Conversion mode of the reads (default: monitoring)")
         ->check(one_of({"monitoring", "power-down"}))
         ->type_name("monitoring|power-down");
+    app.add_option("--unit", options.unit_name,
+                   "The unit temperatures are shown and written in: C (default), F or K")
+        ->check(one_of({"C", "F", "K", "c", "f", "k"}))
+        ->type_name("C|F|K");
+    app.add_option("--calibration", options.calibration_text,
+                   "Correct the board's readings to a reference's: SENSOR=REFERENCE at one point "
+                   "(an offset) or two (a line), in \u00B0C, as 25=25.3,80=80.1")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::string error;
+                return Calibration::parse(text, error) ? std::string() : error;
+            },
+            ""))
+        ->type_name("S=R[,S=R]");
 }
 
 // The checks of the global options with the command chosen, if any.
@@ -196,6 +212,21 @@ void check_global_options(const CLI::App& app, const CliCommand* command, const 
     }
     if (!options.port().empty() && options.board == GlobalOptions::BoardKind::sim) {
         throw CLI::ValidationError("--port", "chooses between USB boards, not the simulated one");
+    }
+    if (!options.unit_name.empty()) {
+        if (command != nullptr && !command->shows_temperatures()) {
+            throw CLI::ValidationError("--unit", "is for commands that show temperatures");
+        }
+        options.scale.unit = *temperature_unit_named(options.unit_name);
+    }
+    if (!options.calibration_text.empty()) {
+        if (command != nullptr && !command->reads_the_board()) {
+            throw CLI::ValidationError("--calibration",
+                                       "corrects the board's readings: give it to read, watch, "
+                                       "log or serve");
+        }
+        std::string error;
+        options.scale.calibration = Calibration::parse(options.calibration_text, error);
     }
 }
 

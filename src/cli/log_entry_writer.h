@@ -10,6 +10,8 @@
 #include "cli/distinct_stamps.h"
 #include "cli/run_control.h"
 #include "common/local_time.h"
+#include "common/temperature_scale.h"
+#include "logging/entry_figures.h"
 #include "logging/log_file_content.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
@@ -23,8 +25,10 @@ class LogEntryWriter {
   public:
     // With `summaries`, each entry is an interval's summary (write_summary), in a format's
     // summary columns where it has them.
+    // The entries are written in `scale` (a unit, a calibration), which the log's header says.
     LogEntryWriter(std::filesystem::path path, LogFormat format, RunControl& clock,
-                   LogFileSlot& file, std::ostream& err, bool summaries = false);
+                   LogFileSlot& file, std::ostream& err, bool summaries = false,
+                   TemperatureScale scale = {});
 
     // Checks that the file can take this run's entries and marks the run's start in it. False
     // after one line saying why.
@@ -34,8 +38,9 @@ class LogEntryWriter {
     // the file could not be written, after one line saying why.
     bool write_entry(const std::function<Reading()>& read);
 
-    // One entry of an interval's summary: its mean as the temperature, the last reading's word.
-    bool write_summary(const Reading& last, double mean, const IntervalSummary& summary);
+    // One entry of an interval's summary (of the readings' exact temperatures): its mean as the
+    // temperature, the last reading's word.
+    bool write_summary(const Reading& last, const EntryFigures& figures);
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -52,6 +57,9 @@ class LogEntryWriter {
     std::ostream& err_;
     LocalTime run_start_;
     bool summaries_;
+    TemperatureScale scale_;
+    std::string header_;       // of a new file
+    std::string calibration_;  // its points, for a format whose rows hold them
 };
 
 }  // namespace ombrax

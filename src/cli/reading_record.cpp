@@ -9,8 +9,18 @@
 
 namespace ombrax::reading_record {
 
-std::string shown_temperature(const Reading& reading) {
-    return plain_number_text(reading.temperature);
+float shown_value(const Reading& reading, const TemperatureScale& scale) {
+    return scale.plain()
+               ? reading.temperature
+               : static_cast<float>(scale.shown(exact_temperature_from_register(reading.word)));
+}
+
+std::string shown_temperature(const Reading& reading, const TemperatureScale& scale) {
+    return plain_number_text(shown_value(reading, scale));
+}
+
+std::string temperature_name(const TemperatureScale& scale) {
+    return "temperature_" + std::string(unit_suffix(scale.unit));
 }
 
 std::string exact_temperature(const Reading& reading) {

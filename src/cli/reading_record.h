@@ -6,6 +6,7 @@
 
 #include "board/reading.h"
 #include "common/local_time.h"
+#include "common/temperature_scale.h"
 
 namespace ombrax {
 
@@ -20,7 +21,9 @@ namespace ombrax {
 // - temperature_c: the value the window shows and logs, rounded to three decimals (25.062), in
 //   what a run writes to be kept or set beside the window's log (watch, the logs); the register's
 //   exact value in 1/32 °C (25.0625) in the live feeds (MQTT, Prometheus), whose readers compute
-//   with it.
+//   with it. In another unit the name ends in its letter (temperature_f, temperature_k) and the
+//   value is in it; with a calibration the value is the corrected one (the register stays the
+//   sensor's own).
 namespace reading_record {
 
 inline constexpr std::string_view kTime = "time";
@@ -29,8 +32,13 @@ inline constexpr std::string_view kRegister = "register";
 inline constexpr std::string_view kBoard = "board";
 inline constexpr std::string_view kSeq = "seq";
 
-// The temperature as the window shows and logs it, with "." as the point: "25.062".
-std::string shown_temperature(const Reading& reading);
+// The temperature as the window shows and logs it, with "." as the point: "25.062"; in a scale's
+// unit and calibration when given.
+std::string shown_temperature(const Reading& reading, const TemperatureScale& scale = {});
+// Its value, the window's rounding in the scale.
+float shown_value(const Reading& reading, const TemperatureScale& scale);
+// "temperature_c", or the scale's unit's.
+std::string temperature_name(const TemperatureScale& scale);
 
 // The register's exact temperature: "25.0625".
 std::string exact_temperature(const Reading& reading);

@@ -43,14 +43,32 @@ struct DateMemory {
     log_fields::IsoTimes local;
 };
 
+// What a log's header says of its rows: their unit, and whether each ends in its calibration.
+struct Columns {
+    TemperatureUnit unit = TemperatureUnit::celsius;
+    bool calibrated = false;
+};
+
 // Reads `line` without regard to the lines before it; false for a line that is no entry.
-bool decode(std::string_view line, std::size_t number, DecodedLine& decoded, DateMemory& dates) {
+bool decode(std::string_view line, std::size_t number, DecodedLine& decoded, DateMemory& dates,
+            const Columns& columns) {
     decoded.empty = line.empty();
     decoded.good = false;
     if (decoded.empty) {
         return true;
     }
-    const log_fields::FieldList fields = log_fields::fields_of(line, ',');
+    log_fields::FieldList fields = log_fields::fields_of(line, ',');
+    if (columns.calibrated) {
+        // The row's calibration, last: its points, which the header's column names.
+        if (fields.size() != 6 && fields.size() != 10) {
+            return false;
+        }
+        const std::string_view points = fields[fields.size() - 1];
+        if (points.empty() || points.find('=') == std::string_view::npos) {
+            return false;
+        }
+        fields.pop_back();
+    }
     if (fields.size() != 5 && fields.size() != 9) {
         return false;
     }
@@ -79,10 +97,18 @@ bool decode(std::string_view line, std::size_t number, DecodedLine& decoded, Dat
             summary.readings < 1) {
             return false;
         }
+        if (columns.unit != TemperatureUnit::celsius) {
+            minimum = celsius_from(minimum, columns.unit);
+            maximum = celsius_from(maximum, columns.unit);
+            deviation = deviation / difference_in_unit(1.0, columns.unit);
+        }
         summary.minimum = static_cast<float>(minimum);
         summary.maximum = static_cast<float>(maximum);
         summary.standard_deviation = static_cast<float>(deviation);
         entry.summary = summary;
+    }
+    if (columns.unit != TemperatureUnit::celsius) {
+        temperature = celsius_from(temperature, columns.unit);
     }
     entry.time_ms = *utc;
     entry.local_time_ms = *local;
@@ -96,10 +122,12 @@ bool decode(std::string_view line, std::size_t number, DecodedLine& decoded, Dat
 
 class CsvEntryParser final : public LogEntryParser {
   public:
+    explicit CsvEntryParser(const Columns& columns) : columns_(columns) {}
+
     bool parse(std::string_view line, std::size_t number, std::vector<ReadEntry>& entries,
                std::string& error) override {
         DecodedLine decoded;
-        if (!decode(line, number, decoded, dates_) || !take(decoded, entries)) {
+        if (!decode(line, number, decoded, dates_, columns_) || !take(decoded, entries)) {
             return bad(line, number, error);
         }
         return true;
@@ -122,7 +150,7 @@ class CsvEntryParser final : public LogEntryParser {
                 std::string_view line;
                 while (reader.next(line)) {
                     const std::size_t at = piece.lines++;
-                    if (!decode(line, 0, decoded, dates)) {
+                    if (!decode(line, 0, decoded, dates, columns_)) {
                         piece.bad_line = at;
                         piece.bad_text = line;
                         break;  // nothing after it is taken
@@ -254,21 +282,62 @@ class CsvEntryParser final : public LogEntryParser {
         return line;
     }
 
+    Columns columns_;
     std::vector<Piece> pieces_;  // a text's pieces, reused
     DateMemory dates_;           // for the lines parsed one by one
 };
 
 }  // namespace
 
-std::string_view start_mark(std::optional<std::uintmax_t> file_length, bool summaries) {
+namespace {
+
+constexpr std::string_view kCalibrationColumn = "calibration";
+
+// The header's columns, each temperature's name ending in the unit's letter.
+std::string header_columns(bool summaries, TemperatureUnit unit, bool calibrated) {
+    const std::string u(unit_suffix(unit));
+    std::string header = "time_utc,time_local,temperature_" + u + ",register,run";
+    if (summaries) {
+        header += ",minimum_" + u + ",maximum_" + u + ",readings,sd_" + u;
+    }
+    if (calibrated) {
+        header += ',';
+        header += kCalibrationColumn;
+    }
+    return header;
+}
+
+}  // namespace
+
+std::string header_line(bool summaries, const LogScale& scale) {
+    return header_columns(summaries, scale.unit, scale.calibrated) + "\r\n";
+}
+
+std::optional<LogHeader> header_of(std::string_view line) {
+    for (const TemperatureUnit unit :
+         {TemperatureUnit::celsius, TemperatureUnit::fahrenheit, TemperatureUnit::kelvin}) {
+        for (const bool summaries : {false, true}) {
+            for (const bool calibrated : {false, true}) {
+                if (line == header_columns(summaries, unit, calibrated)) {
+                    return LogHeader{{unit, calibrated, std::nullopt}, summaries};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string start_mark(std::optional<std::uintmax_t> file_length, bool summaries,
+                       const LogScale& scale) {
     if (file_length.value_or(0) != 0) {
         return {};
     }
-    return summaries ? kSummaryHeaderLine : kHeaderLine;
+    return header_line(summaries, scale);
 }
 
 std::string entry_line(const LocalTime& time, float temperature, std::uint16_t word,
-                       const LocalTime& run_start, const std::optional<IntervalSummary>& summary) {
+                       const LocalTime& run_start, const std::optional<IntervalSummary>& summary,
+                       std::string_view calibration) {
     std::string line = iso8601_utc_text(time);
     line += ',';
     line += iso8601_text(time);
@@ -288,13 +357,17 @@ std::string entry_line(const LocalTime& time, float temperature, std::uint16_t w
         line += ',';
         line += plain_number_text(summary->standard_deviation);
     }
+    if (!calibration.empty()) {
+        line += ',';
+        line += calibration;
+    }
     line += "\r\n";
     return line;
 }
 
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& /*run_dates*/,
-                                             const ZoneRules* /*zone*/) {
-    return std::make_unique<CsvEntryParser>();
+                                             const ZoneRules* /*zone*/, const LogScale& scale) {
+    return std::make_unique<CsvEntryParser>(Columns{scale.unit, scale.calibrated});
 }
 
 }  // namespace csv_log_records

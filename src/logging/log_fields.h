@@ -176,6 +176,8 @@ class FieldList {
         ++count_;
     }
     std::size_t size() const { return count_; }
+    // The last field taken off (a list of kMost fields or fewer).
+    void pop_back() { --count_; }
     std::string_view operator[](std::size_t index) const { return fields_[index]; }
 
   private:

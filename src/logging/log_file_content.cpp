@@ -97,9 +97,17 @@ LogFileInspection inspect(const std::filesystem::path& path) {
     inspection.content = scanner.content();
     inspection.format = log_format_of_start(scanner.start());
     if (inspection.format) {
-        const std::string_view summary_header = description_of(*inspection.format).summary_header;
-        inspection.summaries =
-            !summary_header.empty() && scanner.start().starts_with(summary_header);
+        const std::string_view start = scanner.start();
+        const std::size_t end = start.find('\n');
+        std::string_view line = start.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        inspection.says = description_of(*inspection.format).header_of(line);
+        if (inspection.says) {
+            inspection.header = std::string(start.substr(0, end + 1));
+            inspection.summaries = inspection.says->summaries;
+        }
     }
     inspection.ends_with_line_end = last == '\n';
     return inspection;

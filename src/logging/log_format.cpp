@@ -35,6 +35,15 @@ bool LogEntryParser::store_text(std::string_view text, std::size_t first_number,
 
 namespace {
 
+// The first line of a file's start, without its line end (CR LF, or LF).
+std::string_view first_line_of(std::string_view start) {
+    std::string_view line = start.substr(0, start.find('\n'));
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 const std::array<LogFormatDescription, 2> kFormats{{
     {
         LogFormat::xls,
@@ -45,18 +54,26 @@ const std::array<LogFormatDescription, 2> kFormats{{
         log_records::kHeaderLine,
         "",
         false,
-        [](std::optional<std::uintmax_t> file_length, bool /*summaries*/) {
-            return log_records::start_mark(file_length);
+        [](bool /*summaries*/, const LogScale& scale) { return log_records::header_line(scale); },
+        [](std::optional<std::uintmax_t> file_length, bool /*summaries*/, const LogScale& scale) {
+            return log_records::start_mark(file_length, scale);
         },
         [](const LogEntry& entry) {
             return log_records::entry_line(entry.time.time_of_day(), entry.temperature);
         },
+        [](std::string_view line) -> std::optional<LogHeader> {
+            if (std::optional<LogScale> scale = log_records::scale_of_header(line)) {
+                return LogHeader{std::move(*scale), false};
+            }
+            return std::nullopt;
+        },
         [](std::string_view start) {
             // A log that was begun again on a file emptied by hand starts with a restart.
-            return start.starts_with(log_records::kHeaderLine) ||
+            return log_records::scale_of_header(first_line_of(start)).has_value() ||
                    start.starts_with(log_records::kRestartMarker);
         },
-        &log_records::entry_parser,
+        [](const std::vector<std::string>& run_dates, const ZoneRules* zone,
+           const LogScale& scale) { return log_records::entry_parser(run_dates, zone, scale); },
     },
     {
         LogFormat::csv,
@@ -67,16 +84,20 @@ const std::array<LogFormatDescription, 2> kFormats{{
         csv_log_records::kHeaderLine,
         csv_log_records::kSummaryHeaderLine,
         true,
-        &csv_log_records::start_mark,
+        &csv_log_records::header_line,
+        [](std::optional<std::uintmax_t> file_length, bool summaries, const LogScale& scale) {
+            return csv_log_records::start_mark(file_length, summaries, scale);
+        },
         [](const LogEntry& entry) {
             return csv_log_records::entry_line(entry.time, entry.temperature, entry.word,
-                                               entry.run_start, entry.summary);
+                                               entry.run_start, entry.summary, entry.calibration);
         },
+        &csv_log_records::header_of,
         [](std::string_view start) {
-            return start.starts_with(csv_log_records::kHeaderLine) ||
-                   start.starts_with(csv_log_records::kSummaryHeaderLine);
+            return csv_log_records::header_of(first_line_of(start)).has_value();
         },
-        &csv_log_records::entry_parser,
+        [](const std::vector<std::string>& run_dates, const ZoneRules* zone,
+           const LogScale& scale) { return csv_log_records::entry_parser(run_dates, zone, scale); },
     },
 }};
 

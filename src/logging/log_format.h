@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/calibration.h"
 #include "common/local_time.h"
+#include "common/temperature_scale.h"
 #include "common/zone_rules.h"
 
 namespace ombrax {
@@ -30,13 +32,43 @@ struct IntervalSummary {
     float standard_deviation = 0;  // the sample's; 0 for a single reading
 };
 
+// What a log's temperatures are. A log in °C without a calibration has the bytes it always had;
+// one in another unit, or corrected by a calibration, says so in its header, for every reader
+// of ours and for a spreadsheet, and the sensor's own reading can always be got back:
+// - a tab log: "Temp (°F)" or "Temp (K)" for "Temp (°C)", and a calibration in the same
+//   parentheses after a comma: "Time<TAB>Temp (°C, calibrated 25=25.3 80=80.1)"; its rows hold
+//   the corrected value, the calibration's line gives the sensor's back;
+// - a CSV log: the temperature columns end in the unit's letter ("temperature_f", "minimum_f",
+//   "maximum_f", "sd_f"), and a calibration adds a last column "calibration" whose every row
+//   holds its points ("25=25.3 80=80.1"); "temperature_c" is then the corrected value, while
+//   "register" stays the sensor's own word.
+// A run is added to a log only in the form its header says.
+struct LogScale {
+    TemperatureUnit unit = TemperatureUnit::celsius;
+    bool calibrated = false;
+    // The calibration, where the header holds it (a tab log's; a CSV log's rows hold theirs).
+    std::optional<Calibration> calibration;
+
+    static LogScale of(const TemperatureScale& scale) {
+        return {scale.unit, scale.calibration.has_value(), scale.calibration};
+    }
+    bool operator==(const LogScale&) const = default;
+};
+
+// What a log's first line says: its scale, and whether its entries are interval summaries.
+struct LogHeader {
+    LogScale scale;
+    bool summaries = false;
+};
+
 // One entry as a format writes it.
 struct LogEntry {
     LocalTime time;         // the entry's stamp
-    float temperature = 0;  // as the window shows it, rounded to three decimals
+    float temperature = 0;  // as the window shows it, in the log's unit, rounded to 3 decimals
     std::uint16_t word = 0;
     LocalTime run_start;                     // when the run of entries began
     std::optional<IntervalSummary> summary;  // a format with summary columns writes them
+    std::string calibration;                 // the points, for a format whose rows hold them
 };
 
 // One entry of a log as read back. Times are milliseconds since 1970-01-01 of a civil date and
@@ -45,9 +77,9 @@ struct LogEntry {
 struct ReadEntry {
     std::int64_t time_ms = 0;
     std::optional<std::int64_t> local_time_ms;  // a CSV log's local time, without its offset
-    double temperature = 0.0;
-    std::optional<std::uint16_t> word;       // a CSV log's register word
-    std::optional<IntervalSummary> summary;  // a CSV log's summary columns, when it has them
+    double temperature = 0.0;                   // in °C, whatever the log's unit
+    std::optional<std::uint16_t> word;          // a CSV log's register word
+    std::optional<IntervalSummary> summary;     // a CSV log's summary columns, when it has them
     // The entry's UTC instant, where the log's local times and the zone's rules give it (a tab
     // log read with the zone's rules); a CSV log's time_ms is one already.
     std::optional<std::int64_t> instant_ms;
@@ -110,17 +142,22 @@ struct LogFormatDescription {
     // Whether each entry's stamp must differ from the last one's (its times count milliseconds,
     // and a reader tells entries apart by them).
     bool distinct_stamps = false;
+    // The first line of a new file (with its line end) for entries of `scale` (with
+    // `summaries`, the summary header where the format has one).
+    std::string (*header_for)(bool summaries, const LogScale& scale);
     // What marks the start of a run in a file of that length (empty: nothing): a new file gets
-    // its header (with `summaries`, the summary header where the format has one), an existing
-    // one the restart record or nothing.
-    std::string_view (*start_mark)(std::optional<std::uintmax_t> file_length, bool summaries);
+    // its header, an existing one the restart record or nothing.
+    std::string (*start_mark)(std::optional<std::uintmax_t> file_length, bool summaries,
+                              const LogScale& scale);
     std::string (*entry_line)(const LogEntry& entry);
+    // What a first line (without its line end) says, when it is a header of this format.
+    std::optional<LogHeader> (*header_of)(std::string_view line);
     // True when a file that begins with `start` is a log of this format.
     bool (*begins)(std::string_view start);
     // The reader of its entries, for a log read back with the dates of its runs (a tab log's
-    // rows hold times of day only).
+    // rows hold times of day only), in the scale its header says.
     std::unique_ptr<LogEntryParser> (*make_parser)(const std::vector<std::string>& run_dates,
-                                                   const ZoneRules* zone);
+                                                   const ZoneRules* zone, const LogScale& scale);
 
     std::string described() const { return std::string(kind) + std::string(whose); }
 };
@@ -137,7 +174,7 @@ const LogFormatDescription* log_format_named(std::string_view name);
 const LogFormatDescription* log_format_of_name(std::string_view file_name);
 
 // How much of a file's start tells its format: longer than every header and restart record.
-inline constexpr std::size_t kLogStartBytes = 128;
+inline constexpr std::size_t kLogStartBytes = 512;
 
 // The format of a file that begins with `start` (its first kLogStartBytes, or all of a shorter
 // file); none for another file.

@@ -82,11 +82,12 @@ bool LogLineReader::begin(std::string_view first, std::vector<ReadEntry>& entrie
         return fail("line 1 is neither the header of " + kinds);
     }
     const LogFormatDescription& format = description_of(*format_);
-    parser_ = format.make_parser(run_dates_, zone_);
+    const std::optional<LogHeader> header = format.header_of(first);
+    scale_ = header ? header->scale : LogScale{};
+    parser_ = format.make_parser(run_dates_, zone_, scale_);
     // A log may begin with a record of its own rather than its header (a restart record, where
     // a log was begun again on a file emptied by hand).
-    if (start == format.header ||
-        (!format.summary_header.empty() && start == format.summary_header)) {
+    if (header) {
         return true;
     }
     std::string error;

@@ -41,6 +41,8 @@ class LogLineReader {
 
     const std::string& error() const { return error_; }
     std::optional<LogFormat> format() const { return format_; }
+    // What its header says its temperatures are (read back in °C all the same).
+    const LogScale& scale() const { return scale_; }
     // The lines read, the one an error was on among them.
     std::size_t lines() const { return lines_; }
     std::size_t runs() const { return parser_ ? parser_->runs() : 0; }
@@ -55,6 +57,7 @@ class LogLineReader {
     std::vector<std::string> run_dates_;
     const ZoneRules* zone_;
     std::optional<LogFormat> format_;
+    LogScale scale_;
     std::unique_ptr<LogEntryParser> parser_;
     std::string error_;
     std::size_t lines_ = 0;

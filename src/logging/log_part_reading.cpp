@@ -16,7 +16,7 @@ constexpr std::size_t kMostWarnings = 10;
 
 std::string read_log_part(const LogPartReading& reading,
                           const std::function<void(const ReadEntry&)>& each,
-                          std::optional<LogFormat>& format) {
+                          std::optional<LogFormat>& format, LogScale* scale) {
     const std::string name = path_text(reading.log);
     std::ifstream in(reading.log, std::ios::binary);
     if (!in) {
@@ -53,6 +53,9 @@ std::string read_log_part(const LogPartReading& reading,
         reading.warn(name + ": " + std::to_string(warned - kMostWarnings) + " more like these");
     }
     format = reader.format();
+    if (scale != nullptr) {
+        *scale = reader.scale();
+    }
     if (!reader.error().empty()) {
         return name + ": " + reader.error();
     }

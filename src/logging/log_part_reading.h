@@ -25,9 +25,10 @@ struct LogPartReading {
 };
 
 // Hands each entry of the part to `each`, in order. An empty text when the whole log could be
-// read and the part holds an entry, else why not (naming the file); `format` is the log's.
+// read and the part holds an entry, else why not (naming the file); `format` is the log's, and
+// `scale` (when asked for) what its header says of its temperatures.
 std::string read_log_part(const LogPartReading& reading,
                           const std::function<void(const ReadEntry&)>& each,
-                          std::optional<LogFormat>& format);
+                          std::optional<LogFormat>& format, LogScale* scale = nullptr);
 
 }  // namespace ombrax

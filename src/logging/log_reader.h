@@ -31,6 +31,7 @@ class LogReader {
     // Steps back in time that no rule explains, and the like: taken once, as they come.
     std::vector<std::string> take_warnings() { return lines_.take_warnings(); }
     std::optional<LogFormat> format() const { return lines_.format(); }
+    const LogScale& scale() const { return lines_.scale(); }
     // The runs begun so far.
     std::size_t runs() const { return lines_.runs(); }
 

@@ -63,8 +63,8 @@ class TabRuns {
 
 class TabEntryParser final : public LogEntryParser {
   public:
-    TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone)
-        : run_dates_(std::move(run_dates)) {
+    TabEntryParser(std::vector<std::string> run_dates, const ZoneRules* zone, TemperatureUnit unit)
+        : run_dates_(std::move(run_dates)), unit_(unit) {
         if (zone != nullptr) {
             given_zone_ = zone;
             remembered_zone_.emplace(*zone);
@@ -266,7 +266,9 @@ class TabEntryParser final : public LogEntryParser {
             step_back(*last_time_of_day_ms_, time, number);
         }
         last_time_of_day_ms_ = time;
-        return {day_ms_ + time, temperature, runs_ - 1, repeated_hour_};
+        const double celsius =
+            unit_ == TemperatureUnit::celsius ? temperature : celsius_from(temperature, unit_);
+        return {day_ms_ + time, celsius, runs_ - 1, repeated_hour_};
     }
 
     // A time of day earlier than the last: the clocks going back (the zone's rules on the run's
@@ -318,6 +320,7 @@ class TabEntryParser final : public LogEntryParser {
     }
 
     std::vector<std::string> run_dates_;
+    TemperatureUnit unit_;  // the rows' unit: read back in °C
     const ZoneRules* given_zone_ = nullptr;
     std::optional<RememberedZoneRules> remembered_zone_;  // for the lines parsed one by one
     const ZoneRules* zone_ = nullptr;
@@ -335,8 +338,69 @@ class TabEntryParser final : public LogEntryParser {
 
 }  // namespace
 
-std::string_view start_mark(std::optional<std::uintmax_t> file_length) {
-    return file_length.value_or(0) == 0 ? kHeaderLine : kRestartMarker;
+namespace {
+
+constexpr std::string_view kHeaderStart = "Time\tTemp (";
+constexpr std::string_view kCalibrated = ", calibrated ";
+
+// The unit as the header writes it, in Windows-1252 (the degree sign one byte).
+std::string_view unit_text(TemperatureUnit unit) {
+    switch (unit) {
+        case TemperatureUnit::fahrenheit:
+            return "\xB0"
+                   "F";
+        case TemperatureUnit::kelvin:
+            return "K";
+        case TemperatureUnit::celsius:
+            break;
+    }
+    return "\xB0"
+           "C";
+}
+
+}  // namespace
+
+std::string header_line(const LogScale& scale) {
+    std::string header(kHeaderStart);
+    header += unit_text(scale.unit);
+    if (scale.calibration) {
+        header += kCalibrated;
+        header += scale.calibration->text(' ');
+    }
+    header += ")\r\n";
+    return header;
+}
+
+std::optional<LogScale> scale_of_header(std::string_view line) {
+    if (!line.starts_with(kHeaderStart) || !line.ends_with(')')) {
+        return std::nullopt;
+    }
+    std::string_view inside = line.substr(kHeaderStart.size());
+    inside.remove_suffix(1);
+    for (const TemperatureUnit unit :
+         {TemperatureUnit::celsius, TemperatureUnit::fahrenheit, TemperatureUnit::kelvin}) {
+        if (!inside.starts_with(unit_text(unit))) {
+            continue;
+        }
+        const std::string_view rest = inside.substr(unit_text(unit).size());
+        if (rest.empty()) {
+            return LogScale{unit, false, std::nullopt};
+        }
+        std::string error;
+        std::optional<Calibration> calibration =
+            rest.starts_with(kCalibrated)
+                ? Calibration::parse(rest.substr(kCalibrated.size()), error)
+                : std::nullopt;
+        if (calibration) {
+            return LogScale{unit, true, std::move(calibration)};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string start_mark(std::optional<std::uintmax_t> file_length, const LogScale& scale) {
+    return file_length.value_or(0) == 0 ? header_line(scale) : std::string(kRestartMarker);
 }
 
 std::string time_of_day_text(const TimeOfDay& time) {
@@ -432,8 +496,8 @@ std::size_t runs_with_entries(std::istream& log) {
 }
 
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
-                                             const ZoneRules* zone) {
-    return std::make_unique<TabEntryParser>(run_dates, zone);
+                                             const ZoneRules* zone, const LogScale& scale) {
+    return std::make_unique<TabEntryParser>(run_dates, zone, scale.unit);
 }
 
 }  // namespace log_records

@@ -26,9 +26,15 @@ inline constexpr std::string_view kHeaderLine =
 // the new run stays in the Time and Temp columns of every reader. 13 bytes.
 inline constexpr std::string_view kRestartMarker = "\r\t\t\tRestart\r\n";
 
+// The header for entries of `scale`: kHeaderLine in °C without a calibration, else with the unit
+// and the calibration in its parentheses ("Time<TAB>Temp (°F, calibrated 25=25.3)").
+std::string header_line(const LogScale& scale);
+// The scale a header line (without its line end) says; none for a line that is no header.
+std::optional<LogScale> scale_of_header(std::string_view line);
+
 // What a log file gets when logging to it begins, given its length (none: missing or not
 // measurable): the header for a new or empty file, the restart marker otherwise.
-std::string_view start_mark(std::optional<std::uintmax_t> file_length);
+std::string start_mark(std::optional<std::uintmax_t> file_length, const LogScale& scale = {});
 
 // "hh:mm:ss", two digits each (hours 00 to 23), joined by colons.
 std::string time_of_day_text(const TimeOfDay& time);
@@ -39,8 +45,9 @@ std::string entry_line(const TimeOfDay& time, float temperature);
 // The entries read back: the rows hold only a time of day, so each run with entries takes its
 // date from `run_dates`, one "YYYY-MM-DD" a run, in order; an entry earlier than the one before
 // it falls on the next day.
+// The rows' temperatures are read back in °C from the unit of `scale`.
 std::unique_ptr<LogEntryParser> entry_parser(const std::vector<std::string>& run_dates,
-                                             const ZoneRules* zone);
+                                             const ZoneRules* zone, const LogScale& scale = {});
 
 // The runs with entries of a log read from its start, each of which needs a date: those the
 // parser takes dates for.

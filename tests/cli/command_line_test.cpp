@@ -98,6 +98,11 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"log", "a.csv", "--alarm", "silent"},  // silent needs its time
         {"watch", "--alarm", "above 30", "--on-alarm", "say 'hi"},
         {"watch", "--on-alarm", "notify"},  // no alarm to run it for
+        {"--unit", "R", "read"},
+        {"--unit", "F", "list"},  // shows no temperature
+        {"--calibration", "25=25.3,25=26", "read"},
+        {"--calibration", "20=20,30=60", "watch"},
+        {"--calibration", "25=25.3", "stats", "a.csv"},  // reads no board
     };
     for (const auto& words : wrong) {
         std::string shown;

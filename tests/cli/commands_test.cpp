@@ -22,6 +22,7 @@
 #include "logging/alarm_events.h"
 #include "logging/csv_log_records.h"
 #include "logging/log_file_slot.h"
+#include "logging/log_reader.h"
 #include "logging/log_records.h"
 #include "tests/cli/fake_run_control.h"
 #include "tests/support/fake_usb_transport.h"
@@ -749,6 +750,135 @@ TEST_F(CliCommandsTest, TheAlarmsCommandGetsEachEventAndIsNeverWaitedFor) {
               std::string::npos)
         << err;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 8);
+}
+
+}  // namespace
+
+}  // namespace ombrax
+
+namespace ombrax {
+
+namespace {
+
+std::vector<ReadEntry> read_back(const std::filesystem::path& path,
+                                 std::vector<std::string> dates = {}, LogScale* scale = nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    LogReader reader(in, std::move(dates));
+    std::vector<ReadEntry> entries;
+    ReadEntry entry;
+    while (reader.next(entry)) {
+        entries.push_back(entry);
+    }
+    EXPECT_EQ(reader.error(), "") << path;
+    if (scale != nullptr) {
+        *scale = reader.scale();
+    }
+    return entries;
+}
+
+TemperatureScale scale_of(TemperatureUnit unit, const char* calibration = nullptr) {
+    TemperatureScale scale{unit, std::nullopt};
+    if (calibration != nullptr) {
+        std::string error;
+        scale.calibration = Calibration::parse(calibration, error);
+    }
+    return scale;
+}
+
+// A log in another unit, or corrected by a calibration, says so in its header; its rows hold
+// the values in that unit and that correction, read back in °C (the corrected ones), and the
+// register stays the sensor's own.
+TEST_F(CliCommandsTest, ALogInAUnitOrWithACalibrationSaysSoAndReadsBackInCelsius) {
+    log_path = folder_ / "unit.csv";
+    LogOptions options = log_options(2);
+    options.format = LogFormat::csv;
+    options.scale = scale_of(TemperatureUnit::fahrenheit, "25=25.5");
+    EXPECT_EQ(run(options, "0x0322 0x3FF0"), kExitOk);  // 25.0625 and -0.5 °C
+    EXPECT_EQ(file_bytes(log_path),
+              "time_utc,time_local,temperature_f,register,run,calibration\r\n"
+              "2026-12-14T09:00:00.000,2026-12-14T10:00:00.000+01:00,78.012,0x0322,"
+              "2026-12-14T09:00:00.000,25=25.5\r\n"
+              "2026-12-14T09:00:01.000,2026-12-14T10:00:01.000+01:00,32,0x3FF0,"
+              "2026-12-14T09:00:00.000,25=25.5\r\n");
+    LogScale scale;
+    const std::vector<ReadEntry> csv = read_back(log_path, {}, &scale);
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_NEAR(csv[0].temperature, 25.5625, 0.0006);  // 25.0625 + 0.5, from 78.012 °F
+    EXPECT_EQ(csv[0].word, 0x0322);
+    EXPECT_EQ(scale.unit, TemperatureUnit::fahrenheit);
+    EXPECT_TRUE(scale.calibrated);
+
+    // The tab log: the unit and the points in its header's parentheses; rows as ever.
+    log_path = folder_ / "unit.xls";
+    options = log_options(1);
+    options.scale = scale_of(TemperatureUnit::kelvin, "20=20.5,30=30.25");
+    EXPECT_EQ(run(options, "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              "Time\tTemp (K, calibrated 20=20.5 30=30.25)\r\n10:00:00\t 298.586\r\n");
+    const std::vector<ReadEntry> tab = read_back(log_path, {"2026-12-14"}, &scale);
+    ASSERT_EQ(tab.size(), 1u);
+    EXPECT_NEAR(tab[0].temperature, 25.436, 1e-9);  // 0.975 x 25.0625 + 1, from 298.586 K
+    ASSERT_TRUE(scale.calibration);
+    EXPECT_EQ(scale.calibration->text(), "20=20.5,30=30.25");
+    // The sensor's own reading, got back: 25.0625 °C.
+    EXPECT_NEAR(scale.calibration->sensor_reading(tab[0].temperature), 25.0625, 0.001);
+
+    // °C without a calibration: the bytes as they always were.
+    log_path = folder_ / "plain.xls";
+    options = log_options(1);
+    EXPECT_EQ(run(options, "0x0322"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              std::string(log_records::kHeaderLine) + "10:00:00\t 25.062\r\n");
+}
+
+// A run goes into a log only in the form its header says; the refusal names the difference.
+TEST_F(CliCommandsTest, ARunInAnotherUnitOrCalibrationIsRefusedWithTheLogAsItWas) {
+    log_path = folder_ / "kept.xls";
+    LogOptions options = log_options(1);
+    options.scale = scale_of(TemperatureUnit::fahrenheit, "25=25.5");
+    EXPECT_EQ(run(options, "0x0322"), kExitOk);
+    const std::string before = file_bytes(log_path);
+    struct Case {
+        TemperatureScale scale;
+        const char* said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {scale_of(TemperatureUnit::celsius, "25=25.5"), "holds temperatures in \u00B0F"},
+             {scale_of(TemperatureUnit::fahrenheit), "was written with another calibration"},
+             {scale_of(TemperatureUnit::fahrenheit, "25=25.25"),
+              "was written with another calibration"},
+         }) {
+        options.scale = c.scale;
+        EXPECT_EQ(run(options, "0x0322"), kExitFileNotWritable) << c.said;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(file_bytes(log_path), before);
+    }
+    options.scale = scale_of(TemperatureUnit::fahrenheit, "25=25.5");  // the same: taken
+    EXPECT_EQ(run(options, "0x0330"), kExitOk);
+    EXPECT_EQ(file_bytes(log_path),
+              before + std::string(log_records::kRestartMarker) + "10:00:00\t 78.8\r\n");
+
+    log_path = folder_ / "plain.csv";
+    LogOptions plain = log_options(1);
+    plain.format = LogFormat::csv;
+    EXPECT_EQ(run(plain, "0x0322"), kExitOk);
+    plain.scale = scale_of(TemperatureUnit::celsius, "25=25.5");
+    EXPECT_EQ(run(plain, "0x0322"), kExitFileNotWritable);
+    EXPECT_NE(err.find("was written without a calibration"), std::string::npos) << err;
+}
+
+TEST_F(CliCommandsTest, ReadAndWatchShowTheUnitAndTheCalibration) {
+    EXPECT_EQ(run(ReadOnce{}, "0x0322"), kExitOk);
+    WatchOptions watch;
+    watch.count = 1;
+    watch.format = WatchFormat::jsonl;
+    watch.scale = scale_of(TemperatureUnit::kelvin, "25=26");
+    EXPECT_EQ(run(watch, "0x0322"), kExitOk);
+    EXPECT_NE(out.find("\"temperature_k\":299.212,"), std::string::npos) << out;
+    watch.format = WatchFormat::text;
+    watch.scale = scale_of(TemperatureUnit::fahrenheit);
+    EXPECT_EQ(run(watch, "0x3000"), kExitOk);  // -128 °C
+    EXPECT_NE(out.find("3000 hex, 12288 dec: -198.4 \u00B0F\n"), std::string::npos) << out;
 }
 
 }  // namespace

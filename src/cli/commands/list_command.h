@@ -14,6 +14,7 @@ class ListCommand final : public CliCommand {
     CLI::App& add_to(CLI::App& app) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return true; }
+    bool shows_temperatures() const override { return false; }
 };
 
 // The boards on the bus, one a line; with `port`, the board at that port only. `user_ids` as

@@ -66,6 +66,7 @@ void LogCommand::check(const GlobalOptions& /*global*/) {
 }
 
 int LogCommand::run(const GlobalOptions& global, CliSystem& system) {
+    options_.scale = global.scale;
     const std::unique_ptr<LogFileSlot> file = system.make_log_file();
     const std::unique_ptr<ProgramStarter> programs =
         options_.alarms.on_alarm.empty() ? nullptr : system.make_programs();
@@ -111,12 +112,6 @@ IntervalEntry sampled_interval(const LogOptions& options, FaultRidingReads& read
     return interval;
 }
 
-IntervalSummary summary_of(const EntryFigures& figures) {
-    return {shown_temperature(figures.minimum), shown_temperature(figures.maximum),
-            static_cast<std::int64_t>(figures.entries),
-            shown_temperature(figures.standard_deviation())};
-}
-
 }  // namespace
 
 int log_entries(const LogOptions& options, BoardSession& board, RunControl& clock,
@@ -124,7 +119,7 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
                 const std::string& board_name) {
     return with_started_board(board, clock, [&] {
         LogEntryWriter writer(path_of_text(options.file), options.format, clock, file, err,
-                              options.sample.has_value());
+                              options.sample.has_value(), options.scale);
         if (!writer.begin()) {
             return static_cast<int>(kExitFileNotWritable);
         }
@@ -143,9 +138,7 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
                 if (interval.figures.entries == 0) {
                     reads.slot_lost();  // every read of the interval failed
                 } else {
-                    failed = !writer.write_summary(interval.last,
-                                                   shown_temperature(interval.figures.mean),
-                                                   summary_of(interval.figures));
+                    failed = !writer.write_summary(interval.last, interval.figures);
                 }
                 return !failed && !interval.stopped;
             }

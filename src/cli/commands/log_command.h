@@ -12,6 +12,7 @@
 #include "cli/line_counting_stream.h"
 #include "cli/run_control.h"
 #include "cli/system/program_starter.h"
+#include "common/temperature_scale.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_format.h"
 
@@ -27,7 +28,8 @@ struct LogOptions {
     // Seconds between reads within each entry's interval, whose summary is the entry; none: one
     // reading an entry.
     std::optional<double> sample;
-    AlarmOptions alarms;  // their events in the events file beside the log
+    AlarmOptions alarms;     // their events in the events file beside the log
+    TemperatureScale scale;  // the unit and the calibration the log is written in
 };
 
 // `log`: time-stamped readings appended to a log file.
@@ -40,6 +42,7 @@ class LogCommand final : public CliCommand {
     void check(const GlobalOptions& global) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return false; }
+    bool reads_the_board() const override { return true; }
 
     const LogOptions& options() const { return options_; }
 

@@ -5,6 +5,7 @@
 #include "cli/board_session.h"
 #include "cli/cli_command.h"
 #include "cli/run_control.h"
+#include "common/temperature_scale.h"
 
 namespace ombrax {
 
@@ -14,9 +15,11 @@ class ReadCommand final : public CliCommand {
     CLI::App& add_to(CLI::App& app) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return true; }
+    bool reads_the_board() const override { return true; }
 };
 
 // Loads the board and prints one reading on `out`.
-int read_once(BoardSession& board, RunControl& clock, std::ostream& out);
+int read_once(BoardSession& board, RunControl& clock, std::ostream& out,
+              const TemperatureScale& scale = {});
 
 }  // namespace ombrax

@@ -20,30 +20,49 @@ namespace {
 using figure_texts::seconds_text;
 using figure_texts::temperature_text;
 
-// The figures of a stretch, each with its name in the table and in JSON ("minimum_c").
+// The figures of a stretch, each with its name in the table and in JSON ("minimum_c", its
+// ending the unit's letter), the temperatures in the unit asked for.
 struct Figure {
     const char* heading;
     const char* key;
-    std::string (*value)(const EntryFigures& figures);
+    std::string (*value)(const EntryFigures& figures, TemperatureUnit unit);
     bool quoted;
+    bool temperature = false;  // its key ends in the unit's letter
 };
 
+std::string in(double celsius, TemperatureUnit unit) {
+    return temperature_text(in_unit(celsius, unit));
+}
+std::string apart(double celsius, TemperatureUnit unit) {
+    return temperature_text(difference_in_unit(celsius, unit));
+}
+
 const Figure kFigures[] = {
-    {"entries", "entries", [](const EntryFigures& f) { return std::to_string(f.entries); }, false},
-    {"start", "start", [](const EntryFigures& f) { return civil_time_text(f.start_ms); }, true},
-    {"end", "end", [](const EntryFigures& f) { return civil_time_text(f.end_ms); }, true},
-    {"minimum", "minimum_c", [](const EntryFigures& f) { return temperature_text(f.minimum); },
-     false},
-    {"maximum", "maximum_c", [](const EntryFigures& f) { return temperature_text(f.maximum); },
-     false},
-    {"mean", "mean_c", [](const EntryFigures& f) { return temperature_text(f.mean); }, false},
-    {"sd", "sd_c", [](const EntryFigures& f) { return temperature_text(f.standard_deviation()); },
-     false},
-    {"peak-to-peak", "peak_to_peak_c",
-     [](const EntryFigures& f) { return temperature_text(f.maximum - f.minimum); }, false},
+    {"entries", "entries",
+     [](const EntryFigures& f, TemperatureUnit) { return std::to_string(f.entries); }, false},
+    {"start", "start",
+     [](const EntryFigures& f, TemperatureUnit) { return civil_time_text(f.start_ms); }, true},
+    {"end", "end", [](const EntryFigures& f, TemperatureUnit) { return civil_time_text(f.end_ms); },
+     true},
+    {"minimum", "minimum_",
+     [](const EntryFigures& f, TemperatureUnit u) { return in(f.minimum, u); }, false, true},
+    {"maximum", "maximum_",
+     [](const EntryFigures& f, TemperatureUnit u) { return in(f.maximum, u); }, false, true},
+    {"mean", "mean_", [](const EntryFigures& f, TemperatureUnit u) { return in(f.mean, u); }, false,
+     true},
+    {"sd", "sd_",
+     [](const EntryFigures& f, TemperatureUnit u) { return apart(f.standard_deviation(), u); },
+     false, true},
+    {"peak-to-peak", "peak_to_peak_",
+     [](const EntryFigures& f, TemperatureUnit u) { return apart(f.maximum - f.minimum, u); },
+     false, true},
     {"largest gap (s)", "largest_gap_s",
-     [](const EntryFigures& f) { return seconds_text(f.largest_gap_ms); }, false},
+     [](const EntryFigures& f, TemperatureUnit) { return seconds_text(f.largest_gap_ms); }, false},
 };
+
+std::string key_of(const Figure& figure, TemperatureUnit unit) {
+    return std::string(figure.key) + (figure.temperature ? std::string(unit_suffix(unit)) : "");
+}
 
 // The rows in columns, each as wide as its widest text and two blanks apart.
 void print_table(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
@@ -66,11 +85,11 @@ void print_table(const std::vector<std::vector<std::string>>& rows, std::ostream
 }
 
 std::string json_object(const std::string& first_key, const std::string& first_value,
-                        const EntryFigures& figures) {
+                        const EntryFigures& figures, TemperatureUnit unit) {
     std::string object = "{" + reading_record::json_string(first_key) + ":" + first_value;
     for (const Figure& figure : kFigures) {
-        const std::string value = figure.value(figures);
-        object += "," + reading_record::json_string(figure.key) + ":" +
+        const std::string value = figure.value(figures, unit);
+        object += "," + reading_record::json_string(key_of(figure, unit)) + ":" +
                   (figure.quoted ? reading_record::json_string(value) : value);
     }
     return object + "}";
@@ -79,6 +98,7 @@ std::string json_object(const std::string& first_key, const std::string& first_v
 }  // namespace
 
 void print_statistics(const LogStatistics& statistics, bool json, std::ostream& out) {
+    const TemperatureUnit unit = statistics.unit;
     // A CSV log's first column is UTC, a tab log's the local time of its rows.
     const std::string times = statistics.format == LogFormat::csv ? "UTC" : "local";
     if (json) {
@@ -87,11 +107,12 @@ void print_statistics(const LogStatistics& statistics, bool json, std::ostream& 
         for (std::size_t run = 0; run < statistics.runs.size(); ++run) {
             if (statistics.runs[run]) {
                 out << (first ? "" : ",")
-                    << json_object("run", std::to_string(run + 1), *statistics.runs[run]);
+                    << json_object("run", std::to_string(run + 1), *statistics.runs[run], unit);
                 first = false;
             }
         }
-        out << "],\"all\":" << json_object("run", "\"all\"", statistics.whole);
+        out << "],\"all\":" << json_object("run", "\"all\"", statistics.whole, unit);
+        out << ",\"calibrated\":" << (statistics.calibrated ? "true" : "false");
         if (!statistics.alarms.empty()) {
             out << ",\"alarms\":[";
             for (std::size_t at = 0; at < statistics.alarms.size(); ++at) {
@@ -111,13 +132,18 @@ void print_statistics(const LogStatistics& statistics, bool json, std::ostream& 
     for (const Figure& figure : kFigures) {
         heading.emplace_back(figure.heading);
     }
+    for (std::size_t column = 0; column < std::size(kFigures); ++column) {
+        if (kFigures[column].temperature && unit != TemperatureUnit::celsius) {
+            heading[column + 1] += " (" + std::string(unit_symbol(unit)) + ")";
+        }
+    }
     heading[2] += " (" + times + ")";
     heading[3] += " (" + times + ")";
     rows.push_back(heading);
-    const auto row_of = [](std::string name, const EntryFigures& figures) {
+    const auto row_of = [unit](std::string name, const EntryFigures& figures) {
         std::vector<std::string> row{std::move(name)};
         for (const Figure& figure : kFigures) {
-            row.push_back(figure.value(figures));
+            row.push_back(figure.value(figures, unit));
         }
         return row;
     };
@@ -128,6 +154,9 @@ void print_statistics(const LogStatistics& statistics, bool json, std::ostream& 
     }
     rows.push_back(row_of("all", statistics.whole));
     print_table(rows, out);
+    if (statistics.calibrated) {
+        out << "(the log's temperatures are corrected by the calibration it was written with)\n";
+    }
     if (!statistics.alarms.empty()) {
         std::vector<std::vector<std::string>> alarms{{"alarm", "trips", "time in alarm (s)"}};
         for (const LogStatistics::Alarm& alarm : statistics.alarms) {
@@ -157,7 +186,7 @@ void StatsCommand::check(const GlobalOptions& /*global*/) {
     part_options_.check(*command_, log_);
 }
 
-int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
+int StatsCommand::run(const GlobalOptions& global, CliSystem& system) {
     if (!part_options_.use_zone(system)) {
         return kExitUsage;
     }
@@ -166,6 +195,8 @@ int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
         path_of_text(log_), part_options_.run_dates, part_options_.part, &zone,
         [&](const std::string& warning) { tell(system.err, "warning: " + warning); }};
     LogStatistics statistics;
+    statistics.unit = global.scale.unit;
+    LogScale scale;
     std::optional<std::int64_t> first_instant;  // of the entries read, for the alarms' times
     std::optional<std::int64_t> last_instant;
     const std::string error = read_log_part(
@@ -183,7 +214,8 @@ int StatsCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
             run->add(entry);
             statistics.whole.add(entry);
         },
-        statistics.format);
+        statistics.format, &scale);
+    statistics.calibrated = scale.calibrated;
     if (!error.empty()) {
         tell(system.err, error);
         return kExitFileNotWritable;

@@ -24,6 +24,8 @@ struct LogStatistics {
         std::int64_t in_alarm_ms = 0;
     };
     std::vector<Alarm> alarms;
+    TemperatureUnit unit = TemperatureUnit::celsius;  // the figures are shown in
+    bool calibrated = false;  // the log's temperatures were corrected by a calibration
 };
 
 // `stats`: a log's figures on standard output, the same as a workbook's; no board is needed.

@@ -52,6 +52,7 @@ void WatchCommand::check(const GlobalOptions& /*global*/) {
 }
 
 int WatchCommand::run(const GlobalOptions& global, CliSystem& system) {
+    options_.scale = global.scale;
     const std::unique_ptr<ProgramStarter> programs =
         options_.alarms.on_alarm.empty() ? nullptr : system.make_programs();
     return run_on_board(global, system,
@@ -69,7 +70,7 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
         DistinctStamps stamps(clock);
         const bool whole_seconds = options.format == WatchFormat::text;
         errno = 0;
-        out << reading_lines::header(options.format) << std::flush;
+        out << reading_lines::header(options.format, options.scale) << std::flush;
         FaultRidingReads reads(board, err, clock, "readings", options.stop_on_error);
         AlarmWatch alarms(options.alarms, clock,
                           {told_around_the_board(err), nullptr, {}, programs, board_name, {}});
@@ -84,7 +85,8 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
                         const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
                         return reads.read();
                     }();
-                    out << reading_lines::line(options.format, now, reading, start) << std::flush;
+                    out << reading_lines::line(options.format, now, reading, start, options.scale)
+                        << std::flush;
                     alarms.observe(reading.temperature);
                 } catch (const SlotLost&) {
                     reads.slot_lost();

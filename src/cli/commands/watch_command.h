@@ -23,6 +23,7 @@ struct WatchOptions {
     WatchFormat format = WatchFormat::text;
     bool stop_on_error = false;
     AlarmOptions alarms;
+    TemperatureScale scale;  // the unit and calibration the readings are shown in
 };
 
 // `watch`: a reading every interval on standard output, one a line.
@@ -35,6 +36,7 @@ class WatchCommand final : public CliCommand {
     void check(const GlobalOptions& global) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return true; }
+    bool reads_the_board() const override { return true; }
 
     const WatchOptions& options() const { return options_; }
 

@@ -23,6 +23,7 @@ class ServeCommand final : public CliCommand {
     void check(const GlobalOptions& global) override;
     int run(const GlobalOptions& global, CliSystem& system) override;
     bool prints() const override { return true; }
+    bool reads_the_board() const override { return true; }
 
     const ServeOptions& options() const { return options_; }
 

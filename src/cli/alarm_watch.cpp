@@ -3,9 +3,11 @@
 #include <chrono>
 #include <utility>
 
+#include "board/temperature_conversion.h"
 #include "cli/diagnostics.h"
 #include "common/number_text.h"
 #include "common/path_text.h"
+#include "common/temperature_scale.h"
 #include "logging/alarm_events.h"
 
 namespace ombrax {
@@ -25,17 +27,29 @@ std::function<void(const std::string& line)> told_around_the_board(LineCountingS
     return [&err](const std::string& line) { err.target() << line << std::flush; };
 }
 
-AlarmWatch::AlarmWatch(const AlarmOptions& options, RunControl& clock, AlarmOutlets outlets)
+AlarmWatch::AlarmWatch(const AlarmOptions& options, RunControl& clock, AlarmOutlets outlets,
+                       std::optional<Calibration> calibration)
     : command_(options.on_alarm),
       clock_(clock),
       outlets_(std::move(outlets)),
-      start_(clock.monotonic_now()) {
+      start_(clock.monotonic_now()),
+      calibration_(std::move(calibration)) {
     for (const AlarmRule& rule : options.rules) {
         states_.emplace_back(rule);
     }
 }
 
-void AlarmWatch::observe(std::optional<float> celsius) {
+void AlarmWatch::observe(const Reading& reading) {
+    if (!calibration_) {
+        observe_celsius(reading.temperature);
+        return;
+    }
+    const TemperatureScale corrected{TemperatureUnit::celsius, calibration_};
+    observe_celsius(
+        static_cast<float>(corrected.shown(exact_temperature_from_register(reading.word))));
+}
+
+void AlarmWatch::observe_celsius(std::optional<float> celsius) {
     const std::int64_t elapsed_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic_now() - start_)
             .count();

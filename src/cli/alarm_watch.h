@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board/reading.h"
 #include "cli/alarm_options.h"
 #include "cli/line_counting_stream.h"
 #include "cli/run_control.h"
 #include "cli/system/program_starter.h"
 #include "common/alarm_rule.h"
+#include "common/calibration.h"
 #include "common/local_time.h"
 #include "logging/log_file_slot.h"
 
@@ -41,10 +43,15 @@ std::function<void(const std::string& line)> told_around_the_board(LineCountingS
 // or fails the run.
 class AlarmWatch {
   public:
-    AlarmWatch(const AlarmOptions& options, RunControl& clock, AlarmOutlets outlets);
+    // A calibration corrects each reading before the rules see it (their limits are in °C).
+    AlarmWatch(const AlarmOptions& options, RunControl& clock, AlarmOutlets outlets,
+               std::optional<Calibration> calibration = std::nullopt);
 
-    // A reading: a temperature, or none when the read failed.
-    void observe(std::optional<float> celsius);
+    // A reading of the board (corrected by the calibration), or none when the read failed.
+    void observe(const Reading& reading);
+    void observe(std::nullopt_t none) { observe_celsius(none); }
+    // A temperature as the rules take it, or none.
+    void observe_celsius(std::optional<float> celsius);
 
     // Events the events file could not take (a full disk); told as they are lost.
     std::int64_t unwritten_events() const { return unwritten_; }
@@ -62,6 +69,7 @@ class AlarmWatch {
     AlarmOutlets outlets_;
     RunControl::TimePoint start_;
     std::int64_t unwritten_ = 0;
+    std::optional<Calibration> calibration_;
 };
 
 }  // namespace ombrax

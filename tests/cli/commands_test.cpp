@@ -879,6 +879,14 @@ TEST_F(CliCommandsTest, ReadAndWatchShowTheUnitAndTheCalibration) {
     watch.scale = scale_of(TemperatureUnit::fahrenheit);
     EXPECT_EQ(run(watch, "0x3000"), kExitOk);  // -128 °C
     EXPECT_NE(out.find("3000 hex, 12288 dec: -198.4 \u00B0F\n"), std::string::npos) << out;
+
+    // The alarms see the corrected reading, in °C: 25.062 + 1 is above 26.
+    watch.scale = scale_of(TemperatureUnit::fahrenheit, "25=26");
+    watch.alarms.rules = {rule_of("above 26")};
+    EXPECT_EQ(run(watch, "0x0322"), kExitOk);
+    EXPECT_NE(err.find("alarm 'above 26' tripped at 2026-12-14T10:00:00.000+01:00: 26.062 \u00B0C"),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ IntervalEntry sampled_interval(const LogOptions& options, FaultRidingReads& read
             const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
             interval.last = reads.read();
             interval.figures.add(0, exact_temperature_from_register(interval.last.word));
-            alarms.observe(interval.last.temperature);
+            alarms.observe(interval.last);
         } catch (const SlotLost&) {
             // Counted by what is left: the entry's readings.
             alarms.observe(std::nullopt);
@@ -130,7 +130,8 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
                            events_path_of(writer.path()),
                            programs,
                            board_name,
-                           {}});
+                           {}},
+                          options.scale.calibration);
         bool failed = false;
         run_entries({options.delay, options.count, options.duration}, clock, err, "entries", [&] {
             if (options.sample) {
@@ -143,15 +144,14 @@ int log_entries(const LogOptions& options, BoardSession& board, RunControl& cloc
                 return !failed && !interval.stopped;
             }
             try {
-                std::optional<float> read;
+                std::optional<Reading> read;
                 failed = !writer.write_entry([&] {
                     const OnStopScope interruptible(clock, RunControl::OnStop::end_ok);
-                    const Reading reading = reads.read();
-                    read = reading.temperature;
-                    return reading;
+                    read = reads.read();
+                    return *read;
                 });
                 if (read) {
-                    alarms.observe(read);
+                    alarms.observe(*read);
                 }
             } catch (const SlotLost&) {
                 reads.slot_lost();

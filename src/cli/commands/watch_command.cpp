@@ -73,7 +73,8 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
         out << reading_lines::header(options.format, options.scale) << std::flush;
         FaultRidingReads reads(board, err, clock, "readings", options.stop_on_error);
         AlarmWatch alarms(options.alarms, clock,
-                          {told_around_the_board(err), nullptr, {}, programs, board_name, {}});
+                          {told_around_the_board(err), nullptr, {}, programs, board_name, {}},
+                          options.scale.calibration);
         run_entries(
             {options.interval, options.count, options.duration}, clock, err, "readings", [&] {
                 if (!out.good()) {
@@ -87,7 +88,7 @@ int watch_readings(const WatchOptions& options, BoardSession& board, RunControl&
                     }();
                     out << reading_lines::line(options.format, now, reading, start, options.scale)
                         << std::flush;
-                    alarms.observe(reading.temperature);
+                    alarms.observe(reading);
                 } catch (const SlotLost&) {
                     reads.slot_lost();
                     alarms.observe(std::nullopt);

@@ -190,6 +190,7 @@ void ServeCommand::check_mqtt_options() {
 }
 
 int ServeCommand::run(const GlobalOptions& global, CliSystem& system) {
+    options_.scale = global.scale;
     const std::unique_ptr<RunControl> clock = system.make_clock();
     const std::unique_ptr<UsbTransport> usb = system.make_usb();
     // The table of board ids, as the boards' own loads read it; a wrong entry is told once.

@@ -31,6 +31,8 @@ struct ServeOptions {
     std::string mqtt_cafile;
 
     AlarmOptions alarms;  // on every board
+    // The readings' unit (MQTT's payload, the log) and calibration (every output).
+    TemperatureScale scale;
 };
 
 }  // namespace ombrax

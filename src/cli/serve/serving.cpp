@@ -74,12 +74,13 @@ class ServedFleet {
             setup.log_file = system_.make_log_file();
         }
         setup.alarms = options_.alarms;
+        setup.scale = options_.scale;
         if (!options_.alarms.on_alarm.empty() && system_.make_programs) {
             setup.programs = system_.make_programs();
         }
         std::vector<std::unique_ptr<BoardListener>> listeners;
         if (metrics_ != nullptr) {
-            listeners.push_back(metrics_->board(name));
+            listeners.push_back(metrics_->board(name, options_.scale.calibration));
         }
         if (mqtt_ != nullptr) {
             MqttBoardTopics::Settings topics;
@@ -88,6 +89,7 @@ class ServedFleet {
             topics.discovery = options_.mqtt_discovery;
             topics.discovery_prefix = options_.mqtt_discovery_prefix;
             topics.version = OMBRAX_VERSION;
+            topics.scale = options_.scale;
             listeners.push_back(std::make_unique<MqttBoardTopics>(std::move(topics), *mqtt_));
         }
         ServedBoard& board =

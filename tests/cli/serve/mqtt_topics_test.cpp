@@ -60,6 +60,17 @@ TEST(MqttMessages, AReadingCarriesItsExactTemperatureAndItsTimeInUtc) {
                       c.temperature + ",\"register\":\"" + c.word_text +
                       "\",\"board\":\"1-2.4\",\"seq\":7}");
     }
+    // In °F, calibrated: the exact corrected value in the unit, under the unit's name; Home
+    // Assistant told the unit.
+    std::string error;
+    const TemperatureScale scale{TemperatureUnit::fahrenheit, Calibration::parse("25=25.5", error)};
+    EXPECT_EQ(mqtt_messages::reading_json(reading_of(0x0322, 1797238800250ms), "sim", 1, scale),
+              "{\"time\":\"2026-12-14T09:00:00.250Z\",\"temperature_f\":78.0125,"
+              "\"register\":\"0x0322\",\"board\":\"sim\",\"seq\":1}");
+    const std::string config = mqtt_messages::discovery_json(
+        "lab", "sim", {"", "", BoardIdentity::State::running}, "9.9.9", scale);
+    EXPECT_NE(config.find("\"unit_of_measurement\":\"\u00B0F\""), std::string::npos) << config;
+    EXPECT_NE(config.find("{{ value_json.temperature_f }}"), std::string::npos) << config;
 }
 
 TEST(MqttMessages, TopicsNamesAndEscapes) {

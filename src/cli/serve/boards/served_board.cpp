@@ -64,7 +64,8 @@ ServedBoard::ServedBoard(ServedBoardSetup setup,
     }
     to_listeners(BoardIdentity{setup_.port, "", BoardIdentity::State::absent});
     if (setup_.log_path && setup_.log_file) {
-        log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, log_said_);
+        log_.emplace(*setup_.log_path, setup_.log_format, clock_, *setup_.log_file, log_said_,
+                     false, setup_.scale);
     }
     if (setup_.alarms.any()) {
         AlarmOutlets outlets;
@@ -80,7 +81,7 @@ ServedBoard::ServedBoard(ServedBoardSetup setup,
                 listener->alarm(alarm, active);
             }
         };
-        alarms_.emplace(setup_.alarms, clock_, std::move(outlets));
+        alarms_.emplace(setup_.alarms, clock_, std::move(outlets), setup_.scale.calibration);
     }
 }
 
@@ -163,7 +164,7 @@ void ServedBoard::read() {
         }
         to_listeners(reading);
         if (alarms_) {
-            alarms_->observe(reading.temperature);
+            alarms_->observe(reading);
         }
     } catch (const BoardFailed&) {
         went_down();

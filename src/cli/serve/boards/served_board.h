@@ -47,6 +47,7 @@ struct ServedBoardSetup {
     // The alarms that follow it, their events beside its log when it has one.
     AlarmOptions alarms;
     std::unique_ptr<ProgramStarter> programs;  // for the alarms' command
+    TemperatureScale scale;  // the log's unit; its calibration corrects every reading
 };
 
 // Between attempts to take up a board that is not running: the interval, but never more often

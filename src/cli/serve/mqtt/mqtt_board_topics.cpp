@@ -18,8 +18,9 @@ void MqttBoardTopics::read(const Reading& reading) {
     set_status(std::nullopt);  // "up" before the reading, as a subscriber expects
     // Counted whether or not it can be sent, so that a gap in the numbers shows what was lost.
     ++seq_;
-    sink_.publish_reading(mqtt_messages::reading_topic(settings_.host, settings_.board),
-                          mqtt_messages::reading_json(reading, settings_.board, seq_));
+    sink_.publish_reading(
+        mqtt_messages::reading_topic(settings_.host, settings_.board),
+        mqtt_messages::reading_json(reading, settings_.board, seq_, settings_.scale));
 }
 
 void MqttBoardTopics::failed(BoardFault fault) {
@@ -44,7 +45,7 @@ void MqttBoardTopics::identify(const BoardIdentity& identity) {
         }
         sink_.publish_retained(
             config_topic(), mqtt_messages::discovery_json(settings_.host, settings_.board, identity,
-                                                          settings_.version));
+                                                          settings_.version, settings_.scale));
         configure(true);
     }
 }

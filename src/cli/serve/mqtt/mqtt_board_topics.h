@@ -9,6 +9,7 @@
 
 #include "cli/serve/boards/board_listener.h"
 #include "cli/serve/mqtt/mqtt_sink.h"
+#include "common/temperature_scale.h"
 
 namespace ombrax {
 
@@ -23,6 +24,7 @@ class MqttBoardTopics final : public BoardListener {
         bool discovery = false;
         std::string discovery_prefix = "homeassistant";
         std::string version;
+        TemperatureScale scale;  // the readings' unit and calibration
         // A board gone from the bus for this long is taken as unplugged for good: its discovery
         // config is removed (and given again if it comes back).
         std::chrono::seconds forgotten_after = std::chrono::hours(1);

@@ -1,5 +1,6 @@
 #include "cli/serve/mqtt/mqtt_messages.h"
 
+#include "board/temperature_conversion.h"
 #include "cli/reading_record.h"
 #include "common/local_time.h"
 #include "common/number_text.h"
@@ -156,11 +157,16 @@ bool topic_level(std::string_view name) {
     return true;
 }
 
-std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq) {
+std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq,
+                         const TemperatureScale& scale) {
     const auto field = [](std::string_view name) { return json_string(name) + ':'; };
+    std::string temperature = reading_record::exact_temperature(reading);
+    if (!scale.plain()) {
+        temperature = plain_number_text(scale.exact(exact_temperature_from_register(reading.word)));
+    }
     return '{' + field(reading_record::kTime) +
            json_string(reading_record::utc_time(local_time_at(reading.taken))) + ',' +
-           field(reading_record::kTemperature) + reading_record::exact_temperature(reading) + ',' +
+           field(reading_record::temperature_name(scale)) + temperature + ',' +
            field(reading_record::kRegister) + json_string(reading_record::register_word(reading)) +
            ',' + field(reading_record::kBoard) + json_string(board) + ',' +
            field(reading_record::kSeq) + std::to_string(seq) + '}';
@@ -174,7 +180,8 @@ std::string board_status_json(std::optional<BoardFault> fault) {
 }
 
 std::string discovery_json(std::string_view host, std::string_view board,
-                           const BoardIdentity& identity, std::string_view version) {
+                           const BoardIdentity& identity, std::string_view version,
+                           const TemperatureScale& scale) {
     const std::string id = discovery_id(host, board);
     std::string model = "Ombrix evaluation board";
     if (!identity.device_ids.empty()) {
@@ -183,10 +190,11 @@ std::string discovery_json(std::string_view host, std::string_view board,
     return "{\"name\":\"Temperature\",\"unique_id\":" + json_string(id) +
            ",\"default_entity_id\":" + json_string("sensor." + entity_slug(id)) +
            ",\"state_topic\":" + json_string(reading_topic(host, board)) +
-           ",\"value_template\":\"{{ value_json." + std::string(reading_record::kTemperature) +
+           ",\"value_template\":\"{{ value_json." + reading_record::temperature_name(scale) +
            " }}\""
            ",\"device_class\":\"temperature\",\"state_class\":\"measurement\""
-           ",\"unit_of_measurement\":\"°C\",\"suggested_display_precision\":4" +
+           ",\"unit_of_measurement\":" +
+           json_string(unit_symbol(scale.unit)) + ",\"suggested_display_precision\":4" +
            availability_json(host, board) + ",\"device\":{\"identifiers\":[" + json_string(id) +
            "],\"name\":" +
            json_string("Ombrix board " + std::string(board) + " on " + std::string(host)) +

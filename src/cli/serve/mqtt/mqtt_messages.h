@@ -8,6 +8,7 @@
 #include "board/board_fault.h"
 #include "board/reading.h"
 #include "cli/serve/boards/board_listener.h"
+#include "common/temperature_scale.h"
 
 namespace ombrax::mqtt_messages {
 
@@ -44,7 +45,10 @@ bool topic_level(std::string_view name);
 
 // {"time":"2026-12-14T09:00:00.250Z","temperature_c":25.0625,"register":"0x0322",
 //  "board":"1-2.4","seq":1}: the time in UTC with milliseconds, the temperature exact.
-std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq);
+// In another unit "temperature_f" (or _k) holds the exact value in it; with a calibration the
+// corrected one.
+std::string reading_json(const Reading& reading, std::string_view board, std::uint64_t seq,
+                         const TemperatureScale& scale = {});
 
 // {"state":"up"}, or {"state":"down","fault":"timeout"}.
 std::string board_status_json(std::optional<BoardFault> fault);
@@ -67,6 +71,7 @@ std::string alarm_discovery_json(std::string_view host, std::string_view board,
 
 // Home Assistant's discovery config of one board's temperature sensor.
 std::string discovery_json(std::string_view host, std::string_view board,
-                           const BoardIdentity& identity, std::string_view version);
+                           const BoardIdentity& identity, std::string_view version,
+                           const TemperatureScale& scale = {});
 
 }  // namespace ombrax::mqtt_messages

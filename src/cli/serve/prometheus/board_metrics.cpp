@@ -65,8 +65,9 @@ BoardMetrics::BoardMetrics(std::string_view version)
 
 BoardMetrics::~BoardMetrics() = default;
 
-std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name) {
-    return std::make_unique<BoardSeries>(*this, name);
+std::unique_ptr<BoardSeries> BoardMetrics::board(const std::string& name,
+                                                 std::optional<Calibration> calibration) {
+    return std::make_unique<BoardSeries>(*this, name, std::move(calibration));
 }
 
 std::function<void(std::uint64_t)> BoardMetrics::mqtt_dropped() {
@@ -92,9 +93,11 @@ std::string BoardMetrics::text() const {
     return prometheus::TextSerializer().Serialize(registry_->Collect());
 }
 
-BoardSeries::BoardSeries(BoardMetrics& metrics, std::string name)
+BoardSeries::BoardSeries(BoardMetrics& metrics, std::string name,
+                         std::optional<Calibration> calibration)
     : metrics_(metrics),
       name_(std::move(name)),
+      calibration_(std::move(calibration)),
       up_(metrics.up_.Add({{"board", name_}})),
       reads_(metrics.reads_.Add({{"board", name_}})),
       last_read_(metrics.last_read_.Add({{"board", name_}})) {
@@ -113,7 +116,8 @@ void BoardSeries::read(const Reading& reading) {
     if (temperature_ == nullptr) {
         temperature_ = &metrics_.temperature_.Add({{"board", name_}});
     }
-    temperature_->Set(exact_temperature_from_register(reading.word));
+    const double exact = exact_temperature_from_register(reading.word);
+    temperature_->Set(calibration_ ? calibration_->corrected(exact) : exact);
     up_.Set(1);
     reads_.Increment();
     last_read_.Set(std::chrono::duration<double>(reading.taken.time_since_epoch()).count());

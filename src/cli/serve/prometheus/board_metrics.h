@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/serve/boards/board_listener.h"
+#include "common/calibration.h"
 
 namespace prometheus {
 class Counter;
@@ -33,7 +35,9 @@ class BoardMetrics {
 
     // The series of one board, named by its port path ("1-2.4", or "sim"). Each board's series
     // are written by one thread at a time; scrapes may read them meanwhile.
-    std::unique_ptr<BoardSeries> board(const std::string& name);
+    // With a calibration its temperature is the corrected one (still in °C).
+    std::unique_ptr<BoardSeries> board(const std::string& name,
+                                       std::optional<Calibration> calibration = std::nullopt);
 
     // The MQTT client's figures: a reading dropped, the broker connected or not.
     std::function<void(std::uint64_t)> mqtt_dropped();
@@ -65,7 +69,8 @@ class BoardMetrics {
 // error is an increase), each state with 1 for the board's and 0 for the others.
 class BoardSeries final : public BoardListener {
   public:
-    BoardSeries(BoardMetrics& metrics, std::string name);
+    BoardSeries(BoardMetrics& metrics, std::string name,
+                std::optional<Calibration> calibration = std::nullopt);
     ~BoardSeries() override;
     BoardSeries(const BoardSeries&) = delete;
     BoardSeries& operator=(const BoardSeries&) = delete;
@@ -80,6 +85,7 @@ class BoardSeries final : public BoardListener {
   private:
     BoardMetrics& metrics_;
     std::string name_;
+    std::optional<Calibration> calibration_;
     prometheus::Gauge* temperature_ = nullptr;  // none while the board is down
     prometheus::Gauge& up_;
     prometheus::Counter& reads_;

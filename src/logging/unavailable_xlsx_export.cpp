@@ -8,7 +8,7 @@ std::string export_workbook(const ExportRequest& /*request*/) {
 
 std::string export_workbook(const std::filesystem::path& log, const std::filesystem::path& workbook,
                             const std::vector<std::string>& run_dates) {
-    return export_workbook(ExportRequest{log, workbook, run_dates, {}, nullptr, {}, {}});
+    return export_workbook(ExportRequest{log, workbook, run_dates, {}, nullptr, {}, {}, {}});
 }
 
 }  // namespace ombrax

@@ -12,6 +12,7 @@
 
 #include "common/number_text.h"
 #include "common/path_text.h"
+#include "common/round_half_even.h"
 #include "logging/entry_figures.h"
 #include "logging/log_part_reading.h"
 #include "logging/log_reader.h"
@@ -125,23 +126,36 @@ class Export {
         format_set_num_format(seconds_, "0.000");
     }
 
+    // "Temperature (°C)", in the unit asked for.
+    std::string in_unit_caption(const char* caption) const {
+        return std::string(caption) + " (" + std::string(unit_symbol(request_.unit)) + ")";
+    }
+    // A temperature, and a difference of two, in the unit asked for: in another unit than °C
+    // rounded to the thousandths the log holds, so that a log's own values come back as written.
+    double shown(double celsius) const {
+        return request_.unit == TemperatureUnit::celsius ? celsius
+                                                         : rounded_in_unit(celsius, request_.unit);
+    }
+    double shown_apart(double celsius) const {
+        return request_.unit == TemperatureUnit::celsius
+                   ? celsius
+                   : round_half_even(difference_in_unit(celsius, request_.unit) * 1000.0) / 1000.0;
+    }
+
     lxw_worksheet* add_entry_sheet(std::size_t index) {
         const std::string name = sheet_name(index);
         lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
-        static constexpr std::array<const char*, 5> kCsvHeaders{
-            "Time (UTC)", "Local time", "Temperature (\u00B0C)", "Register", "Run"};
-        static constexpr std::array<const char*, 3> kTabHeaders{"Time", "Temperature (\u00B0C)",
-                                                                "Run"};
-        static constexpr std::array<const char*, 4> kSummaryHeaders{
-            "Minimum (\u00B0C)", "Maximum (\u00B0C)", "Readings", "Standard deviation (\u00B0C)"};
-        std::vector<const char*> headers;
+        std::vector<std::string> headers;
         if (csv_) {
-            headers.assign(kCsvHeaders.begin(), kCsvHeaders.end());
+            headers = {"Time (UTC)", "Local time", in_unit_caption("Temperature"), "Register",
+                       "Run"};
         } else {
-            headers.assign(kTabHeaders.begin(), kTabHeaders.end());
+            headers = {"Time", in_unit_caption("Temperature"), "Run"};
         }
         if (summaries_) {
-            for (const char* header : kSummaryHeaders) {
+            for (const std::string& header :
+                 {in_unit_caption("Minimum"), in_unit_caption("Maximum"), std::string("Readings"),
+                  in_unit_caption("Standard deviation")}) {
                 headers.push_back(header);
             }
         }
@@ -149,8 +163,8 @@ class Export {
         for (std::size_t column = 0; column < headers.size(); ++column) {
             worksheet_set_column(sheet, static_cast<lxw_col_t>(column),
                                  static_cast<lxw_col_t>(column), column < 2 ? 24 : 16, nullptr);
-            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column), headers[column],
-                                   header_);
+            worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(column),
+                                   headers[column].c_str(), header_);
         }
         worksheet_freeze_panes(sheet, 1, 0);
         return sheet;
@@ -178,7 +192,7 @@ class Export {
                 worksheet_write_number(sheet_, row, column++,
                                        spreadsheet_time(entry.local_time_ms.value_or(0)), time_);
             }
-            worksheet_write_number(sheet_, row, column++, entry.temperature, temperature_);
+            worksheet_write_number(sheet_, row, column++, shown(entry.temperature), temperature_);
             if (csv_) {
                 worksheet_write_string(sheet_, row, column++, hex_word_text(*entry.word).c_str(),
                                        nullptr);
@@ -187,11 +201,11 @@ class Export {
                                    nullptr);
             if (summaries_ && entry.summary) {
                 const IntervalSummary& summary = *entry.summary;
-                worksheet_write_number(sheet_, row, column++, summary.minimum, temperature_);
-                worksheet_write_number(sheet_, row, column++, summary.maximum, temperature_);
+                worksheet_write_number(sheet_, row, column++, shown(summary.minimum), temperature_);
+                worksheet_write_number(sheet_, row, column++, shown(summary.maximum), temperature_);
                 worksheet_write_number(sheet_, row, column++, static_cast<double>(summary.readings),
                                        nullptr);
-                worksheet_write_number(sheet_, row, column, summary.standard_deviation,
+                worksheet_write_number(sheet_, row, column, shown_apart(summary.standard_deviation),
                                        temperature_);
             }
             ++row;
@@ -203,34 +217,36 @@ class Export {
         worksheet_write_number(sheet, row, 1, static_cast<double>(figures.entries), nullptr);
         worksheet_write_number(sheet, row, 2, spreadsheet_time(figures.start_ms), time_);
         worksheet_write_number(sheet, row, 3, spreadsheet_time(figures.end_ms), time_);
-        worksheet_write_number(sheet, row, 4, figures.minimum, temperature_);
-        worksheet_write_number(sheet, row, 5, figures.maximum, temperature_);
-        worksheet_write_number(sheet, row, 6, figures.mean, temperature_);
-        worksheet_write_number(sheet, row, 7, figures.standard_deviation(), temperature_);
+        worksheet_write_number(sheet, row, 4, shown(figures.minimum), temperature_);
+        worksheet_write_number(sheet, row, 5, shown(figures.maximum), temperature_);
+        worksheet_write_number(sheet, row, 6, shown(figures.mean), temperature_);
+        worksheet_write_number(sheet, row, 7, shown_apart(figures.standard_deviation()),
+                               temperature_);
         worksheet_write_number(sheet, row, 8, static_cast<double>(figures.largest_gap_ms) / 1000.0,
                                seconds_);
     }
 
     void write_figures() {
         lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), "Figures");
-        const char* const headers[] = {"Run",
+        const std::string headers[] = {"Run",
                                        "Entries",
                                        "Start",
                                        "End",
-                                       "Minimum (\u00B0C)",
-                                       "Maximum (\u00B0C)",
-                                       "Mean (\u00B0C)",
-                                       "Standard deviation (\u00B0C)",
+                                       in_unit_caption("Minimum"),
+                                       in_unit_caption("Maximum"),
+                                       in_unit_caption("Mean"),
+                                       in_unit_caption("Standard deviation"),
                                        "Largest gap (s)"};
         for (std::size_t index = 0; index < std::size(headers); ++index) {
             const auto column = static_cast<lxw_col_t>(index);
             worksheet_set_column(sheet, column, column, index == 2 || index == 3 ? 24 : 14,
                                  nullptr);
-            worksheet_write_string(sheet, 0, column, headers[index], header_);
+            worksheet_write_string(sheet, 0, column, headers[index].c_str(), header_);
         }
         worksheet_freeze_panes(sheet, 1, 0);
         lxw_chart* chart = workbook_add_chart(book_.get(), LXW_CHART_SCATTER_STRAIGHT);
-        chart_title_set_name(chart, "Temperature (\u00B0C)");
+        chart_title_ = in_unit_caption("Temperature");  // kept while the workbook is open
+        chart_title_set_name(chart, chart_title_.c_str());
         chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd hh:mm");
         chart_axis_set_name(chart->x_axis, csv_ ? "Time (UTC)" : "Time");
         lxw_row_t row = 1;
@@ -271,6 +287,7 @@ class Export {
     bool summaries_ = false;  // the log's entries sum up intervals
     bool csv_ = false;
     lxw_col_t temperature_column_ = 1;
+    std::string chart_title_;
     std::unique_ptr<lxw_workbook, WorkbookCloser> book_;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* header_ = nullptr;
@@ -283,7 +300,7 @@ class Export {
 
 std::string export_workbook(const std::filesystem::path& log, const std::filesystem::path& workbook,
                             const std::vector<std::string>& run_dates) {
-    return export_workbook(ExportRequest{log, workbook, run_dates, {}, nullptr, {}, {}});
+    return export_workbook(ExportRequest{log, workbook, run_dates, {}, nullptr, {}, {}, {}});
 }
 
 std::string export_workbook(const ExportRequest& request) {

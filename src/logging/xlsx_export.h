@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temperature_unit.h"
 #include "common/zone_rules.h"
 #include "logging/log_part.h"
 
@@ -24,6 +25,8 @@ struct ExportRequest {
     // The rules that tell a tab log's change of the clocks from midnight, and give its entries'
     // instants for the gaps; none: every step back is midnight.
     const ZoneRules* zone = nullptr;
+    // The unit of the workbook's temperatures and their captions.
+    TemperatureUnit unit = TemperatureUnit::celsius;
     // Told of the entries written so far and the number to write, now and then (at most a few
     // times a second); none: nothing told.
     std::function<void(std::size_t written, std::size_t total)> progress;

@@ -134,6 +134,34 @@ def main():
             chart = archive.read("xl/charts/chart1.xml").decode()
         assert "$A$2:$A$4" in chart and "$C$2:$C$4" in chart, chart
 
+        # A log in °F with a calibration: exported in °F its values are the log's own, in °C
+        # they are the same temperatures; stats says the log was calibrated.
+        result = subprocess.run([*program, "--board", "sim", "--unit", "F", "--calibration",
+                                 "25=25.5", "log", "warm ü.csv", "--count", "3", "--delay", "20ms"],
+                                capture_output=True, text=True, timeout=60, cwd=folder)
+        assert result.returncode == 0, result.stderr
+        import csv as csv_module
+        with open(os.path.join(folder, "warm ü.csv"), newline="") as logged:
+            rows = list(csv_module.DictReader(logged))
+        assert list(rows[0])[2] == "temperature_f" and list(rows[0])[-1] == "calibration", rows[0]
+        fahrenheit = [float(row["temperature_f"]) for row in rows]
+        for unit, values in (("F", fahrenheit), ("C", [(f - 32) / 1.8 for f in fahrenheit])):
+            name = f"warm {unit}.xlsx"
+            result = subprocess.run([*program, "--unit", unit, "export", "warm ü.csv", name],
+                                    capture_output=True, text=True, timeout=60, cwd=folder)
+            assert result.returncode == 0, result.stderr
+            sheets, _ = sheets_by_openpyxl(os.path.join(folder, name))
+            column = 2
+            assert sheets["Entries"][0][column] == f"Temperature (°{unit})", sheets["Entries"][0]
+            got = [row[column] for row in sheets["Entries"][1:]]
+            assert all(abs(g - w) < 0.0006 for g, w in zip(got, values)), (unit, got, values)
+        result = subprocess.run([*program, "--unit", "F", "stats", "warm ü.csv", "--format",
+                                 "json"], capture_output=True, text=True, timeout=60, cwd=folder)
+        import json
+        figures = json.loads(result.stdout)
+        assert figures["calibrated"] is True, figures
+        assert abs(figures["all"]["mean_f"] - sum(fahrenheit) / 3) < 0.001, figures
+
         # A log that cannot be exported leaves nothing behind, and an earlier workbook stays.
         out = os.path.join(folder, "tab.xlsx")
         before = open(out, "rb").read()

@@ -33,7 +33,7 @@ void ExportCommand::check(const GlobalOptions& /*global*/) {
     part_options_.check(*command_, options_.log);
 }
 
-int ExportCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
+int ExportCommand::run(const GlobalOptions& global, CliSystem& system) {
     if (!part_options_.use_zone(system)) {
         return kExitUsage;
     }
@@ -43,8 +43,10 @@ int ExportCommand::run(const GlobalOptions& /*global*/, CliSystem& system) {
                           part_options_.run_dates,
                           part_options_.part,
                           &zone,
+                          TemperatureUnit::celsius,
                           {},
                           {}};
+    request.unit = global.scale.unit;
     request.warn = [&](const std::string& warning) { tell(system.err, "warning: " + warning); };
     bool progress_shown = false;
     if (system.err_is_terminal) {

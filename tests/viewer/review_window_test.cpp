@@ -505,6 +505,26 @@ TEST_F(ReviewWindowTest, TheAlarmEventsBesideALogAreDrawnListedAndCounted) {
     EXPECT_TRUE(window_.chart()->alarm_marks().empty());
 }
 
+// A log in °F with a calibration is read as it says: its entries in °C, corrected, the same
+// temperatures whatever unit it was written in.
+TEST_F(ReviewWindowTest, ALogInAnotherUnitOrCalibratedIsShownInCelsius) {
+    write_file(folder_ / "warm.csv",
+               "time_utc,time_local,temperature_f,register,run,calibration\r\n"
+               "2027-01-02T09:00:00.000,2027-01-02T10:00:00.000+01:00,78.012,0x0322,"
+               "2027-01-02T09:00:00.000,25=25.5\r\n"
+               "2027-01-02T09:00:01.000,2027-01-02T10:00:01.000+01:00,32,0x3FF0,"
+               "2027-01-02T09:00:00.000,25=25.5\r\n");
+    ASSERT_TRUE(window_.open(path("warm.csv"))) << boxes_.shown[0].text.toStdString();
+    ASSERT_EQ(window_.entries()->size(), 2u);
+    EXPECT_NEAR(window_.entries()->temperature(0), 25.5622, 0.0006);  // kept to 0.001 °C
+    EXPECT_NEAR(window_.entries()->temperature(1), 0.0, 0.0001);
+    write_file(folder_ / "warm.xls",
+               "Time\tTemp (K, calibrated 20=20.5 30=30.25)\r\n10:00:00\t 298.586\r\n");
+    run_dates_.answer = {"2027-01-02"};
+    ASSERT_TRUE(window_.open(path("warm.xls")));
+    EXPECT_NEAR(window_.entries()->temperature(0), 25.436, 0.0001);
+}
+
 TEST_F(ReviewWindowTest, NotesAreKeptBesideTheLogAndGoAlongWithAPart) {
     write_file(folder_ / "run.csv", csv_log(60));
     ASSERT_TRUE(window_.open(path("run.csv")));

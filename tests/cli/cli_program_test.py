@@ -355,6 +355,7 @@ class CliProgramTest(unittest.TestCase):
         import json
         result = run("stats", log, "--format", "json")
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertFalse(json.loads(result.stdout)["calibrated"])
         alarms = json.loads(result.stdout)["alarms"]
         self.assertEqual([(a["alarm"], a["trips"]) for a in alarms], [("above 25.2", 2)])
         self.assertGreater(alarms[0]["time_in_alarm_s"], 0)

@@ -102,7 +102,8 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"--unit", "F", "list"},  // shows no temperature
         {"--calibration", "25=25.3,25=26", "read"},
         {"--calibration", "20=20,30=60", "watch"},
-        {"--calibration", "25=25.3", "stats", "a.csv"},  // reads no board
+        {"--calibration", "25=25.3", "stats", OMBRAX_LOG_FIXTURES "/new_log.xls"},  // no board
+        {"--calibration", "25=25.3", "list"},
     };
     for (const auto& words : wrong) {
         std::string shown;
@@ -134,6 +135,20 @@ TEST(CliOptions, AlarmsAndTheirCommandAreReadForEachRunningCommand) {
 #else
     EXPECT_EQ(alarms.on_alarm, (std::vector<std::string>{"notify", "Too warm", "C:alarmx"}));
 #endif
+    // The commands that read the board take a calibration and every one that shows a
+    // temperature a unit.
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--calibration", "25=25.3", "read"},
+             {"--calibration", "25=25.3", "watch"},
+             {"--calibration", "25=25.3", "log", "a.csv"},
+             {"--unit", "K", "stats", OMBRAX_LOG_FIXTURES "/new_log.xls"}}) {
+        const Outcome taken = parse(words);
+        EXPECT_NE(taken.parsed.command, nullptr) << words.back() << taken.err;
+        EXPECT_EQ(taken.parsed.global.scale.calibration.has_value(), words[0] == "--calibration");
+    }
+    if (kServeAvailable) {
+        EXPECT_NE(parse({"--calibration", "25=25.3", "serve"}).parsed.command, nullptr);
+    }
     const Outcome log = parse({"log", "a.csv", "--alarm", "below -5"});
     ASSERT_NE(log.options<LogCommand>(), nullptr) << log.err;
     EXPECT_EQ(log.options<LogCommand>()->alarms.rules.size(), 1u);

@@ -94,10 +94,10 @@ double rounded_in_unit(std::int64_t thirty_seconds, TemperatureUnit unit) {
     std::int64_t milli = 0;
     switch (unit) {
         case TemperatureUnit::fahrenheit:
-            milli = rounded_quotient(9000 * thirty_seconds + 160 * 32000, 160);
+            milli = rounded_quotient(9000 * thirty_seconds + std::int64_t{160} * 32000, 160);
             break;
         case TemperatureUnit::kelvin:
-            milli = rounded_quotient(1000 * thirty_seconds + 32 * 273150, 32);
+            milli = rounded_quotient(1000 * thirty_seconds + std::int64_t{32} * 273150, 32);
             break;
         case TemperatureUnit::celsius:
             milli = rounded_quotient(1000 * thirty_seconds, 32);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -51,7 +53,20 @@ Outcome parse(std::vector<std::string> words) {
     return outcome;
 }
 
+// A log that exists, by a name relative to the test's folder (a path from the root would read
+// as an option on Windows).
+class ExistingLog {
+  public:
+    ExistingLog() {
+        std::ofstream(kName) << "Time\tTemp (\xB0"
+                                "C)\r\n";
+    }
+    ~ExistingLog() { std::filesystem::remove(kName); }
+    static constexpr const char* kName = "cli_options_test.xls";
+};
+
 TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
+    const ExistingLog log;
     const std::vector<std::vector<std::string>> wrong{
         {},
         {"frobnicate"},
@@ -102,7 +117,7 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"--unit", "F", "list"},  // shows no temperature
         {"--calibration", "25=25.3,25=26", "read"},
         {"--calibration", "20=20,30=60", "watch"},
-        {"--calibration", "25=25.3", "stats", OMBRAX_LOG_FIXTURES "/new_log.xls"},  // no board
+        {"--calibration", "25=25.3", "stats", "cli_options_test.xls"},  // reads no board
         {"--calibration", "25=25.3", "list"},
     };
     for (const auto& words : wrong) {
@@ -123,6 +138,7 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
 // --alarm and --on-alarm as each command reads them: the rules, the command's words as this
 // system's shell would split them (a Windows path keeps its backslashes).
 TEST(CliOptions, AlarmsAndTheirCommandAreReadForEachRunningCommand) {
+    const ExistingLog existing;
     const Outcome watch =
         parse({"watch", "--alarm", "above 30 for 10s", "--alarm", "silent for 1min", "--on-alarm",
                R"(notify 'Too warm' C:\alarm\x)"});
@@ -137,11 +153,11 @@ TEST(CliOptions, AlarmsAndTheirCommandAreReadForEachRunningCommand) {
 #endif
     // The commands that read the board take a calibration and every one that shows a
     // temperature a unit.
-    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-             {"--calibration", "25=25.3", "read"},
-             {"--calibration", "25=25.3", "watch"},
-             {"--calibration", "25=25.3", "log", "a.csv"},
-             {"--unit", "K", "stats", OMBRAX_LOG_FIXTURES "/new_log.xls"}}) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"--calibration", "25=25.3", "read"},
+                                               {"--calibration", "25=25.3", "watch"},
+                                               {"--calibration", "25=25.3", "log", "a.csv"},
+                                               {"--unit", "K", "stats", "cli_options_test.xls"}}) {
         const Outcome taken = parse(words);
         EXPECT_NE(taken.parsed.command, nullptr) << words.back() << taken.err;
         EXPECT_EQ(taken.parsed.global.scale.calibration.has_value(), words[0] == "--calibration");

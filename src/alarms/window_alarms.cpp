@@ -182,6 +182,9 @@ void WindowAlarms::show_banner() {
         return;
     }
     const QString text = QStringLiteral("ALARM: ") + said.join(QStringLiteral("; "));
+    if (controls_.banner.isVisible() && text == controls_.banner.toolTip()) {
+        return;  // a reading every 50 ms: measured and laid out only when the text changes
+    }
     controls_.banner.setToolTip(text);
     controls_.banner.setText(controls_.banner.fontMetrics().elidedText(
         text, Qt::ElideRight, controls_.banner.contentsRect().width()));
@@ -191,13 +194,8 @@ void WindowAlarms::show_banner() {
 
 void WindowAlarms::write_event(const LocalTime& time, const AlarmRule& rule, bool tripped,
                                std::optional<float> celsius) {
-    const std::filesystem::path path = events_path_of(services_.logging_to());
-    LogFileSlot& slot = *services_.events_file;
-    const std::string line = event_line(time, rule.text(), tripped, celsius);
-    const std::string record =
-        (slot.file_length(path).value_or(0) == 0 ? std::string(kEventsHeader) : std::string()) +
-        line;
-    if (!append_record(slot, path, record)) {
+    if (!append_event(*services_.events_file, events_path_of(services_.logging_to()), time,
+                      rule.text(), tripped, celsius)) {
         ++unwritten_;
     }
 }

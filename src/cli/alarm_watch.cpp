@@ -14,9 +14,6 @@ namespace ombrax {
 
 namespace {
 
-constexpr std::string_view kTripped = "tripped";
-constexpr std::string_view kCleared = "cleared";
-
 std::string reading_text(std::optional<float> celsius) {
     return celsius ? plain_number_text(*celsius) + " \u00B0C" : std::string("no reading");
 }
@@ -72,26 +69,22 @@ void AlarmWatch::report(const AlarmRule& rule, bool tripped, std::optional<float
     const LocalTime now = clock_.local_now();
     const std::string alarm = rule.text();
     if (outlets_.tell) {
-        outlets_.tell(program_line("alarm '" + alarm + "' " +
-                                   std::string(tripped ? kTripped : kCleared) + " at " +
-                                   iso8601_text(now) + ": " + reading_text(celsius)));
+        outlets_.tell(program_line("alarm '" + alarm + "' " + std::string(event_name(tripped)) +
+                                   " at " + iso8601_text(now) + ": " + reading_text(celsius)));
     }
     if (outlets_.events_file != nullptr) {
-        write_event(event_line(now, alarm, tripped, celsius));
+        write_event(now, alarm, tripped, celsius);
     }
     if (outlets_.programs != nullptr && !command_.empty()) {
         run_command(rule, tripped, now, celsius);
     }
 }
 
-// The line whole or not at all, the header first in a new file; the log's own file is never
-// touched.
-void AlarmWatch::write_event(const std::string& line) {
+// Told and counted when the file cannot take it; the log's own file is never touched.
+void AlarmWatch::write_event(const LocalTime& time, const std::string& alarm, bool tripped,
+                             std::optional<float> celsius) {
     LogFileSlot& slot = *outlets_.events_file;
-    const std::optional<std::uintmax_t> length = slot.file_length(outlets_.events_path);
-    const std::string record =
-        (length.value_or(0) == 0 ? std::string(kEventsHeader) : std::string()) + line;
-    if (append_record(slot, outlets_.events_path, record)) {
+    if (append_event(slot, outlets_.events_path, time, alarm, tripped, celsius)) {
         return;
     }
     ++unwritten_;
@@ -115,7 +108,7 @@ void AlarmWatch::run_command(const AlarmRule& rule, bool tripped, const LocalTim
     }
     const ProgramStarter::Environment environment{
         {"OMBRAX_ALARM", rule.text()},
-        {"OMBRAX_EVENT", std::string(tripped ? kTripped : kCleared)},
+        {"OMBRAX_EVENT", std::string(event_name(tripped))},
         {"OMBRAX_TIME", iso8601_text(time)},
         {"OMBRAX_TEMPERATURE_C", celsius ? plain_number_text(*celsius) : std::string()},
         {"OMBRAX_BOARD", outlets_.board},

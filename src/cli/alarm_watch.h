@@ -59,7 +59,8 @@ class AlarmWatch {
 
   private:
     void report(const AlarmRule& rule, bool tripped, std::optional<float> celsius);
-    void write_event(const std::string& line);
+    void write_event(const LocalTime& time, const std::string& alarm, bool tripped,
+                     std::optional<float> celsius);
     void run_command(const AlarmRule& rule, bool tripped, const LocalTime& time,
                      std::optional<float> celsius);
 

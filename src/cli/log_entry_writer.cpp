@@ -78,7 +78,7 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
                        : " was written without a calibration: add to it without one, or choose "
                          "a new name";
         }
-        if (format_.summary_header.empty() || found.summaries == summaries_) {
+        if (!format_.summary_columns || found.summaries == summaries_) {
             return {};
         }
         return found.summaries

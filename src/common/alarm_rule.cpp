@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 #include <vector>
+
+#include "common/number_text.h"
 
 namespace ombrax {
 
@@ -29,15 +29,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
     return words;
 }
 
-std::optional<double> number_of(std::string_view word) {
-    double value = 0.0;
-    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (failure != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 struct TimeUnit {
     std::string_view name;
     std::int64_t ms;
@@ -52,7 +43,7 @@ std::optional<std::int64_t> time_of(std::string_view word) {
            (std::isdigit(static_cast<unsigned char>(word[digits])) != 0 || word[digits] == '.')) {
         ++digits;
     }
-    const std::optional<double> count = number_of(word.substr(0, digits));
+    const std::optional<double> count = finite_number(word.substr(0, digits));
     for (const TimeUnit& unit : kUnits) {
         if (count && word.substr(digits) == unit.name) {
             const double ms = *count * static_cast<double>(unit.ms);
@@ -74,13 +65,6 @@ std::string time_text(std::int64_t ms) {
     return std::to_string(ms) + "ms";
 }
 
-// The shortest text that reads back as the same number.
-std::string number_text(double value) {
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
-}
-
 std::string quoted(std::string_view word) {
     return "'" + std::string(word) + "'";
 }
@@ -98,7 +82,8 @@ std::optional<AlarmRule> AlarmRule::parse(std::string_view text, std::string& er
     const std::string_view kind = words[0];
     if (kind == "above" || kind == "below") {
         rule.kind = kind == "above" ? Kind::above : Kind::below;
-        const std::optional<double> limit = words.size() > 1 ? number_of(words[1]) : std::nullopt;
+        const std::optional<double> limit =
+            words.size() > 1 ? finite_number(words[1]) : std::nullopt;
         if (!limit) {
             error = words.size() > 1 ? quoted(words[1]) + " is not a temperature"
                                      : quoted(kind) + " needs a temperature";
@@ -111,9 +96,9 @@ std::optional<AlarmRule> AlarmRule::parse(std::string_view text, std::string& er
         const std::string_view range = words.size() > 1 ? words[1] : std::string_view();
         const std::size_t dots = range.find("..");
         const std::optional<double> low =
-            dots == std::string_view::npos ? std::nullopt : number_of(range.substr(0, dots));
+            dots == std::string_view::npos ? std::nullopt : finite_number(range.substr(0, dots));
         const std::optional<double> high =
-            dots == std::string_view::npos ? std::nullopt : number_of(range.substr(dots + 2));
+            dots == std::string_view::npos ? std::nullopt : finite_number(range.substr(dots + 2));
         if (!low || !high || *low >= *high) {
             error = range.empty() ? "'outside' needs LOW..HIGH"
                                   : quoted(range) + " is not a range LOW..HIGH with LOW below HIGH";
@@ -156,13 +141,13 @@ std::string AlarmRule::text() const {
     std::string text;
     switch (kind) {
         case Kind::above:
-            text = "above " + number_text(high);
+            text = "above " + round_trip_text(high);
             break;
         case Kind::below:
-            text = "below " + number_text(low);
+            text = "below " + round_trip_text(low);
             break;
         case Kind::outside:
-            text = "outside " + number_text(low) + ".." + number_text(high);
+            text = "outside " + round_trip_text(low) + ".." + round_trip_text(high);
             break;
         case Kind::silent:
             text = "silent";

@@ -1,28 +1,20 @@
 #include "common/calibration.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <system_error>
+
+#include "common/number_text.h"
 
 namespace ombrax {
 
 namespace {
 
-std::optional<double> number_of(std::string_view word) {
-    double value = 0.0;
-    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || failure != std::errc() || end != word.data() + word.size() ||
-        !std::isfinite(value) || std::fabs(value) > 1000.0) {
-        return std::nullopt;
-    }
-    return value;
-}
+constexpr double kLargestTemperature = 1000.0;
 
-std::string number_text(double value) {
-    std::array<char, 32> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    return std::string(text.data(), result.ptr);
+// A temperature of a point: a number, and one a thermometer can read.
+std::optional<double> temperature_of(std::string_view word) {
+    const std::optional<double> value = finite_number(word);
+    return value && std::fabs(*value) <= kLargestTemperature ? value : std::nullopt;
 }
 
 std::string quoted(std::string_view word) {
@@ -49,8 +41,8 @@ std::optional<Calibration> Calibration::parse(std::string_view text, std::string
             error = quoted(pair) + " is not a point SENSOR=REFERENCE";
             return std::nullopt;
         }
-        const std::optional<double> sensor = number_of(pair.substr(0, equals));
-        const std::optional<double> reference = number_of(pair.substr(equals + 1));
+        const std::optional<double> sensor = temperature_of(pair.substr(0, equals));
+        const std::optional<double> reference = temperature_of(pair.substr(equals + 1));
         if (!sensor || !reference) {
             error = quoted(sensor ? pair.substr(equals + 1) : pair.substr(0, equals)) +
                     " is not a temperature";
@@ -71,18 +63,18 @@ std::optional<Calibration> Calibration::of_points(std::vector<CalibrationPoint> 
     Calibration calibration;
     if (points.size() == 2) {
         if (points[0] == points[1]) {
-            error = "the point " + number_text(points[0].sensor) + "=" +
-                    number_text(points[0].reference) + " is given twice";
+            error = "the point " + round_trip_text(points[0].sensor) + "=" +
+                    round_trip_text(points[0].reference) + " is given twice";
             return std::nullopt;
         }
         const double run = points[1].sensor - points[0].sensor;
         if (run == 0.0) {
-            error = "two points at one reading (" + number_text(points[0].sensor) + ")";
+            error = "two points at one reading (" + round_trip_text(points[0].sensor) + ")";
             return std::nullopt;
         }
         calibration.gain_ = (points[1].reference - points[0].reference) / run;
         if (!(calibration.gain_ >= kLeastGain && calibration.gain_ <= kMostGain)) {
-            error = "the gain " + number_text(calibration.gain_) + " is outside 0.5 to 2";
+            error = "the gain " + round_trip_text(calibration.gain_) + " is outside 0.5 to 2";
             return std::nullopt;
         }
     }
@@ -97,7 +89,7 @@ std::string Calibration::text(char separator) const {
         if (!text.empty()) {
             text += separator;
         }
-        text += number_text(point.sensor) + "=" + number_text(point.reference);
+        text += round_trip_text(point.sensor) + "=" + round_trip_text(point.reference);
     }
     return text;
 }

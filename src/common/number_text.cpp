@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace ombrax {
 
@@ -247,6 +248,22 @@ std::string hex_word_text(std::uint16_t word, bool with_prefix) {
         text.push_back(kDigits[(word >> shift) & 0xF]);
     }
     return text;
+}
+
+std::optional<double> finite_number(std::string_view word) {
+    double value = 0.0;
+    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || failure != std::errc() || end != word.data() + word.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string round_trip_text(double value) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
 }
 
 }  // namespace ombrax

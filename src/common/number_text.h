@@ -18,6 +18,12 @@ struct NumberFormat {
 std::string plain_number_text(float value, const NumberFormat& format = {});
 std::string plain_number_text(double value, const NumberFormat& format = {});
 
+// A word of a rule or a setting read as a number in the C locale ("25", "-5.5", "1e3"): the
+// whole word, finite; none otherwise.
+std::optional<double> finite_number(std::string_view word);
+// The shortest text that finite_number reads back as the same double ("0.1", "25.0625").
+std::string round_trip_text(double value);
+
 // The same digits with "." as the point, no "0" before the point below 1, and a blank in place of
 // the sign for zero and positive values: " 25.062", " 0", " .5", "-.5".
 std::string padded_number_text(float value);

@@ -1,15 +1,10 @@
 #include "logging/alarm_events.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <system_error>
 
 #include "common/number_text.h"
-#include "common/path_text.h"
+#include "logging/beside_log.h"
 #include "logging/log_fields.h"
 
 namespace ombrax {
@@ -18,15 +13,6 @@ namespace {
 
 constexpr std::string_view kTripped = "tripped";
 constexpr std::string_view kCleared = "cleared";
-
-std::optional<double> number_of(std::string_view text) {
-    double value = 0.0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The line's fields after its times: the alarm, the event and the reading.
 std::optional<AlarmEvent> event_of(std::string_view line) {
@@ -51,7 +37,7 @@ std::optional<AlarmEvent> event_of(std::string_view line) {
     event.tripped = what == kTripped;
     const std::string_view reading = rest.substr(second + 1);
     if (!reading.empty()) {
-        event.celsius = number_of(reading);
+        event.celsius = finite_number(reading);
         if (!event.celsius) {
             return std::nullopt;
         }
@@ -62,10 +48,18 @@ std::optional<AlarmEvent> event_of(std::string_view line) {
 }  // namespace
 
 std::filesystem::path events_path_of(const std::filesystem::path& log) {
-    std::filesystem::path events = log;
-    events.replace_extension();
-    events += ".events.csv";
-    return events;
+    return beside_log(log, ".events.csv");
+}
+
+std::string_view event_name(bool tripped) {
+    return tripped ? kTripped : kCleared;
+}
+
+bool append_event(LogFileSlot& slot, const std::filesystem::path& path, const LocalTime& time,
+                  std::string_view alarm, bool tripped, std::optional<float> celsius) {
+    const std::string line = event_line(time, alarm, tripped, celsius);
+    const bool fresh = slot.file_length(path).value_or(0) == 0;
+    return append_record(slot, path, fresh ? std::string(kEventsHeader) + line : line);
 }
 
 std::string event_line(const LocalTime& time, std::string_view alarm, bool tripped,
@@ -75,7 +69,7 @@ std::string event_line(const LocalTime& time, std::string_view alarm, bool tripp
         line.push_back(c == ',' || c == '\r' || c == '\n' ? ' ' : c);
     }
     line += ',';
-    line += tripped ? kTripped : kCleared;
+    line += event_name(tripped);
     line += ',';
     if (celsius) {
         line += plain_number_text(*celsius);
@@ -86,50 +80,19 @@ std::string event_line(const LocalTime& time, std::string_view alarm, bool tripp
 
 ReadEvents read_events(std::string_view text) {
     ReadEvents read;
-    log_fields::LineReader lines(text);
-    std::string_view line;
-    std::size_t number = 0;
-    while (lines.next(line)) {
-        ++number;
-        if (number == 1) {
-            if (std::string(line) + "\r\n" != kEventsHeader) {
-                read.error = "line 1 is not the header of an events file";
-                return read;
-            }
-            continue;
-        }
-        if (line.empty()) {
-            continue;
-        }
-        std::optional<AlarmEvent> event = event_of(line);
-        if (!event) {
-            if (read.error.empty()) {
-                read.error = "line " + std::to_string(number) +
-                             " is not an alarm event: " + std::string(line.substr(0, 60));
-            }
-            continue;
-        }
-        read.events.push_back(std::move(*event));
-    }
+    read.error = read_beside_lines(text, kEventsHeader, "an events file", "an alarm event",
+                                   [&read](std::string_view line) {
+                                       std::optional<AlarmEvent> event = event_of(line);
+                                       if (event) {
+                                           read.events.push_back(std::move(*event));
+                                       }
+                                       return event.has_value();
+                                   });
     return read;
 }
 
 ReadEvents load_events(const std::filesystem::path& path) {
-    std::error_code failure;
-    if (!std::filesystem::exists(path, failure)) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
-        return {{}, "cannot read " + path_text(path)};
-    }
-    ReadEvents read = read_events(bytes.str());
-    if (!read.error.empty()) {
-        read.error = path_text(path.filename()) + ": " + read.error;
-    }
-    return read;
+    return load_beside(path, &read_events);
 }
 
 std::vector<AlarmHistory> alarm_histories(const std::vector<AlarmEvent>& events,
@@ -164,14 +127,15 @@ std::vector<AlarmHistory> alarm_histories(const std::vector<AlarmEvent>& events,
     return histories;
 }
 
-std::int64_t time_in_alarm(const std::vector<AlarmSpan>& spans, std::int64_t from_ms,
-                           std::int64_t to_ms) {
-    std::int64_t total = 0;
+InAlarm in_alarm_within(const std::vector<AlarmSpan>& spans, std::int64_t from_ms,
+                        std::int64_t to_ms) {
+    InAlarm within;
     for (const AlarmSpan& span : spans) {
-        total += std::max<std::int64_t>(
+        within.ms += std::max<std::int64_t>(
             0, std::min(span.to_ms, to_ms) - std::max(span.from_ms, from_ms));
+        within.trips += span.from_ms >= from_ms && span.from_ms <= to_ms ? 1 : 0;
     }
-    return total;
+    return within;
 }
 
 }  // namespace ombrax

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/local_time.h"
+#include "logging/log_file_slot.h"
 
 namespace ombrax {
 
@@ -31,9 +32,18 @@ inline constexpr std::string_view kEventsHeader =
 
 std::filesystem::path events_path_of(const std::filesystem::path& log);
 
+// "tripped" or "cleared": the event as the file, the lines told and the alarm's command name it.
+std::string_view event_name(bool tripped);
+
 // One event's line, with its line end; the reading as the board gave it.
 std::string event_line(const LocalTime& time, std::string_view alarm, bool tripped,
                        std::optional<float> celsius);
+
+// The event appended to the events file at `path` through the log's slot: the line whole or not
+// at all, the header first in a new file. False when it could not be written (the slot's
+// last_error() says why).
+bool append_event(LogFileSlot& slot, const std::filesystem::path& path, const LocalTime& time,
+                  std::string_view alarm, bool tripped, std::optional<float> celsius);
 
 // The events a file holds, and what is wrong with it: the first damaged line named ("line 3
 // is not an alarm event: ..."), the others still read.
@@ -63,8 +73,12 @@ struct AlarmHistory {
 std::vector<AlarmHistory> alarm_histories(const std::vector<AlarmEvent>& events,
                                           std::int64_t open_until_ms);
 
-// The time of `spans` within [from, to], in ms.
-std::int64_t time_in_alarm(const std::vector<AlarmSpan>& spans, std::int64_t from_ms,
-                           std::int64_t to_ms);
+// Within [from, to]: the time of `spans` in ms, and the trips (spans begun there).
+struct InAlarm {
+    std::int64_t ms = 0;
+    std::int64_t trips = 0;
+};
+InAlarm in_alarm_within(const std::vector<AlarmSpan>& spans, std::int64_t from_ms,
+                        std::int64_t to_ms);
 
 }  // namespace ombrax

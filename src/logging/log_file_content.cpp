@@ -104,10 +104,7 @@ LogFileInspection inspect(const std::filesystem::path& path) {
             line.remove_suffix(1);
         }
         inspection.says = description_of(*inspection.format).header_of(line);
-        if (inspection.says) {
-            inspection.header = std::string(start.substr(0, end + 1));
-            inspection.summaries = inspection.says->summaries;
-        }
+        inspection.summaries = inspection.says && inspection.says->summaries;
     }
     inspection.ends_with_line_end = last == '\n';
     return inspection;

@@ -27,8 +27,7 @@ struct LogFileInspection {
     std::optional<LogFormat> format;
     // It begins with its format's summary header: its entries sum up intervals.
     bool summaries = false;
-    // Its header as it stands (none: it begins otherwise), and what the header says.
-    std::string header;
+    // What its header says (none: it begins otherwise).
     std::optional<LogHeader> says;
     // False when the last line has no line end: the next record would continue it.
     bool ends_with_line_end = true;

@@ -51,8 +51,7 @@ const std::array<LogFormatDescription, 2> kFormats{{
         ".xls",
         "a tab-separated log",
         " of the window program",
-        log_records::kHeaderLine,
-        "",
+        false,
         false,
         [](bool /*summaries*/, const LogScale& scale) { return log_records::header_line(scale); },
         [](std::optional<std::uintmax_t> file_length, bool /*summaries*/, const LogScale& scale) {
@@ -81,8 +80,7 @@ const std::array<LogFormatDescription, 2> kFormats{{
         ".csv",
         "a CSV log",
         "",
-        csv_log_records::kHeaderLine,
-        csv_log_records::kSummaryHeaderLine,
+        true,
         true,
         &csv_log_records::header_line,
         [](std::optional<std::uintmax_t> file_length, bool summaries, const LogScale& scale) {

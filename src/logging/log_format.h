@@ -135,10 +135,9 @@ struct LogFormatDescription {
     // In messages: "a tab-separated log" and whose it is (" of the window program").
     std::string_view kind;
     std::string_view whose;
-    std::string_view header;  // the first line of a new file
-    // The first line of a new file whose entries carry interval summaries; empty for a format
-    // that writes only the mean.
-    std::string_view summary_header;
+    // Whether its entries can carry interval summaries in columns of their own (a format
+    // without them writes only the mean).
+    bool summary_columns = false;
     // Whether each entry's stamp must differ from the last one's (its times count milliseconds,
     // and a reader tells entries apart by them).
     bool distinct_stamps = false;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "common/path_text.h"
+#include "logging/beside_log.h"
 #include "logging/log_fields.h"
 
 namespace ombrax {
@@ -34,10 +34,7 @@ std::optional<std::string> quoted(std::string_view field) {
 }  // namespace
 
 std::filesystem::path notes_path_of(const std::filesystem::path& log) {
-    std::filesystem::path notes = log;
-    notes.replace_extension();
-    notes += ".notes.csv";
-    return notes;
+    return beside_log(log, ".notes.csv");
 }
 
 std::string notes_text(const std::vector<LogNote>& notes) {
@@ -62,59 +59,26 @@ std::string notes_text(const std::vector<LogNote>& notes) {
 
 ReadNotes read_notes(std::string_view text) {
     ReadNotes read;
-    log_fields::LineReader lines(text);
-    std::string_view line;
-    std::size_t number = 0;
-    while (lines.next(line)) {
-        ++number;
-        if (number == 1) {
-            if (std::string(line) + "\r\n" != kNotesHeader) {
-                read.error = "line 1 is not the header of a notes file";
-                return read;
+    read.error = read_beside_lines(
+        text, kNotesHeader, "a notes file", "a note", [&read](std::string_view line) {
+            // time_utc (23), ',', time_local (29), ',', the quoted note.
+            const std::optional<log_fields::TimePair> times = log_fields::time_pair(line);
+            if (!times || line.size() <= log_fields::kTimePairLength + 1 ||
+                line[log_fields::kTimePairLength] != ',') {
+                return false;
             }
-            continue;
-        }
-        if (line.empty()) {
-            continue;
-        }
-        // time_utc (23), ',', time_local (29), ',', the quoted note.
-        std::optional<LogNote> note;
-        const std::optional<log_fields::TimePair> times = log_fields::time_pair(line);
-        if (times && line.size() > log_fields::kTimePairLength + 1 &&
-            line[log_fields::kTimePairLength] == ',') {
-            if (std::optional<std::string> words =
-                    quoted(line.substr(log_fields::kTimePairLength + 1))) {
-                note = LogNote{times->instant_ms, times->shown_ms, std::move(*words)};
+            std::optional<std::string> words = quoted(line.substr(log_fields::kTimePairLength + 1));
+            if (!words) {
+                return false;
             }
-        }
-        if (!note) {
-            if (read.error.empty()) {
-                read.error = "line " + std::to_string(number) +
-                             " is not a note: " + std::string(line.substr(0, 60));
-            }
-            continue;
-        }
-        read.notes.push_back(std::move(*note));
-    }
+            read.notes.push_back(LogNote{times->instant_ms, times->shown_ms, std::move(*words)});
+            return true;
+        });
     return read;
 }
 
 ReadNotes load_notes(const std::filesystem::path& path) {
-    std::error_code failure;
-    if (!std::filesystem::exists(path, failure)) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
-        return {{}, "cannot read " + path_text(path)};
-    }
-    ReadNotes read = read_notes(bytes.str());
-    if (!read.error.empty()) {
-        read.error = path_text(path.filename()) + ": " + read.error;
-    }
-    return read;
+    return load_beside(path, &read_notes);
 }
 
 std::string save_notes(const std::filesystem::path& path, const std::vector<LogNote>& notes) {

@@ -298,23 +298,27 @@ void build_visual_display_tab(QWidget* tab, QWidget& form, TimerGroup& timers,
                                  twips_rect(120, 300, 1500, 270));
     c.chkAlarmLimits->setToolTip(
         QStringLiteral("Alarm when the reading stays beyond the gauge's sliders"));
+    // A time in seconds at `top`: its box and its unit after it.
+    const auto seconds_box = [&](const char* name, const char* unit_name, int top,
+                                 const QString& accessible_name) {
+        QLineEdit* box =
+            text_box(c.alarm_panel, name, QStringLiteral("10"), twips_rect(720, top, 495, 285));
+        box->setAccessibleName(accessible_name);
+        label(c.alarm_panel, unit_name, QStringLiteral("s"), twips_rect(1260, top + 40, 300, 255),
+              plain);
+        return box;
+    };
     label(c.alarm_panel, "lblAlarmFor", QStringLiteral("for"), twips_rect(360, 640, 330, 255),
           plain);
-    c.txtAlarmFor = text_box(c.alarm_panel, "txtAlarmFor", QStringLiteral("10"),
-                             twips_rect(720, 600, 495, 285));
-    c.txtAlarmFor->setAccessibleName(QStringLiteral("Outside limits for (s)"));
-    label(c.alarm_panel, "lblAlarmForUnit", QStringLiteral("s"), twips_rect(1260, 640, 300, 255),
-          plain);
+    c.txtAlarmFor = seconds_box("txtAlarmFor", "lblAlarmForUnit", 600,
+                                QStringLiteral("Outside limits for (s)"));
     c.chkAlarmSilent = check_box("chkAlarmSilent", QStringLiteral("No reading for"),
                                  twips_rect(120, 1000, 1500, 270));
     c.chkAlarmSilent->setToolTip(
         QStringLiteral("Alarm when no reading has come for this long while the graph or the "
                        "log runs"));
-    c.txtSilentFor = text_box(c.alarm_panel, "txtSilentFor", QStringLiteral("10"),
-                              twips_rect(720, 1320, 495, 285));
-    c.txtSilentFor->setAccessibleName(QStringLiteral("No reading for (s)"));
-    label(c.alarm_panel, "lblSilentForUnit", QStringLiteral("s"), twips_rect(1260, 1360, 300, 255),
-          plain);
+    c.txtSilentFor =
+        seconds_box("txtSilentFor", "lblSilentForUnit", 1320, QStringLiteral("No reading for (s)"));
     c.chkAlarmNotify = check_box("chkAlarmNotify", QStringLiteral("Desktop notice"),
                                  twips_rect(120, 1700, 1500, 270));
     c.chkAlarmNotify->setChecked(true);

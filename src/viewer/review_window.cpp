@@ -168,7 +168,7 @@ bool ReviewWindow::load_alarm_events() {
     return true;
 }
 
-void ReviewWindow::show_alarms() {
+void ReviewWindow::show_alarms(bool listed) {
     if (!chart_) {
         return;
     }
@@ -183,14 +183,19 @@ void ReviewWindow::show_alarms() {
             shades.push_back({span.from_ms, span.to_ms});
         }
     }
-    alarm_list_->clear();
-    alarm_list_->addItem(QStringLiteral("%1 alarm events").arg(alarm_events_.size()));
+    if (listed) {
+        alarm_list_->clear();
+        alarm_list_->addItem(QStringLiteral("%1 alarm events").arg(alarm_events_.size()));
+    }
     for (const AlarmEvent& event : alarm_events_) {
         marks.push_back({event.instant_ms, event.tripped});
+        if (!listed) {
+            continue;
+        }
         alarm_list_->addItem(
             QStringLiteral("%1 %2: %3%4")
                 .arg(QString::fromStdString(figure_texts::moment_text(event.shown_ms)),
-                     event.tripped ? QStringLiteral("tripped") : QStringLiteral("cleared"),
+                     QString::fromLatin1(event_name(event.tripped)),
                      QString::fromStdString(event.alarm),
                      event.celsius
                          ? QStringLiteral(" (%1 °C)")
@@ -203,18 +208,16 @@ void ReviewWindow::show_alarms() {
 
 QString ReviewWindow::time_in_alarm_text() const {
     const LogReview::Span span = review_->measured_span();
-    std::int64_t in_alarm = 0;
-    std::int64_t trips = 0;
+    InAlarm all;
     for (const AlarmHistory& history : alarm_histories_) {
-        in_alarm += time_in_alarm(history.spans, span.first_ms, span.last_ms);
-        for (const AlarmSpan& alarm : history.spans) {
-            trips += alarm.from_ms >= span.first_ms && alarm.from_ms <= span.last_ms ? 1 : 0;
-        }
+        const InAlarm within = in_alarm_within(history.spans, span.first_ms, span.last_ms);
+        all.ms += within.ms;
+        all.trips += within.trips;
     }
     return QStringLiteral("%1, %2 %3")
-        .arg(QString::fromStdString(figure_texts::duration_text(in_alarm)))
-        .arg(trips)
-        .arg(trips == 1 ? QStringLiteral("trip") : QStringLiteral("trips"));
+        .arg(QString::fromStdString(figure_texts::duration_text(all.ms)))
+        .arg(all.trips)
+        .arg(all.trips == 1 ? QStringLiteral("trip") : QStringLiteral("trips"));
 }
 
 void ReviewWindow::add_note() {
@@ -568,7 +571,7 @@ void ReviewWindow::follow_now() {
             break;
     }
     if (change != FollowedLog::Change::none && !alarm_events_.empty()) {
-        show_alarms();  // a span still open reaches the new end
+        show_alarms(false);  // a span still open reaches the new end
     }
     if (new_events && change == FollowedLog::Change::none) {
         chart_->refresh();

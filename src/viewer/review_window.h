@@ -152,7 +152,9 @@ class ReviewWindow : public QWidget {
     void show_tracks();
     void follow_compared();
     void show_notes();
-    void show_alarms();
+    // The events on the chart and their times in alarm to the log's end; with `listed`, the list
+    // made anew too (the events changed, not only the entries).
+    void show_alarms(bool listed = true);
     // Reads the events file again when its size changed (a log being written gains events,
     // also while its board is silent and no entry comes); true when it did.
     bool load_alarm_events();

@@ -191,6 +191,13 @@ TEST_F(WindowAlarmsTest, SettingsAreKeptBadTimesRefusedAndUnwrittenEventsShown) 
     limits_for_->setText(QStringLiteral("86400"));
     emit limits_for_->editingFinished();
     EXPECT_EQ(limits_for_->text(), QStringLiteral("86400"));
+    // A silence of a second at least.
+    silent_for_->setText(QStringLiteral("0.5"));
+    emit silent_for_->editingFinished();
+    EXPECT_EQ(silent_for_->text(), QStringLiteral("3"));
+    silent_for_->setText(QStringLiteral("1"));
+    emit silent_for_->editingFinished();
+    EXPECT_EQ(silent_for_->text(), QStringLiteral("1"));
     limits_for_->setText(QStringLiteral("0"));
     emit limits_for_->editingFinished();
     gauge_->set_upper_limit(40);

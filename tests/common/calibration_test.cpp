@@ -26,6 +26,14 @@ TEST(Calibration, OnePointIsAnOffsetTwoALineThroughBoth) {
     EXPECT_EQ(two->text(), "25=25.3,80=80.85");
     EXPECT_EQ(two->text(' '), "25=25.3 80=80.85");
     EXPECT_EQ(Calibration::parse(two->text(' '), error), two);  // the form a log writes
+
+    // The gain's bounds and the largest temperature are taken, just past them is not.
+    for (const char* taken : {"20=20,30=25", "20=20,30=40", "1000=-1000"}) {
+        EXPECT_TRUE(Calibration::parse(taken, error)) << taken << ": " << error;
+    }
+    for (const char* refused : {"20=20,30=24.99", "20=20,30=40.01", "1000.5=1000"}) {
+        EXPECT_FALSE(Calibration::parse(refused, error)) << refused;
+    }
 }
 
 TEST(Calibration, BadInputIsRefusedWithItsCause) {

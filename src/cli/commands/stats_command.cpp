@@ -226,13 +226,8 @@ int StatsCommand::run(const GlobalOptions& global, CliSystem& system) {
     }
     if (first_instant && !events.events.empty()) {
         for (const AlarmHistory& history : alarm_histories(events.events, *last_instant)) {
-            LogStatistics::Alarm alarm{history.alarm, 0,
-                                       time_in_alarm(history.spans, *first_instant, *last_instant)};
-            for (const AlarmSpan& span : history.spans) {
-                alarm.trips +=
-                    span.from_ms >= *first_instant && span.from_ms <= *last_instant ? 1 : 0;
-            }
-            statistics.alarms.push_back(std::move(alarm));
+            const InAlarm within = in_alarm_within(history.spans, *first_instant, *last_instant);
+            statistics.alarms.push_back({history.alarm, within.trips, within.ms});
         }
     }
     print_statistics(statistics, format_ == "json", system.out);

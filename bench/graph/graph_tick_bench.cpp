@@ -71,11 +71,13 @@ void BM_GraphTickWithoutPainting(benchmark::State& state) {
     track_display.setEditable(true);
     track_display.setEditText(QStringLiteral("Temperature"));
     QLabel average_label;
+    QLabel range_caption;
     MovingAverage average;
     NoMessageBoxes boxes;
-    TemperatureGraph graph(
-        {chart, gauge, timer, start_stop, centre, range, track_display, average_label}, comms,
-        average, boxes, NumberFormat{});
+    const TemperatureScale scale;
+    TemperatureGraph graph({chart, gauge, timer, start_stop, centre, range, range_caption,
+                            track_display, average_label},
+                           comms, average, boxes, NumberFormat{}, scale);
     // Running as after Start, but the timer itself never fires here: the loop drives the ticks.
     timer.set_interval(TemperatureGraph::kIntervalMs);
     graph.reset_chart();

@@ -93,7 +93,7 @@ class LoggingRig {
                                throw std::runtime_error("log write failed");
                            },
                            [](const QString&, const QString&) {}},
-            NumberFormat{});
+            NumberFormat{}, scale_);
         logging_->creation().make_new_log();
         timers_.halt();  // the benchmark ticks by itself
     }
@@ -111,6 +111,7 @@ class LoggingRig {
     AbortOnFailure failure_;
     UsbComms comms_{board_, mode_, failure_, ""};
     SystemClock clock_;
+    TemperatureScale scale_;
     std::unique_ptr<DataLogging> logging_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "common/path_text.h"
 #include "controls/desktop_notifier.h"
+#include "controls/unit_label.h"
 #include "graph/linear_gauge.h"
 #include "graph/strip_chart.h"
 #include "logging/alarm_events.h"
@@ -23,23 +24,17 @@ QString clock_text(const LocalTime& time) {
     return QString::asprintf("%02d:%02d:%02d", time.hours, time.minutes, time.seconds);
 }
 
-// A limit as set, a reading as the board gave it (its float's own shortest digits).
-QString degrees(double celsius) {
-    return QString::fromStdString(plain_number_text(celsius)) + QStringLiteral(" \u00B0C");
-}
-QString degrees(float celsius) {
-    return QString::fromStdString(plain_number_text(celsius)) + QStringLiteral(" \u00B0C");
-}
-
 std::int64_t milliseconds_of(double seconds) {
     return static_cast<std::int64_t>(std::llround(seconds * 1000.0));
 }
 
 }  // namespace
 
-WindowAlarms::WindowAlarms(WindowAlarmControls controls, WindowAlarmServices services)
+WindowAlarms::WindowAlarms(WindowAlarmControls controls, WindowAlarmServices services,
+                           const TemperatureScale& scale)
     : controls_(controls),
       services_(std::move(services)),
+      scale_(scale),
       limits_(AlarmRule{}),
       silent_(AlarmRule{AlarmRule::Kind::silent, 0.0, 0.0, 10'000}) {
     load_settings();
@@ -103,7 +98,7 @@ void WindowAlarms::settings_changed() {
 void WindowAlarms::observe(const Reading& reading) {
     const std::int64_t now = services_.monotonic_ms();
     latest_ = reading.temperature;
-    const double celsius = reading.temperature;
+    const double celsius = scale_.corrected(reading.temperature);
     if (controls_.limits.isChecked()) {
         const AlarmState::Event happened = limits_.observe(now, celsius);
         if (happened != AlarmState::Event::none) {
@@ -139,20 +134,34 @@ void WindowAlarms::check_silence() {
     }
 }
 
-void WindowAlarms::event(const AlarmRule& rule, bool tripped, std::optional<float> celsius) {
+// A reading as the readout shows it, a limit as set (shortest digits), in the window's unit.
+QString WindowAlarms::reading_text(std::optional<float> sensor) const {
+    if (!sensor) {
+        return QStringLiteral("no reading");
+    }
+    return QString::fromStdString(plain_number_text(scale_.shown(*sensor))) + QLatin1Char(' ') +
+           unit_label(scale_.unit);
+}
+
+QString WindowAlarms::limit_text(double celsius) const {
+    return QString::fromStdString(plain_number_text(rounded_in_unit(celsius, scale_.unit))) +
+           QLatin1Char(' ') + unit_label(scale_.unit);
+}
+
+void WindowAlarms::event(const AlarmRule& rule, bool tripped, std::optional<float> sensor) {
     const LocalTime now = services_.local_now();
     QString& since = rule.kind == AlarmRule::Kind::silent ? silent_since_ : limits_since_;
     since = tripped ? clock_text(now) : QString();
     controls_.chart.add_mark(tripped);
     if (services_.logging_to) {
         if (const std::filesystem::path log = services_.logging_to(); !log.empty()) {
-            write_event(now, rule, tripped, celsius);
+            write_event(now, rule, tripped, sensor);
         }
     }
     show_banner();
     if (services_.notifier != nullptr && controls_.notify.isChecked()) {
         const QString rule_text = QString::fromStdString(rule.text());
-        const QString reading = celsius ? degrees(*celsius) : QStringLiteral("no reading");
+        const QString reading = reading_text(sensor);
         services_.notifier->notify(tripped
                                        ? QStringLiteral("Ombrax alarm: %1").arg(rule_text)
                                        : QStringLiteral("Ombrax alarm cleared: %1").arg(rule_text),
@@ -164,12 +173,12 @@ void WindowAlarms::show_banner() {
     QStringList said;
     if (limits_.tripped()) {
         const AlarmRule& rule = limits_.rule();
-        const bool above = latest_ && *latest_ > rule.high;
+        const bool above = latest_ && scale_.corrected(*latest_) > rule.high;
         said << QStringLiteral("%1 limit %2 since %3: %4")
                     .arg(above ? QStringLiteral("Above the upper")
                                : QStringLiteral("Below the lower"),
-                         degrees(above ? rule.high : rule.low), limits_since_,
-                         latest_ ? degrees(*latest_) : QStringLiteral("no reading"));
+                         limit_text(above ? rule.high : rule.low), limits_since_,
+                         reading_text(latest_));
     }
     if (silent_.tripped()) {
         said << QStringLiteral("No reading since %1").arg(silent_since_);
@@ -193,7 +202,12 @@ void WindowAlarms::show_banner() {
 }
 
 void WindowAlarms::write_event(const LocalTime& time, const AlarmRule& rule, bool tripped,
-                               std::optional<float> celsius) {
+                               std::optional<float> sensor) {
+    // The file's temperatures are °C, corrected as the rules see them.
+    std::optional<float> celsius;
+    if (sensor) {
+        celsius = static_cast<float>(scale_.corrected(*sensor));
+    }
     if (!append_event(*services_.events_file, events_path_of(services_.logging_to()), time,
                       rule.text(), tripped, celsius)) {
         ++unwritten_;

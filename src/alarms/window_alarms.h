@@ -13,6 +13,7 @@
 #include "common/alarm_rule.h"
 #include "common/local_time.h"
 #include "common/number_text.h"
+#include "common/temperature_scale.h"
 #include "logging/log_file_slot.h"
 
 class QCheckBox;
@@ -63,7 +64,10 @@ class WindowAlarms : public QObject {
   public:
     static constexpr int kSilenceCheckMs = 1000;
 
-    WindowAlarms(WindowAlarmControls controls, WindowAlarmServices services);
+    // The limits are the gauge's, in °C against the reading corrected by `scale`'s calibration;
+    // what is shown and told is in its unit.
+    WindowAlarms(WindowAlarmControls controls, WindowAlarmServices services,
+                 const TemperatureScale& scale);
     ~WindowAlarms() override;
 
     void observe(const Reading& reading);
@@ -80,22 +84,26 @@ class WindowAlarms : public QObject {
     AlarmRule silence_rule() const;
     void read_times();
     void settings_changed();
-    void event(const AlarmRule& rule, bool tripped, std::optional<float> celsius);
+    // `sensor`: the reading as the board gave it (none: a silence).
+    void event(const AlarmRule& rule, bool tripped, std::optional<float> sensor);
     void show_banner();
     void write_event(const LocalTime& time, const AlarmRule& rule, bool tripped,
-                     std::optional<float> celsius);
+                     std::optional<float> sensor);
+    QString reading_text(std::optional<float> sensor) const;
+    QString limit_text(double celsius) const;
     void load_settings();
     void keep_settings() const;
 
     WindowAlarmControls controls_;
     WindowAlarmServices services_;
+    const TemperatureScale& scale_;
     AlarmState limits_;
     AlarmState silent_;
     double limits_seconds_ = 10.0;
     double silent_seconds_ = 10.0;
-    bool expected_ = false;  // readings were expected at the last check
-    std::optional<float> latest_;
-    QString limits_since_;  // the local time each tripped, as the banner shows it
+    bool expected_ = false;        // readings were expected at the last check
+    std::optional<float> latest_;  // the sensor's own
+    QString limits_since_;         // the local time each tripped, as the banner shows it
     QString silent_since_;
     std::int64_t unwritten_ = 0;
     QTimer silence_timer_;

@@ -70,8 +70,7 @@ std::string LogEntryWriter::refusal_of(const LogFileInspection& found) const {
                                static_cast<char>(std::toupper(unit_suffix(found_scale.unit)[0]))) +
                    ", or choose a new name";
         }
-        if (found_scale.calibrated != own.calibrated ||
-            (found_scale.calibration && found_scale.calibration != own.calibration)) {
+        if (!found_scale.takes_run_in(own)) {
             return found_scale.calibrated
                        ? " was written with another calibration (its header says which): add "
                          "to it with that one, or choose a new name"

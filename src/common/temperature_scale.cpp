@@ -7,7 +7,7 @@
 namespace ombrax {
 
 double TemperatureScale::exact(double sensor_celsius) const {
-    return in_unit(calibration ? calibration->corrected(sensor_celsius) : sensor_celsius, unit);
+    return in_unit(corrected(sensor_celsius), unit);
 }
 
 double TemperatureScale::shown(double sensor_celsius) const {

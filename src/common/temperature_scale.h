@@ -22,6 +22,10 @@ struct TemperatureScale {
     double shown(double sensor_celsius) const;
     // The same, unrounded: a mean's or a span's value before its own rounding.
     double exact(double sensor_celsius) const;
+    // A reading of the sensor corrected, still in °C: what limits and alarms are set against.
+    double corrected(double sensor_celsius) const {
+        return calibration ? calibration->corrected(sensor_celsius) : sensor_celsius;
+    }
     // A difference of readings (a standard deviation) as shown, in the unit and the gain.
     double shown_difference(double celsius) const;
 

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 
+#include "controls/unit_label.h"
 #include "graph/linear_gauge.h"
 #include "graph/strip_chart.h"
 
@@ -27,11 +28,13 @@ class StripChartAccessible final : public QAccessibleWidget {
             case QAccessible::Name:
                 return QStringLiteral("Temperature chart");
             case QAccessible::Value: {
+                const QString unit = chart->value_unit();
                 QString text =
-                    QStringLiteral("From %1 to %2 °C")
-                        .arg(number_text(chart->y_bottom()), number_text(chart->y_top()));
+                    QStringLiteral("From %1 to %2%3")
+                        .arg(number_text(chart->y_bottom()), number_text(chart->y_top()), unit);
                 if (const auto latest = chart->latest_value(0)) {
-                    text += QStringLiteral("; latest temperature %1 °C").arg(number_text(*latest));
+                    text +=
+                        QStringLiteral("; latest temperature %1%2").arg(number_text(*latest), unit);
                 } else {
                     text += QStringLiteral("; no temperature plotted");
                 }
@@ -67,9 +70,12 @@ class LinearGaugeAccessible final : public QAccessibleWidget, public QAccessible
                                                     [](QChar c) { return c.isDigit(); });
                 QString text = has_number ? caption : number_text(gauge()->value()) + caption;
                 if (gauge()->value_outside_limits()) {
-                    text += QStringLiteral("; outside the limits %1 to %2 °C")
-                                .arg(number_text(gauge()->lower_limit()),
-                                     number_text(gauge()->upper_limit()));
+                    // The limits are kept in °C; they are told in the scale's unit.
+                    const TemperatureUnit unit = gauge()->label_unit();
+                    text += QStringLiteral("; outside the limits %1 to %2 %3")
+                                .arg(number_text(rounded_in_unit(gauge()->lower_limit(), unit)),
+                                     number_text(rounded_in_unit(gauge()->upper_limit(), unit)),
+                                     unit_label(unit));
                 }
                 return text;
             }

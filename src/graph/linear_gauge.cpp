@@ -26,8 +26,18 @@ constexpr int kSliderWidth = 12;
 constexpr int kSliderCatch = 3;  // the mouse catches a slider this far outside its triangle
 constexpr double kKeyStep = 1.0;
 constexpr double kPageStep = 10.0;
-// The widest scale label the layout makes room for.
-const char* const kWidestScaleLabel = "-888";
+// The widest scale label the layout makes room for, in each unit ("-128", "-198.4", "400.15").
+QLatin1String widest_scale_label(TemperatureUnit unit) {
+    switch (unit) {
+        case TemperatureUnit::fahrenheit:
+            return QLatin1String("-888.8");
+        case TemperatureUnit::kelvin:
+            return QLatin1String("888.88");
+        case TemperatureUnit::celsius:
+            break;
+    }
+    return QLatin1String("-888");
+}
 
 const QColor kBackground(192, 192, 192);
 const QColor kBarColor(0, 128, 0);
@@ -69,7 +79,7 @@ struct LinearGauge::Geometry {
 LinearGauge::LinearGauge(QWidget* parent)
     : QWidget(parent),
       pointer_text_(QStringLiteral("Present")),
-      scale_font_(ms_sans_serif_font(8.25), QLatin1String(kWidestScaleLabel)),
+      scale_font_(ms_sans_serif_font(8.25), widest_scale_label(TemperatureUnit::celsius)),
       pointer_text_font_(ms_sans_serif_font(9.75)),
       caption_font_(arial_font(8.25, true)) {
     setAutoFillBackground(true);
@@ -92,6 +102,16 @@ void LinearGauge::set_value(double value) {
         QAccessible::updateAccessibility(&event);
     }
     request_repaint(changed_bar_area(geometry(), before));
+}
+
+void LinearGauge::set_label_unit(TemperatureUnit unit) {
+    if (unit == label_unit_) {
+        return;
+    }
+    label_unit_ = unit;
+    scale_font_ = MeasuredFont(scale_font_.font(), widest_scale_label(unit));
+    texts_size_ = QSize();  // the labels made again at the next paint
+    update();
 }
 
 void LinearGauge::set_caption(const QString& caption) {
@@ -238,9 +258,11 @@ void LinearGauge::prepare_texts(const Geometry& geometry) {
         const int max_labels =
             std::max(2, (geometry.bottom_row - geometry.top_row) / (2 * scale_font_.height()));
         const QFont font(scale_font_.font(), this);
-        for (const double mark : chart_axis::labelled_values(kScaleTop, kScaleBottom, max_labels)) {
+        // Round values of the unit, each at the row of its °C.
+        for (const double mark : chart_axis::labelled_values(
+                 in_unit(kScaleTop, label_unit_), in_unit(kScaleBottom, label_unit_), max_labels)) {
             scale_labels_.push_back(
-                {geometry.row_of(mark),
+                {geometry.row_of(celsius_from(mark, label_unit_)),
                  PreparedText(QString::fromStdString(chart_axis::scale_label(mark)), font)});
         }
     }

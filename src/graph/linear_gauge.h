@@ -10,6 +10,7 @@
 #include <QWidget>
 #include "chart/measured_font.h"
 #include "chart/prepared_text.h"
+#include "common/temperature_unit.h"
 
 namespace ombrax {
 
@@ -47,6 +48,9 @@ class LinearGauge : public QWidget {
 
     double scale_top() const { return kScaleTop; }
     double scale_bottom() const { return kScaleBottom; }
+    // Values, limits and the scale's extent stay in °C; the scale is labelled in `unit`.
+    void set_label_unit(TemperatureUnit unit);
+    TemperatureUnit label_unit() const { return label_unit_; }
     QString pointer_text() const { return pointer_text_; }
 
     // The limits, clamped to the scale and to each other; a non-finite one is ignored.
@@ -96,6 +100,7 @@ class LinearGauge : public QWidget {
     int drag_offset_ = 0;  // pointer row minus slider row when the drag began
     bool update_held_ = false;
     QRegion pending_repaint_;
+    TemperatureUnit label_unit_ = TemperatureUnit::celsius;
     MeasuredFont scale_font_;  // widest: the widest scale label
     MeasuredFont pointer_text_font_;
     MeasuredFont caption_font_;

@@ -49,4 +49,10 @@ AverageLengthAnswer MovingAverage::request_average_length(std::string_view text,
     return {AverageLengthAnswer::Outcome::Accepted, {}};
 }
 
+void MovingAverage::restart() {
+    sample_ring_.fill(0.0f);
+    ring_index_ = 0;
+    average_temperature_ = 0.0f;
+}
+
 }  // namespace ombrax

@@ -42,6 +42,9 @@ class MovingAverage {
     AverageLengthAnswer request_average_length(std::string_view text,
                                                const NumberFormat& format = {});
 
+    // Every slot emptied, as at the start; the length stays (the samples were in another unit).
+    void restart();
+
     float average_temperature() const { return average_temperature_; }
     std::int16_t average_length() const { return average_length_; }
     bool average_length_changed() const { return average_length_changed_; }

@@ -437,6 +437,15 @@ StripChart::TimeLabels StripChart::time_labels(const Layout& layout, const PlotF
     return labels;
 }
 
+void StripChart::set_title(const QString& title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = title;
+    title_text_ = title_font_.shape(title_, *this);
+    update();
+}
+
 void StripChart::prepare_texts() {
     if (!shaping_dpi_.changed(*this)) {
         return;

@@ -97,6 +97,10 @@ class StripChart : public QWidget {
     QPoint zoom_arrow_centre(ZoomArrow arrow) const;
 
     QString title() const { return title_; }
+    void set_title(const QString& title);
+    // What follows a value where one is told (assistive technology): " °C" by default.
+    QString value_unit() const { return value_unit_; }
+    void set_value_unit(const QString& unit) { value_unit_ = unit; }
     QString time_format() const { return time_format_; }
 
     // A line across the plot at the time now: an alarm's trip (red) or clear (green). The marks
@@ -162,6 +166,7 @@ class StripChart : public QWidget {
     std::optional<qint64> oldest_time_ms() const;
 
     QString title_;
+    QString value_unit_ = QStringLiteral(" \u00B0C");
     QString time_format_;
     MeasuredFont title_font_;
     MeasuredFont axis_font_;  // widest: the widest y label

@@ -10,6 +10,7 @@
 #include "board/usb_comms.h"
 #include "controls/app_timer.h"
 #include "controls/message_boxes.h"
+#include "controls/unit_label.h"
 #include "graph/linear_gauge.h"
 #include "graph/moving_average.h"
 #include "graph/strip_chart.h"
@@ -25,12 +26,14 @@ const QString kStop = QStringLiteral("Stop");
 
 TemperatureGraph::TemperatureGraph(TemperatureGraphControls controls, UsbComms& comms,
                                    MovingAverage& average, MessageBoxes& message_boxes,
-                                   NumberFormat format)
+                                   NumberFormat format, const TemperatureScale& scale)
     : controls_(controls),
       comms_(comms),
       average_(average),
       message_boxes_(message_boxes),
-      format_(std::move(format)) {
+      format_(std::move(format)),
+      scale_(scale) {
+    scale_changed();
     QObject::connect(&controls_.start_stop, &QPushButton::clicked, &controls_.start_stop,
                      [this] { start_stop_clicked(); });
     QObject::connect(&controls_.centre, &QPushButton::clicked, &controls_.centre,
@@ -63,7 +66,7 @@ void TemperatureGraph::centre_graph() {
                             MessageIcon::None);
         return;
     }
-    current_temperature_ = comms_.read_temperature().temperature;
+    current_temperature_ = read_shown();
     const double centre = current_temperature_;
     controls_.chart.set_y_top(centre + *range / 2.0);
     controls_.chart.set_y_bottom(centre - *range / 2.0);
@@ -72,7 +75,7 @@ void TemperatureGraph::centre_graph() {
 void TemperatureGraph::tick() {
     trace_.mark();
     if (controls_.timer.interval() != 0) {
-        current_temperature_ = comms_.read_temperature().temperature;
+        current_temperature_ = read_shown();
         show_tracks();
         controls_.chart.add_point(0, current_temperature_);
         const float mean = average_.update_moving_average(current_temperature_);
@@ -103,24 +106,47 @@ void TemperatureGraph::show_tracks() {
     chart.set_track_visible(average_shown);
 }
 
+float TemperatureGraph::read_shown() {
+    return static_cast<float>(scale_.shown(comms_.read_temperature().temperature));
+}
+
 void TemperatureGraph::update_gauge() {
-    const float reading = comms_.read_temperature().temperature;
+    const float sensor = comms_.read_temperature().temperature;
+    const auto shown = static_cast<float>(scale_.shown(sensor));
     // The pointer takes its value from the text, so the two always agree; a reading of exactly 0
-    // shows no number at all.
-    const std::string text = reading == 0.0f ? std::string() : padded_number_text(reading);
+    // shows no number at all. The gauge's scale is in °C: a value in another unit is put back.
+    const std::string text = shown == 0.0f ? std::string() : padded_number_text(shown);
     LinearGauge& gauge = controls_.gauge;
     gauge.begin_update();
-    gauge.set_value(number_value(text));
+    gauge.set_value(scale_.unit == TemperatureUnit::celsius
+                        ? number_value(text)
+                        : celsius_from(number_value(text), scale_.unit));
     gauge.end_update();
-    gauge.set_caption(QString::fromStdString(text) + QStringLiteral("°C"));
+    gauge.set_caption(QString::fromStdString(text) + unit_label(scale_.unit));
+}
+
+void TemperatureGraph::scale_changed() {
+    const QString unit = unit_label(scale_.unit);
+    const QString calibrated = scale_.calibration ? QStringLiteral(", calibrated") : QString();
+    controls_.chart.set_title(QStringLiteral("Ombrax Temperature (%1%2)").arg(unit, calibrated));
+    controls_.chart.set_value_unit(QLatin1Char(' ') + unit);
+    controls_.gauge.set_label_unit(scale_.unit);
+    controls_.range_caption.setText(QStringLiteral("Graph Range (%1)").arg(unit));
+    controls_.range.setAccessibleName(controls_.range_caption.text());
+    if (scale_.unit != shown_unit_ || scale_.calibration != shown_calibration_) {
+        shown_unit_ = scale_.unit;
+        shown_calibration_ = scale_.calibration;
+        reset_chart();
+        average_.restart();
+    }
 }
 
 void TemperatureGraph::reset_chart() {
     StripChart& chart = controls_.chart;
     chart.clear();
     chart.set_zoom_level(0);
-    chart.set_y_top(kResetTop);
-    chart.set_y_bottom(kResetBottom);
+    chart.set_y_top(in_unit(kResetTop, scale_.unit));
+    chart.set_y_bottom(in_unit(kResetBottom, scale_.unit));
 }
 
 }  // namespace ombrax

@@ -16,8 +16,10 @@ class UsbComms;
 // switch, and "Make New Log", wired to the panel's controls.
 class DataLogging {
   public:
+    // Entries are written in `scale`, the window's unit and calibration.
     DataLogging(const LoggingPanel& panel, Clock& clock, UsbComms& comms, LoggingPrompts prompts,
-                NumberFormat format, std::unique_ptr<LogFileSlot> file = make_log_file_slot());
+                NumberFormat format, const TemperatureScale& scale,
+                std::unique_ptr<LogFileSlot> file = make_log_file_slot());
 
     const LoggingState& state() const { return state_; }
     LoggingTick& tick() { return tick_; }

@@ -6,6 +6,7 @@
 
 #include "controls/app_timer.h"
 #include "controls/graphical_check_box.h"
+#include "controls/unit_label.h"
 #include "logging/log_file_content.h"
 #include "logging/log_file_slot.h"
 #include "logging/log_records.h"
@@ -13,8 +14,8 @@
 namespace ombrax {
 
 LogCreation::LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
-                         const LoggingPrompts& prompts)
-    : panel_(panel), state_(state), file_(file), prompts_(prompts) {
+                         const TemperatureScale& scale, const LoggingPrompts& prompts)
+    : panel_(panel), state_(state), file_(file), scale_(scale), prompts_(prompts) {
     QObject::connect(panel_.MakeLog_CMD, &QPushButton::clicked, panel_.MakeLog_CMD,
                      [this] { make_new_log(); });
 }
@@ -59,6 +60,21 @@ bool LogCreation::refused_content() {
         reject(csv_log_text(file_name));
         return true;
     }
+    const LogScale found_scale = found.says ? found.says->scale : LogScale{};
+    if (found.length > 0 && found.format && !found_scale.takes_run_in(LogScale::of(scale_))) {
+        QString said = QStringLiteral("in ") + unit_label(found_scale.unit);
+        if (!found_scale.calibrated) {
+            said += QStringLiteral(" without a calibration");
+        } else {
+            said += QStringLiteral(", calibrated");
+            if (found_scale.calibration) {
+                said +=
+                    QLatin1Char(' ') + QString::fromStdString(found_scale.calibration->text(' '));
+            }
+        }
+        reject(other_scale_text(file_name, said));
+        return true;
+    }
     return false;
 }
 
@@ -80,7 +96,8 @@ void LogCreation::mark_file() {
     // A file that cannot be measured takes the header; a failed append is not reported here:
     // the first entry meets the same failure and reports it.
     const std::filesystem::path path = state_.file_path();
-    append_record(file_, path, log_records::start_mark(file_.file_length(path)));
+    append_record(file_, path,
+                  log_records::start_mark(file_.file_length(path), LogScale::of(scale_)));
 }
 
 }  // namespace ombrax

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/temperature_scale.h"
+
 #include <QString>
 
 #include "logging/logging_panel.h"
@@ -36,10 +38,18 @@ class LogCreation {
                    "new name.")
             .arg(file_name);
     }
+    // A log of another unit or calibration than the window's takes no rows of its.
+    static QString other_scale_text(const QString& file_name, const QString& scale) {
+        return QStringLiteral(
+                   "\"%1\" holds temperatures %2. Set the window's unit and calibration to "
+                   "match, or choose a new name.")
+            .arg(file_name, scale);
+    }
     static constexpr int kTickIntervalMs = 5;
 
+    // Entries are written in `scale` (the window's unit and calibration).
     LogCreation(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
-                const LoggingPrompts& prompts);
+                const TemperatureScale& scale, const LoggingPrompts& prompts);
 
     // The button's click handling.
     void make_new_log();
@@ -58,6 +68,7 @@ class LogCreation {
     LoggingPanel panel_;
     LoggingState& state_;
     LogFileSlot& file_;
+    const TemperatureScale& scale_;
     const LoggingPrompts& prompts_;
 };
 

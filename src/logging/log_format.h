@@ -52,6 +52,12 @@ struct LogScale {
     static LogScale of(const TemperatureScale& scale) {
         return {scale.unit, scale.calibration.has_value(), scale.calibration};
     }
+    // Whether a log that says this scale takes a run in `own`'s: of one unit, both calibrated
+    // or neither, and with the same calibration where the header holds it.
+    bool takes_run_in(const LogScale& own) const {
+        return unit == own.unit && calibrated == own.calibrated &&
+               (!calibration || calibration == own.calibration);
+    }
     bool operator==(const LogScale&) const = default;
 };
 

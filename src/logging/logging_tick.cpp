@@ -31,14 +31,15 @@ float seconds_since_midnight(const TimeOfDay& time) {
 
 LoggingTick::LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file,
                          Clock& clock, UsbComms& comms, const LoggingPrompts& prompts,
-                         NumberFormat format)
+                         NumberFormat format, const TemperatureScale& scale)
     : panel_(panel),
       state_(state),
       file_(file),
       clock_(clock),
       comms_(comms),
       prompts_(prompts),
-      format_(std::move(format)) {
+      format_(std::move(format)),
+      scale_(scale) {
     QObject::connect(panel_.Timer1, &AppTimer::tick, panel_.Timer1, [this] { tick(); });
     QObject::connect(panel_.Check3, &GraphicalCheckBox::click_handling, panel_.Check3,
                      [this] { switch_clicked(); });
@@ -90,9 +91,11 @@ void LoggingTick::write_entry() {
     state_.schedule.begin_entry(seconds_since_midnight(now));
     const auto read_entry_line = [&] {
         // A failed read ends the program.
-        return log_records::entry_line(now, comms_.read_temperature().temperature);
+        return log_records::entry_line(
+            now, static_cast<float>(scale_.shown(comms_.read_temperature().temperature)));
     };
-    switch (append_entry(file_, log_file_path(), log_records::kHeaderLine, read_entry_line)) {
+    switch (append_entry(file_, log_file_path(), log_records::header_line(LogScale::of(scale_)),
+                         read_entry_line)) {
         case EntryResult::failed:
             write_failed();
             return;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/number_text.h"
+#include "common/temperature_scale.h"
 #include "common/tick_trace.h"
 #include "logging/logging_panel.h"
 
@@ -27,8 +28,10 @@ class LoggingTick {
     }
 
     // `format`: the user's number format, in which the delay is typed.
+    // Entries are written in `scale` (the window's unit and calibration).
     LoggingTick(const LoggingPanel& panel, LoggingState& state, LogFileSlot& file, Clock& clock,
-                UsbComms& comms, const LoggingPrompts& prompts, NumberFormat format);
+                UsbComms& comms, const LoggingPrompts& prompts, NumberFormat format,
+                const TemperatureScale& scale);
 
     // One tick of Timer1.
     void tick();
@@ -60,6 +63,7 @@ class LoggingTick {
     UsbComms& comms_;
     const LoggingPrompts& prompts_;
     NumberFormat format_;
+    const TemperatureScale& scale_;
     double delay_ = 0.0;  // the delay text's value, read when the text changes
     QString encoded_name_;
     std::filesystem::path encoded_path_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/number_text.h"
+#include "common/temperature_scale.h"
 
 class QLabel;
 
@@ -15,13 +16,16 @@ struct RegisterDisplayLabels {
     QLabel* hex = nullptr;
     QLabel* dec = nullptr;
     QLabel* temperature = nullptr;
+    QLabel* unit = nullptr;  // after the temperature
 };
 
 // Fills the readout: the bit digits, hexadecimal and decimal show the word of the read that the
-// caller made just before; the temperature comes from one more read made here, after them.
+// caller made just before; the temperature comes from one more read made here, after them, in
+// the window's unit and calibration (the register's texts are the sensor's own).
 class RegisterDisplay {
   public:
-    RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format);
+    RegisterDisplay(UsbComms& comms, RegisterDisplayLabels labels, NumberFormat format,
+                    const TemperatureScale& scale);
 
     void refresh_register_display();
 
@@ -29,6 +33,7 @@ class RegisterDisplay {
     UsbComms& comms_;
     RegisterDisplayLabels labels_;
     NumberFormat format_;
+    const TemperatureScale& scale_;
 };
 
 }  // namespace ombrax

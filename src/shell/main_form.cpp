@@ -32,6 +32,8 @@
 #include "graph/strip_chart.h"
 #include "graph/temperature_graph.h"
 #include "readout/register_display.h"
+#include "readout/scale_choice.h"
+#include "readout/window_scale.h"
 #include "shell/startup_splash.h"
 #include "shell/tab_switching.h"
 
@@ -55,17 +57,27 @@ MainForm::MainForm(MainFormServices services, QWidget* parent)
 
     controls_ = build_main_form_controls(*this, timers_);
     const MainFormControls& c = controls_;
+    window_scale_ = std::make_unique<WindowScale>(services_.settings);
+    const TemperatureScale& scale = window_scale_->scale();
 
     RegisterDisplayLabels labels;
     labels.bits = c.bits;
     labels.hex = c.lblHexVal;
     labels.dec = c.lblDecVal;
     labels.temperature = c.lblTemp;
-    register_display_ = std::make_unique<RegisterDisplay>(comms_, labels, services_.number_format);
+    labels.unit = c.Label16;
+    register_display_ =
+        std::make_unique<RegisterDisplay>(comms_, labels, services_.number_format, scale);
     continuous_reading_ = std::make_unique<ContinuousReading>(
         *c.SSRibbon5, *c.continuous_reading_label, *c.Timer3, comms_, *register_display_);
     mode_choice_ =
         std::make_unique<ConversionModeChoice>(*c.optContinuous, *c.optOneShot, conversion_mode_);
+    scale_choice_ = std::make_unique<ScaleChoice>(
+        ScaleChoiceControls{*c.cmbUnit, *c.cmdCalibrate, *c.lblCalibration, *c.lblCalibrated},
+        *window_scale_, [this] { return comms_.read_temperature().temperature; },
+        [this] { return logging_ != nullptr && logging_->tick().logging_on(); },
+        services_.message_boxes, services_.number_format);
+    connect(window_scale_.get(), &WindowScale::changed, this, [this] { scale_changed(); });
 
     connect(c.cmdPower, &QPushButton::clicked, this, [this] { cmdPower_click(); });
     connect(c.Command3, &QPushButton::clicked, this, [this] { Command3_click(); });
@@ -113,12 +125,14 @@ void MainForm::build_logging_and_graph() {
             [this](const QString& title, const QString& text) {
                 services_.message_boxes.show(text, MessageIcon::Warning, title);
             }},
-        services_.number_format);
+        services_.number_format, window_scale_->scale());
 
     temperature_graph_ = std::make_unique<TemperatureGraph>(
         TemperatureGraphControls{*c.Strip2, *c.limits_gauge, *c.visual_timer, *c.Command1,
-                                 *c.cmdCenterGraph, *c.txtRange, *c.cmbAverage, *c.lblAveTemp},
-        comms_, moving_average_, services_.message_boxes, services_.number_format);
+                                 *c.cmdCenterGraph, *c.txtRange, *c.lblTempRange, *c.cmbAverage,
+                                 *c.lblAveTemp},
+        comms_, moving_average_, services_.message_boxes, services_.number_format,
+        window_scale_->scale());
     average_length_entry_ =
         std::make_unique<AverageLengthEntry>(*c.txtAverage, *c.cmdAverage, moving_average_,
                                              services_.message_boxes, services_.number_format);
@@ -139,12 +153,23 @@ void MainForm::build_logging_and_graph() {
     alarms_ = std::make_unique<WindowAlarms>(
         WindowAlarmControls{*c.chkAlarmLimits, *c.txtAlarmFor, *c.chkAlarmSilent, *c.txtSilentFor,
                             *c.chkAlarmNotify, *c.lblAlarmBanner, *c.limits_gauge, *c.Strip2},
-        std::move(alarm_services));
+        std::move(alarm_services), window_scale_->scale());
     comms_.set_reading_observer([this](const Reading& reading) { alarms_->observe(reading); });
     tab_switching_ = std::make_unique<TabSwitching>(TabSwitching::Parts{
         *c.Main_Form_Tab, *c.Timer3, *c.visual_timer, *c.SSRibbon5, *c.continuous_reading_label,
         comms_, *register_display_, *temperature_graph_});
     wire_pointer_reset();
+}
+
+void MainForm::scale_changed() {
+    if (controls_.Shape1->fill_color() == design_colors::kGreen) {
+        comms_.read_temperature();  // for its register word
+        register_display_->refresh_register_display();
+    }
+    if (temperature_graph_ != nullptr) {
+        temperature_graph_->scale_changed();
+        temperature_graph_->update_gauge();
+    }
 }
 
 void MainForm::load() {

@@ -29,6 +29,8 @@ class FileDialog;
 class MessageBoxes;
 class ProgramEnd;
 class RegisterDisplay;
+class ScaleChoice;
+class WindowScale;
 class AverageLengthEntry;
 class DesktopNotifier;
 class WindowAlarms;
@@ -99,6 +101,9 @@ class MainForm : public QWidget {
     const DataLogging& logging() const { return *logging_; }
     DataLogging& logging() { return *logging_; }
     WindowAlarms& alarms() { return *alarms_; }
+    // The unit and calibration every temperature on the window is in.
+    WindowScale& window_scale() { return *window_scale_; }
+    ScaleChoice& scale_choice() { return *scale_choice_; }
 
     // The power-line switch; start-up runs it once to make the first reading.
     void cmdPower_click();
@@ -121,6 +126,8 @@ class MainForm : public QWidget {
     // show_centred(), and `after_first_frame` (when given) once the first frame is on screen.
     void show_centred_then(const std::function<void()>& after_first_frame);
     void wire_pointer_reset();
+    // The readout, the graph and the alarms follow a new unit or calibration.
+    void scale_changed();
 
     MainFormServices services_;
     TimerGroup timers_;
@@ -129,9 +136,11 @@ class MainForm : public QWidget {
     UsbComms comms_;
 
     MainFormControls controls_;
+    std::unique_ptr<WindowScale> window_scale_;
     std::unique_ptr<RegisterDisplay> register_display_;
     std::unique_ptr<ContinuousReading> continuous_reading_;
     std::unique_ptr<ConversionModeChoice> mode_choice_;
+    std::unique_ptr<ScaleChoice> scale_choice_;
 
     // The graph on "Visual Display" and which periodic work runs on which tab.
     MovingAverage moving_average_;

@@ -37,6 +37,12 @@ struct MainFormControls {
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QPushButton* Command3 = nullptr;
+    // The unit every temperature is shown in, and the calibration against a reference.
+    QLabel* lblUnit = nullptr;  // "Unit:"
+    QComboBox* cmbUnit = nullptr;
+    QPushButton* cmdCalibrate = nullptr;
+    QLabel* lblCalibration = nullptr;  // what calibration is on
+    QLabel* lblCalibrated = nullptr;   // over every tab while one is on
 
     // Tab "Read/Write"
     ThreeDPanel* SSPanel38 = nullptr;  // "Bit Display"

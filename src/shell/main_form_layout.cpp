@@ -110,6 +110,21 @@ void build_main_tab(QWidget* tab, MainFormControls& c) {
     c.Command3 =
         button(tab, "Command3", QStringLiteral("About"), twips_rect(7440, 4920, 1335, 375));
     c.Command3->hide();
+
+    c.lblUnit = label(tab, "lblUnit", QStringLiteral("Unit:"), twips_rect(5400, 4110, 600, 255),
+                      {ms_sans_serif_font(8.25, true), design_colors::kTitleGreen,
+                       Qt::AlignLeft | Qt::AlignVCenter});
+    c.cmbUnit = place(new QComboBox(tab), "cmbUnit", twips_rect(6000, 4050, 900, 330));
+    c.cmbUnit->setAccessibleName(QStringLiteral("Unit"));
+    c.cmbUnit->setToolTip(QStringLiteral("The unit every temperature is shown and logged in"));
+    c.lblUnit->setBuddy(c.cmbUnit);
+    c.cmdCalibrate = button(tab, "cmdCalibrate", QStringLiteral("Calibrate\u2026"),
+                            twips_rect(7080, 4050, 1335, 330));
+    c.cmdCalibrate->setToolTip(
+        QStringLiteral("Correct the readings to a reference thermometer's, at one or two points"));
+    c.lblCalibration = label(
+        tab, "lblCalibration", QString(), twips_rect(5400, 4500, 3400, 255),
+        {ms_sans_serif_font(8.25), design_colors::kTitleGreen, Qt::AlignLeft | Qt::AlignVCenter});
 }
 
 void build_bit_display(ThreeDPanel* parent, QWidget& form, TimerGroup& timers,
@@ -374,6 +389,17 @@ MainFormControls build_main_form_controls(QWidget& form, TimerGroup& timers) {
     build_read_write_tab(c.Main_Form_Tab->add_tab(QStringLiteral("Read/Write")), form, timers, c);
     c.Main_Form_Tab->add_tab(QStringLiteral("Visual Display"));
     c.Main_Form_Tab->set_current_index(TabSwitching::kMainTab);
+
+    // Under the alarm's banner, which stands over it while an alarm holds.
+    c.lblCalibrated = label(&form, "lblCalibrated", QString(), QRect(4, form.height() - 21, 10, 17),
+                            {ms_sans_serif_font(8.25, true), QColor(0xff, 0xff, 0xff),
+                             Qt::AlignLeft | Qt::AlignVCenter});
+    QPalette calibrated = c.lblCalibrated->palette();
+    calibrated.setColor(QPalette::Window, QColor(0x00, 0x50, 0x80));
+    c.lblCalibrated->setPalette(calibrated);
+    c.lblCalibrated->setAutoFillBackground(true);
+    c.lblCalibrated->setContentsMargins(6, 0, 6, 0);
+    c.lblCalibrated->hide();
     for (int index : {TabSwitching::kMainTab, TabSwitching::kReadWriteTab}) {
         give_controls_their_usual_pointer(*c.Main_Form_Tab, index);
     }

@@ -71,7 +71,7 @@ class WindowAlarmsTest : public ::testing::Test {
         alarms_ = std::make_unique<WindowAlarms>(
             WindowAlarmControls{*limits_, *limits_for_, *silent_, *silent_for_, *notify_, *banner_,
                                 *gauge_, *chart_},
-            std::move(services));
+            std::move(services), scale_);
         return *alarms_;
     }
 
@@ -84,6 +84,7 @@ class WindowAlarmsTest : public ::testing::Test {
     }
 
     std::filesystem::path folder_ = test_file_path("window alarms ü");
+    TemperatureScale scale_;
     QWidget window_;
     QCheckBox* limits_ = new QCheckBox(&window_);
     QLineEdit* limits_for_ = new QLineEdit(QStringLiteral("2"), &window_);

@@ -1,5 +1,6 @@
 #include "logging/csv_log_records.h"
 #include "logging/log_records.h"
+#include "readout/window_scale.h"
 #include "tests/logging/logging_fixture.h"
 
 namespace ombrax {
@@ -119,6 +120,42 @@ TEST_F(LogCreationTest, AnExistingPlainLogIsAppendedTo) {
     EXPECT_TRUE(boxes.shown.empty());
     expect_logging();
     EXPECT_EQ(log(), before + std::string(log_records::kRestartMarker));
+}
+
+TEST_F(LogCreationTest, ALogSaysTheWindowsUnitAndCalibrationAndOneOfAnotherIsRefused) {
+    std::string error;
+    form->window_scale().set_calibration(Calibration::parse("25=25.3", error));
+    form->window_scale().set_unit(TemperatureUnit::fahrenheit);
+    set_delay("0");
+    make_log();
+    tick();
+    const std::string written =
+        "Time\tTemp (\xB0"
+        "F, calibrated 25=25.3)\r\n10:00:00\t 77.652\r\n";
+    EXPECT_EQ(log(), written);
+    untick();
+    make_log();  // the same scale: added to
+    untick();
+    EXPECT_EQ(log(), written + std::string(log_records::kRestartMarker));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    form->window_scale().set_unit(TemperatureUnit::celsius);
+    make_log();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "\"log.xls\" holds temperatures in \u00B0F, calibrated 25=25.3. Set the window's "
+              "unit and calibration to match, or choose a new name.");
+    expect_stopped();
+
+    write_file(log_path, fixture_bytes("restarted_log.xls"));
+    form->window_scale().set_calibration(std::nullopt);
+    form->window_scale().set_unit(TemperatureUnit::kelvin);
+    make_log();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text,
+              "\"log.xls\" holds temperatures in \u00B0C without a calibration. Set the "
+              "window's unit and calibration to match, or choose a new name.");
+    EXPECT_EQ(log(), fixture_bytes("restarted_log.xls"));
 }
 
 TEST_F(LogCreationTest, TicksInsideTheDialogWriteNothing) {

@@ -183,7 +183,7 @@ class LoggingOnFailingSlotTest : public testing::Test {
                     details.push_back(detail);
                 },
                 [this](const QString& title, const QString&) { titles.push_back(title); }},
-            NumberFormat{}, std::move(slot_owner));
+            NumberFormat{}, scale, std::move(slot_owner));
         clock.now = {12, 0, 0, 0};
     }
 
@@ -195,6 +195,7 @@ class LoggingOnFailingSlotTest : public testing::Test {
     ThrowingFailureHandler board_failure;
     UsbComms comms{board, mode, board_failure, "/opt/ombrax"};
     FakeClock clock;
+    TemperatureScale scale;
     std::vector<QString> titles;
     std::vector<QString> details;
     FailingSlot* slot = nullptr;

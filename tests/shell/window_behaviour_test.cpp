@@ -69,7 +69,7 @@ TEST_F(MainWindowAsAWhole, TheTabKeyFollowsEachTabsLayout) {
     MainForm& window = started_form();
     window.show();
     const std::vector<std::vector<QString>> expected{
-        {},
+        {"cmbUnit", "cmdCalibrate"},
         {"SSRibbon5", "Text1", "MakeLog_CMD", "optContinuous", "optOneShot"},
         {"limits_gauge", "txtRange", "cmdCenterGraph", "chkAlarmLimits", "txtAlarmFor",
          "chkAlarmSilent", "txtSilentFor", "chkAlarmNotify", "Command1", "Strip2"},

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "shell/main_form.h"
+
+class QSettings;
 #include "tests/support/fake_seams.h"
 
 namespace ombrax {
@@ -15,8 +17,10 @@ class MainFormFixture : public testing::Test {
   protected:
     // The window as constructed: panel "Log to File" and tab "Visual Display" not built yet.
     MainForm& make_bare_form() {
-        form = std::make_unique<MainForm>(MainFormServices{
-            board, boxes, file_dialog, clock, program_end, "/opt/ombrax", number_format});
+        MainFormServices services{board,       boxes,         file_dialog,  clock,
+                                  program_end, "/opt/ombrax", number_format};
+        services.settings = settings;
+        form = std::make_unique<MainForm>(std::move(services));
         return *form;
     }
 
@@ -48,7 +52,8 @@ class MainFormFixture : public testing::Test {
     FakeFileDialog file_dialog;
     FakeClock clock;
     ThrowingProgramEnd program_end;
-    NumberFormat number_format;  // the user's, as the program takes it from the locale
+    NumberFormat number_format;     // the user's, as the program takes it from the locale
+    QSettings* settings = nullptr;  // none: nothing kept between windows
     std::unique_ptr<MainForm> form;
 };
 

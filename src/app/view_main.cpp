@@ -58,6 +58,15 @@ struct ViewerOptions {
     QCommandLineOption histogram{
         QStringLiteral("histogram"),
         QStringLiteral("The histogram of the stretch the figures are of.")};
+    QCommandLineOption unit{QStringLiteral("unit"),
+                            QStringLiteral("Show the temperatures in C, F or K (kept for the next "
+                                           "time)."),
+                            QStringLiteral("C|F|K")};
+    QCommandLineOption calibration{
+        QStringLiteral("calibration"),
+        QStringLiteral("Correct logs written without a calibration, for their display: pairs of "
+                       "the sensor's reading and a reference's, in degrees C."),
+        QStringLiteral("S=R[,S=R]")};
     QCommandLineOption average{QStringLiteral("average"),
                                QStringLiteral("A moving average over this many seconds."),
                                QStringLiteral("SECONDS")};
@@ -72,7 +81,7 @@ void describe(QCommandLineParser& parser, const ViewerOptions& options) {
     parser.addVersionOption();
     parser.addOptions({options.date, options.render, options.size, options.from, options.to,
                        options.cursor_a, options.cursor_b, options.difference, options.histogram,
-                       options.average});
+                       options.average, options.unit, options.calibration});
     parser.addPositionalArgument(
         QStringLiteral("log"),
         QStringLiteral("The log to open; those after it are drawn with it, compared (a tab log "
@@ -178,6 +187,21 @@ int main(int argc, char** argv) {
     if (!seconds_read || average_seconds < 0 || average_seconds > 86'400) {
         return usage_error(QStringLiteral("--average %1 is not a number of seconds from 0 to 86400")
                                .arg(parser.value(options.average)));
+    }
+    if (parser.isSet(options.unit)) {
+        const std::optional<TemperatureUnit> unit =
+            temperature_unit_named(parser.value(options.unit).toStdString());
+        if (!unit) {
+            return usage_error(
+                QStringLiteral("--unit %1 is not C, F or K").arg(parser.value(options.unit)));
+        }
+        window.show_in_unit(*unit);
+    }
+    if (parser.isSet(options.calibration)) {
+        if (const QString wrong = window.calibrate_display(parser.value(options.calibration));
+            !wrong.isEmpty()) {
+            return usage_error(QStringLiteral("--calibration: ") + wrong);
+        }
     }
     const ViewRequest request{parser.value(options.from),
                               parser.value(options.to),

@@ -18,6 +18,15 @@ double TemperatureScale::shown(double sensor_celsius) const {
     return round_half_even(exact(sensor_celsius) * 1000.0) / 1000.0;
 }
 
+TemperatureScale::Line TemperatureScale::line() const {
+    const double unit_gain = difference_in_unit(1.0, unit);
+    const double unit_offset = in_unit(0.0, unit);
+    if (!calibration) {
+        return {unit_gain, unit_offset};
+    }
+    return {unit_gain * calibration->gain(), unit_gain * calibration->offset() + unit_offset};
+}
+
 double TemperatureScale::shown_difference(double celsius) const {
     const double gained = calibration ? celsius * calibration->gain() : celsius;
     return round_half_even(difference_in_unit(gained, unit) * 1000.0) / 1000.0;

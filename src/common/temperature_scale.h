@@ -29,6 +29,13 @@ struct TemperatureScale {
     // A difference of readings (a standard deviation) as shown, in the unit and the gain.
     double shown_difference(double celsius) const;
 
+    // The scale as a line: shown = gain × sensor + offset (both conversions are affine).
+    struct Line {
+        double gain = 1.0;
+        double offset = 0.0;
+    };
+    Line line() const;
+
     bool operator==(const TemperatureScale&) const = default;
 };
 

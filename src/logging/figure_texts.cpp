@@ -116,17 +116,18 @@ std::optional<std::int64_t> moment_of(std::string_view text) {
     return *day + *of_day + fraction_ms;
 }
 
-std::vector<FigureLine> figure_lines(const EntryFigures& figures) {
+std::vector<FigureLine> figure_lines(const EntryFigures& figures, TemperatureUnit unit) {
     if (figures.entries == 0) {
         return {{kFigureCaptions[0], "0"}};
     }
+    const std::string degrees = " " + std::string(unit_symbol(unit));
     const std::array<std::string, kFigureCaptions.size()> values{
         std::to_string(figures.entries),
-        temperature_text(figures.minimum) + " °C",
-        temperature_text(figures.maximum) + " °C",
-        temperature_text(figures.mean) + " °C",
-        temperature_text(figures.standard_deviation()) + " °C",
-        temperature_text(figures.maximum - figures.minimum) + " °C",
+        temperature_text(figures.minimum) + degrees,
+        temperature_text(figures.maximum) + degrees,
+        temperature_text(figures.mean) + degrees,
+        temperature_text(figures.standard_deviation()) + degrees,
+        temperature_text(figures.maximum - figures.minimum) + degrees,
         figures.entries > 1 ? duration_text(figures.largest_gap_ms) : "none",
     };
     std::vector<FigureLine> lines;

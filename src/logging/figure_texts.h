@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/temperature_unit.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -42,7 +44,8 @@ struct FigureLine {
 // The captions, in the order of the lines; a stretch without entries has only the first.
 inline constexpr std::array<const char*, 7> kFigureCaptions{
     "Entries", "Minimum", "Maximum", "Mean", "Standard deviation", "Peak-to-peak", "Largest gap"};
-std::vector<FigureLine> figure_lines(const EntryFigures& figures);
+std::vector<FigureLine> figure_lines(const EntryFigures& figures,
+                                     TemperatureUnit unit = TemperatureUnit::celsius);
 
 }  // namespace figure_texts
 

@@ -38,12 +38,24 @@ FollowedLog::FollowedLog(std::filesystem::path path, std::vector<std::string> ru
 void FollowedLog::start_again() {
     reader_ = LogLineReader(run_dates_, zone_);
     entries_ = LogEntryStore();
+    show_in(display_);
     read_ = 0;
     start_.clear();
     error_.clear();
     damaged_ = false;
     passed_over_.clear();
     lines_passed_over_ = 0;
+}
+
+void FollowedLog::show_in(const TemperatureScale& display) {
+    display_ = display;
+    TemperatureScale applied = display;
+    if (scale().calibrated) {
+        applied.calibration.reset();
+    }
+    const TemperatureScale::Line line = applied.line();
+    entries_.show_as(line.gain, line.offset);
+    entries_.set_unit(display.unit);
 }
 
 void FollowedLog::pass_over(std::string why) {
@@ -238,6 +250,7 @@ FollowedLog::Change FollowedLog::update() {
         begin = end;
     }
     read_ += last_end + 1;
+    show_in(display_);  // its header read: whether it was written calibrated
     if (restarted) {
         return Change::restarted;
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/temperature_scale.h"
 #include "common/workers.h"
 #include "common/zone_rules.h"
 #include "logging/log_entry_store.h"
@@ -50,6 +51,14 @@ class FollowedLog {
     const std::vector<std::string>& passed_over() const { return passed_over_; }
     std::size_t lines_passed_over() const { return lines_passed_over_; }
     std::optional<LogFormat> format() const { return reader_.format(); }
+    // What its header says its temperatures are.
+    const LogScale& scale() const { return reader_.scale(); }
+    // The entries given out in `display`'s unit and corrected by its calibration, also once the
+    // log has been read anew; the log is never rewritten. A log written with a calibration is
+    // corrected already: it keeps its own, and takes only the unit.
+    void show_in(const TemperatureScale& display);
+    // The calibration of the display applies to it (it was written without one).
+    bool display_calibrated() const { return display_.calibration && !scale().calibrated; }
 
   private:
     void start_again();
@@ -72,6 +81,7 @@ class FollowedLog {
     std::unique_ptr<char[]> buffer_;                     // the bytes an update reads
     std::size_t batch_bytes_ = std::size_t{256} * 1024;  // the bytes of the lines parsed at once
     Workers workers_;                                    // which a large update is read on
+    TemperatureScale display_;
     bool caught_up_ = false;
     bool damaged_ = false;     // a line that is no entry was read: nothing after it is taken
     std::uintmax_t read_ = 0;  // bytes taken, up to the end of the last whole line

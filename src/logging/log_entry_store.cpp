@@ -300,22 +300,24 @@ EntryFigures LogEntryStore::of(std::size_t begin, std::size_t end) const {
     figures.end_ms = times_[end - 1];
     figures.last_instant_ms = instants_[end - 1];
     const Block extremes = over(begin, end);
-    figures.minimum = celsius(extremes.lowest);
-    figures.maximum = celsius(extremes.highest);
+    figures.minimum = shown(extremes.lowest);
+    figures.maximum = shown(extremes.highest);
     figures.largest_gap_ms = end - begin > 1 ? over(begin, end - 1).largest_gap_ms : 0;
-    figures.mean = static_cast<double>(sums.sum) / static_cast<double>(count) / 1000.0;
+    figures.mean =
+        gain_ * (static_cast<double>(sums.sum) / static_cast<double>(count) / 1000.0) + offset_;
     // The sum of squared differences from the mean, exact in thousandths squared: n Σx² − (Σx)²
     // over n.
     const Wide spread = sums.squares * count - static_cast<Wide>(sums.sum) * sums.sum;
-    figures.squares = static_cast<double>(spread) / static_cast<double>(count) / 1'000'000.0;
+    figures.squares =
+        gain_ * gain_ * (static_cast<double>(spread) / static_cast<double>(count) / 1'000'000.0);
     return figures;
 }
 
 LogEntryStore::Extremes LogEntryStore::extremes(std::size_t begin, std::size_t end) const {
     build_levels();
     const Block block = over(begin, std::min(end, size()));
-    return {celsius(block.lowest), celsius(block.highest), celsius(block.lowest_temperature),
-            celsius(block.highest_temperature)};
+    return {shown(block.lowest), shown(block.highest), shown(block.lowest_temperature),
+            shown(block.highest_temperature)};
 }
 
 std::size_t LogEntryStore::bytes_held() const {

@@ -75,6 +75,17 @@ class LogEntryStore {
     // Room for `entries` in all, so that a log read whole is not moved as it grows.
     void reserve(std::size_t entries);
 
+    // The temperatures given out, and their figures, are `gain` times those kept plus `offset`:
+    // a log shown in another unit or with a calibration of its display, read once and never
+    // rewritten (gain above 0, so that the lowest stays the lowest).
+    void show_as(double gain, double offset) {
+        gain_ = gain;
+        offset_ = offset;
+    }
+    // The unit the temperatures given out are in (°C unless said).
+    void set_unit(TemperatureUnit unit) { unit_ = unit; }
+    TemperatureUnit unit() const { return unit_; }
+
     std::size_t size() const { return instants_.size(); }
     bool empty() const { return instants_.empty(); }
 
@@ -85,9 +96,9 @@ class LogEntryStore {
     std::int64_t shown_time_ms(std::size_t index) const {
         return instants_[index] + shown_offsets_[index];
     }
-    double temperature(std::size_t index) const { return celsius(temperatures_[index]); }
-    double lowest(std::size_t index) const { return celsius(lowest_of(index)); }
-    double highest(std::size_t index) const { return celsius(highest_of(index)); }
+    double temperature(std::size_t index) const { return shown(temperatures_[index]); }
+    double lowest(std::size_t index) const { return shown(lowest_of(index)); }
+    double highest(std::size_t index) const { return shown(highest_of(index)); }
     // Some entry sums up an interval.
     bool has_summaries() const { return has_summaries_; }
 
@@ -109,6 +120,9 @@ class LogEntryStore {
     std::size_t bytes_held() const;
 
   private:
+    double gain_ = 1.0;
+    double offset_ = 0.0;
+    TemperatureUnit unit_ = TemperatureUnit::celsius;
     // Sums of squares of up to billions of entries of whole thousandths need more than 64 bits.
     __extension__ using Wide = __int128;
 
@@ -124,8 +138,8 @@ class LogEntryStore {
         Wide squares = 0;
     };
 
-    static double celsius(std::int32_t thousandths) {
-        return static_cast<double>(thousandths) / 1000.0;
+    double shown(std::int32_t thousandths) const {
+        return gain_ * (static_cast<double>(thousandths) / 1000.0) + offset_;
     }
     // Appending: what depends on the entries before (runs, summaries, the blocks' sums), and
     // each entry's own columns.

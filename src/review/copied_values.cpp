@@ -101,8 +101,16 @@ std::string copied_values(const std::vector<CopiedLog>& logs, const CopiedMoment
         text += '\t' + log.name;
     }
     text += "\r\n";
+    // The captions say the unit the logs are shown in (one for all).
+    const std::string unit(unit_symbol(logs.empty() ? TemperatureUnit::celsius
+                                                    : logs.front().review->entries().unit()));
     for (const auto& [caption, cell] : rows) {
-        text += caption;
+        std::string said = caption;
+        for (std::size_t at = said.find("°C"); at != std::string::npos;
+             at = said.find("°C", at + unit.size())) {
+            said.replace(at, std::string_view("°C").size(), unit);
+        }
+        text += said;
         for (const CopiedLog& log : logs) {
             text += '\t' + cell(*log.review);
         }

@@ -71,13 +71,13 @@ void HistogramChart::paintEvent(QPaintEvent* /*event*/) {
     const QRect under(plot.left(), plot.bottom() + 2, plot.width(), line);
     painter.drawText(
         under, Qt::AlignHCenter | Qt::AlignTop,
-        QStringLiteral("bins of %1 °C")
-            .arg(QString::fromStdString(chart_axis::scale_label(histogram_.bin_width))));
+        QStringLiteral("bins of %1 %2")
+            .arg(QString::fromStdString(chart_axis::scale_label(histogram_.bin_width)), unit_));
     painter.drawText(under, Qt::AlignLeft | Qt::AlignTop,
                      QString::fromStdString(chart_axis::scale_label(histogram_.centre(0))));
     painter.drawText(under, Qt::AlignRight | Qt::AlignTop,
                      QString::fromStdString(chart_axis::scale_label(histogram_.centre(bins - 1))) +
-                         QStringLiteral(" °C"));
+                         QLatin1Char(' ') + unit_);
 }
 
 }  // namespace ombrax

@@ -19,6 +19,11 @@ class HistogramChart : public QWidget {
     // What is drawn, under a heading ("In view", "Between A and B").
     void show_histogram(Histogram histogram, const QString& heading);
     const Histogram& histogram() const { return histogram_; }
+    // The unit of the temperatures counted ("°C").
+    void set_unit(const QString& unit) {
+        unit_ = unit;
+        update();
+    }
 
     QSize sizeHint() const override { return {280, 160}; }
     QSize minimumSizeHint() const override { return {200, 120}; }
@@ -28,6 +33,7 @@ class HistogramChart : public QWidget {
 
   private:
     Histogram histogram_;
+    QString unit_ = QStringLiteral("\u00B0C");
     QString heading_;
     MeasuredFont font_;
 };

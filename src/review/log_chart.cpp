@@ -1,5 +1,7 @@
 #include "review/log_chart.h"
 
+#include "controls/unit_label.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -374,11 +376,12 @@ void LogChart::paint_axes(QPainter& painter, const QRect& plot) {
     const QColor text_colour = palette().color(QPalette::WindowText);
     const int line = axis_font_.height();
     painter.setPen(text_colour);
+    const QString unit = unit_label(entries_.unit());
     painter.drawText(QRect(kMargin, kMargin - 2, plot.left() - kTick - 2 - kMargin, line),
-                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("°C"));
+                     Qt::AlignRight | Qt::AlignTop, unit);
     paint_value_axis(painter, scale_, QString());
     if (difference_) {
-        paint_value_axis(painter, difference_scale_, QString::fromUtf8("Δ°C"));
+        paint_value_axis(painter, difference_scale_, QString::fromUtf8("Δ") + unit);
     }
     // Times of day as the rows show them, with the date under the first and wherever it turns.
     const QRect area = area_rect();
@@ -698,7 +701,8 @@ void LogChart::paint_marks(QPainter& painter, const QRect& plot) {
         // The entry's time and temperature beside it, kept inside the plot.
         const QString text =
             qt_text(figure_texts::moment_text(entries_.shown_time_ms(*pointed_)) + "   " +
-                    figure_texts::temperature_text(entries_.temperature(*pointed_)) + " °C");
+                    figure_texts::temperature_text(entries_.temperature(*pointed_)) + " " +
+                    std::string(unit_symbol(entries_.unit())));
         painter.setFont(axis_font_.font());
         const QFontMetrics metrics = painter.fontMetrics();
         QRect box(0, 0, metrics.horizontalAdvance(text) + 10, metrics.height() + 6);

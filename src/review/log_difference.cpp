@@ -5,6 +5,7 @@ namespace ombrax {
 LogEntryStore difference_of(const LogEntryStore& measured, const LogReview& reference) {
     const LogEntryStore& other = reference.entries();
     LogEntryStore difference;
+    difference.set_unit(measured.unit());
     if (other.empty()) {
         return difference;
     }

@@ -19,8 +19,8 @@ constexpr std::array<const char*, 5> kComparedCaptions{"Crosshair", "Entries", "
                                                        "Mean"};
 
 // The readings' rows, in the order of ReviewPanel::Reading.
-constexpr std::array<const char*, 6> kReadingCaptions{"Crosshair",  "A",           "B",
-                                                      "Δt (B − A)", "Δ°C (B − A)", "Rate"};
+constexpr std::array<const char*, 6> kReadingCaptions{"Crosshair",  "A",          "B",
+                                                      "Δt (B − A)", "ΔT (B − A)", "Rate"};
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void ReviewPanel::show_compared(const std::vector<ComparedValues>& logs) {
         palette.setColor(QPalette::WindowText, values.colour);
         name->setPalette(palette);
         const std::vector<figure_texts::FigureLine> lines =
-            figure_texts::figure_lines(values.figures);
+            figure_texts::figure_lines(values.figures, values.unit);
         const auto figure = [&lines](std::size_t index) {
             return index < lines.size() ? qt_text(lines[index].value) : QStringLiteral("—");
         };
@@ -110,7 +110,8 @@ void ReviewPanel::show_compared(const std::vector<ComparedValues>& logs) {
 
 std::string ReviewPanel::entry_text(const LogEntryStore& entries, std::size_t entry) {
     return figure_texts::moment_text(entries.shown_time_ms(entry)) + "   " +
-           figure_texts::temperature_text(entries.temperature(entry)) + " °C";
+           figure_texts::temperature_text(entries.temperature(entry)) + " " +
+           std::string(unit_symbol(entries.unit()));
 }
 
 QString ReviewPanel::compared_value_of(std::size_t log, const QString& caption) const {
@@ -167,17 +168,19 @@ void ReviewPanel::show_values(const LogReview& review, std::optional<std::size_t
     set(Reading::a, a ? entry_text(entries, *a) : "— (click, or A)");
     set(Reading::b, b ? entry_text(entries, *b) : "— (right click, or B)");
     const std::optional<LogReview::Difference> difference = review.difference();
+    const std::string unit(unit_symbol(entries.unit()));
     set(Reading::time_difference,
         difference ? figure_texts::duration_text(difference->time_ms) : "—");
     set(Reading::temperature_difference,
-        difference ? figure_texts::temperature_change_text(difference->celsius) + " °C" : "—");
+        difference ? figure_texts::temperature_change_text(difference->celsius) + " " + unit : "—");
     set(Reading::rate,
-        difference ? figure_texts::rate_text(difference->celsius_per_minute) + " °C/min" : "—");
+        difference ? figure_texts::rate_text(difference->celsius_per_minute) + " " + unit + "/min"
+                   : "—");
     figures_heading_->setText(review.cursors_placed() ? QStringLiteral("Between A and B")
                                                       : QStringLiteral("In view"));
     // The lines come in the rows' order; those a stretch has none for show a dash.
     const std::vector<figure_texts::FigureLine> lines =
-        figure_texts::figure_lines(review.figures());
+        figure_texts::figure_lines(review.figures(), entries.unit());
     for (std::size_t row = 0; row < figure_values_.size(); ++row) {
         figure_values_[row]->setText(row < lines.size() ? qt_text(lines[row].value)
                                                         : QStringLiteral("—"));

@@ -32,6 +32,7 @@ class ReviewPanel : public QWidget {
         QColor colour;
         std::string crosshair;
         EntryFigures figures;
+        TemperatureUnit unit = TemperatureUnit::celsius;
     };
     // Among the figures: the time in alarm over their stretch, with the trips ("2 min 5 s, 3
     // trips"); none: the row goes (a log without an events file).

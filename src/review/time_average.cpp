@@ -7,6 +7,7 @@ namespace ombrax {
 LogEntryStore time_average_of(const LogReview& review, std::int64_t span_ms) {
     const LogEntryStore& entries = review.entries();
     LogEntryStore average;
+    average.set_unit(entries.unit());
     average.reserve(entries.size());
     std::size_t stretch = 0;
     std::size_t first = 0;  // the first entry of the window

@@ -1,5 +1,9 @@
 #include "viewer/review_window.h"
 
+#include <QSettings>
+
+#include "controls/unit_label.h"
+
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -36,6 +40,11 @@ ReviewWindow::ReviewWindow(ReviewWindowServices services, QWidget* parent)
       services_(services),
       run_dates_asked_(services.run_dates, services.settings) {
     build();
+    if (const std::optional<TemperatureUnit> kept = temperature_unit_named(
+            services_.settings.value(QStringLiteral("view/unit")).toString().toStdString())) {
+        display_.unit = *kept;
+    }
+    display_changed();
     follow_timer_.setInterval(kFollowIntervalMs);
     connect(&follow_timer_, &QTimer::timeout, this, &ReviewWindow::follow_now);
     show_read_values();
@@ -52,6 +61,22 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     time_axis_box_->addItems({QStringLiteral("local, as the rows show it"), QStringLiteral("UTC"),
                               QStringLiteral("since the start")});
     time_label->setBuddy(time_axis_box_);
+    auto* unit_label_ = new QLabel(QStringLiteral("&Unit:"), this);
+    unit_box_ = new QComboBox(this);
+    for (const TemperatureUnit unit :
+         {TemperatureUnit::celsius, TemperatureUnit::fahrenheit, TemperatureUnit::kelvin}) {
+        unit_box_->addItem(unit_label(unit));
+    }
+    unit_label_->setBuddy(unit_box_);
+    calibration_edit_ = new QLineEdit(this);
+    calibration_edit_->setAccessibleName(QStringLiteral("Calibration of the display"));
+    calibration_edit_->setPlaceholderText(QStringLiteral("calibration S=R,S=R"));
+    calibration_edit_->setToolTip(
+        QStringLiteral("Corrects a log written without a calibration, for its display: pairs of "
+                       "the sensor's reading and a reference's, in \u00B0C (25=25.3,80=80.1)"));
+    calibration_edit_->setMinimumWidth(
+        calibration_edit_->fontMetrics().horizontalAdvance(QStringLiteral("calibration S=R,S=R")) +
+        16);
     hold_box_ = new QCheckBox(QStringLiteral("&Hold the °C scale"), this);
     hold_box_->setToolTip(QStringLiteral("The temperature scale stays while the view moves"));
     auto* average_label = new QLabel(QStringLiteral("Moving a&verage:"), this);
@@ -74,9 +99,9 @@ QHBoxLayout* ReviewWindow::build_view_row() {
         QStringLiteral("The log's alarm events: choose one to put the crosshair on it (E, "
                        "Shift+E: the next, the previous)"));
     alarm_list_->hide();
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{time_label, time_axis_box_, hold_box_, average_label,
-                                         average_box_, histogram_box_, note_button_, alarm_list_}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             time_label, time_axis_box_, unit_label_, unit_box_, calibration_edit_, hold_box_,
+             average_label, average_box_, histogram_box_, note_button_, alarm_list_}) {
         row->addWidget(widget);
     }
     connect(alarm_list_, &QComboBox::activated, this, [this](int index) {
@@ -94,6 +119,14 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     row->addStretch(1);
     connect(time_axis_box_, &QComboBox::currentIndexChanged, this,
             [this](int index) { set_time_axis(static_cast<LogChart::TimeAxis>(index)); });
+    connect(unit_box_, &QComboBox::activated, this,
+            [this](int index) { show_in_unit(static_cast<TemperatureUnit>(index)); });
+    connect(calibration_edit_, &QLineEdit::editingFinished, this, [this] {
+        const QString error = calibrate_display(calibration_edit_->text());
+        if (!error.isEmpty()) {
+            services_.message_boxes.show(error, MessageIcon::Warning);
+        }
+    });
     connect(hold_box_, &QCheckBox::toggled, this, &ReviewWindow::hold_values);
     connect(average_box_, &QSpinBox::valueChanged, this, &ReviewWindow::show_average);
     connect(histogram_box_, &QCheckBox::toggled, this, &ReviewWindow::show_histogram);
@@ -101,6 +134,56 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     auto* note_key = new QShortcut(QKeySequence(Qt::Key_N), this);
     connect(note_key, &QShortcut::activated, this, &ReviewWindow::add_note);
     return row;
+}
+
+void ReviewWindow::show_in_unit(TemperatureUnit unit) {
+    if (unit == display_.unit) {
+        return;
+    }
+    display_.unit = unit;
+    services_.settings.setValue(QStringLiteral("view/unit"),
+                                QString::fromLatin1(unit_suffix(unit).data(), 1));
+    display_changed();
+}
+
+QString ReviewWindow::calibrate_display(const QString& text) {
+    std::optional<Calibration> calibration;
+    if (!text.trimmed().isEmpty()) {
+        std::string error;
+        calibration = Calibration::parse(text.trimmed().toStdString(), error);
+        if (!calibration) {
+            return QStringLiteral("The calibration is not applied: ") +
+                   QString::fromStdString(error) + QLatin1Char('.');
+        }
+    }
+    if (calibration != display_.calibration) {
+        display_.calibration = std::move(calibration);
+        display_changed();
+    }
+    return {};
+}
+
+void ReviewWindow::display_changed() {
+    unit_box_->setCurrentIndex(static_cast<int>(display_.unit));
+    calibration_edit_->setText(
+        display_.calibration ? QString::fromStdString(display_.calibration->text()) : QString());
+    const QString unit = unit_label(display_.unit);
+    hold_box_->setText(QStringLiteral("&Hold the %1 scale").arg(unit));
+    histogram_->set_unit(unit);
+    if (!log_) {
+        return;
+    }
+    log_->show_in(display_);
+    for (ComparedLog& compared : compared_) {
+        compared.log->show_in(display_);
+    }
+    histogram_key_.reset();
+    if (hold_box_->isChecked()) {
+        hold_box_->setChecked(false);  // a scale of the other unit would hold nothing in view
+    }
+    show_tracks();
+    show_read_values();
+    show_status();
 }
 
 void ReviewWindow::set_time_axis(LogChart::TimeAxis axis) {
@@ -400,6 +483,7 @@ bool ReviewWindow::open(const QString& path) {
     compared_.clear();
     review_.reset();
     log_ = std::move(opening.log);
+    log_->show_in(display_);
     review_ = std::make_unique<LogReview>(log_->entries());
     average_review_.reset();
     histogram_key_.reset();
@@ -434,6 +518,7 @@ bool ReviewWindow::add(const QString& path) {
     if (opening.outcome != LogOpening::Outcome::opened) {
         return false;
     }
+    opening.log->show_in(display_);
     ComparedLog compared{path, std::move(opening.log), nullptr};
     compared.review = std::make_unique<LogReview>(compared.log->entries());
     compared_.push_back(std::move(compared));
@@ -630,8 +715,11 @@ void ReviewWindow::show_read_values() {
     const std::int64_t pointed_at =
         pointing ? review_->entries().instant_ms(*chart_->pointed()) : std::int64_t{0};
     const auto values_of = [&](const QString& name, const QColor& colour, const LogReview& review) {
-        ReviewPanel::ComparedValues values{
-            name, colour, {}, LogReview::figures_within(review.entries(), span)};
+        ReviewPanel::ComparedValues values{name,
+                                           colour,
+                                           {},
+                                           LogReview::figures_within(review.entries(), span),
+                                           review.entries().unit()};
         if (const std::optional<std::size_t> entry =
                 pointing ? review.within(pointed_at) : std::nullopt) {
             values.crosshair = ReviewPanel::entry_text(review.entries(), *entry);
@@ -690,6 +778,12 @@ void ReviewWindow::show_status() {
             QStringLiteral(" · with %1 (%2 entries)")
                 .arg(QFileInfo(compared.path).fileName())
                 .arg(QLocale().toString(static_cast<qulonglong>(compared.log->entries().size())));
+    }
+    if (display_.calibration) {
+        text += log_->display_calibrated()
+                    ? QStringLiteral(" · corrected for the display by %1")
+                          .arg(QString::fromStdString(display_.calibration->text()))
+                    : QStringLiteral(" · written calibrated: its own calibration kept");
     }
     if (!follow_error_.empty()) {
         text += QStringLiteral(" — ") + QString::fromStdString(follow_error_);

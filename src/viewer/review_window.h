@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temperature_scale.h"
 #include "common/zone_rules.h"
 #include "controls/file_dialog.h"
 #include "controls/message_boxes.h"
@@ -107,6 +109,13 @@ class ReviewWindow : public QWidget {
     // Looking into what is shown: the time axis, the scale held, a moving average over
     // `seconds` (0: none), the histogram of what the figures are of.
     void set_time_axis(LogChart::TimeAxis axis);
+    // Every log shown in `unit` (kept in the settings) and, when given, corrected for the
+    // display by a calibration ("25=25.3,80=80.1"; empty: none). A log written with a
+    // calibration keeps its own. Returns what is wrong with the text (nothing is changed then),
+    // or an empty text.
+    void show_in_unit(TemperatureUnit unit);
+    QString calibrate_display(const QString& text);
+    const TemperatureScale& display() const { return display_; }
     void hold_values(bool held);
     void show_average(int seconds);
     void show_histogram(bool shown);
@@ -161,6 +170,8 @@ class ReviewWindow : public QWidget {
     QString time_in_alarm_text() const;
     QHBoxLayout* build_view_row();
     QString log_name(std::size_t compared) const;
+    // The logs shown again after a change of the display's unit or calibration.
+    void display_changed();
 
     struct ComparedLog {
         QString path;
@@ -186,6 +197,9 @@ class ReviewWindow : public QWidget {
     QPushButton* export_button_ = nullptr;
     QPushButton* follow_button_ = nullptr;
     QComboBox* time_axis_box_ = nullptr;
+    QComboBox* unit_box_ = nullptr;
+    QLineEdit* calibration_edit_ = nullptr;
+    TemperatureScale display_;
     QCheckBox* hold_box_ = nullptr;
     QSpinBox* average_box_ = nullptr;
     QCheckBox* histogram_box_ = nullptr;

@@ -110,7 +110,7 @@ TEST_F(ReviewWindowTest, TheCrosshairAndTheCursorsAreReadOffAKnownLog) {
     EXPECT_EQ(panel.value_of(QStringLiteral("B")),
               QString::fromUtf8("2027-01-02 10:00:40.000   25 °C"));
     EXPECT_EQ(panel.value_of(QString::fromUtf8("Δt (B − A)")), QStringLiteral("30.000 s"));
-    EXPECT_EQ(panel.value_of(QString::fromUtf8("Δ°C (B − A)")), QString::fromUtf8("+3.75 °C"));
+    EXPECT_EQ(panel.value_of(QString::fromUtf8("ΔT (B − A)")), QString::fromUtf8("+3.75 °C"));
     EXPECT_EQ(panel.value_of(QStringLiteral("Rate")), QString::fromUtf8("+7.5000 °C/min"));
     EXPECT_EQ(panel.figures_heading(), QStringLiteral("Between A and B"));
     EXPECT_EQ(panel.value_of(QStringLiteral("Entries")), QStringLiteral("31"));
@@ -523,6 +523,52 @@ TEST_F(ReviewWindowTest, ALogInAnotherUnitOrCalibratedIsShownInCelsius) {
     run_dates_.answer = {"2027-01-02"};
     ASSERT_TRUE(window_.open(path("warm.xls")));
     EXPECT_NEAR(window_.entries()->temperature(0), 25.436, 0.0001);
+}
+
+// The display in another unit and corrected by a calibration of its own: every reading off it
+// follows, a log written calibrated keeps its own, a bad calibration changes nothing, and the log
+// is never rewritten.
+TEST_F(ReviewWindowTest, TheDisplayIsInTheChosenUnitAndCorrectedByItsCalibration) {
+    const std::string bytes = csv_log(60);
+    write_file(folder_ / "log.csv", bytes);
+    ASSERT_TRUE(window_.open(path("log.csv")));
+    window_.show_in_unit(TemperatureUnit::fahrenheit);
+    ASSERT_EQ(window_.calibrate_display(QStringLiteral("20=20.5")), QString());
+    ReviewPanel& panel = *window_.panel();
+    window_.chart()->point_at(10);  // 21.25 °C, 21.75 corrected
+    QTest::keyClick(window_.chart(), Qt::Key_A);
+    window_.chart()->point_at(40);  // 25 °C, 25.5 corrected
+    QTest::keyClick(window_.chart(), Qt::Key_B);
+    EXPECT_EQ(panel.value_of(QStringLiteral("A")),
+              QString::fromUtf8("2027-01-02 10:00:10.000   71.15 °F"));
+    EXPECT_EQ(panel.value_of(QString::fromUtf8("ΔT (B − A)")), QString::fromUtf8("+6.75 °F"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Rate")), QString::fromUtf8("+13.5000 °F/min"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Mean")), QString::fromUtf8("74.525 °F"));
+    EXPECT_EQ(panel.value_of(QStringLiteral("Standard deviation")),
+              QString::fromUtf8("2.046 °F"));  // 1.8 times 1.137 °C
+    EXPECT_TRUE(window_.values_text().contains(QString::fromUtf8("Mean (°F)\t74.525")))
+        << window_.values_text().toStdString();
+    EXPECT_TRUE(
+        window_.status_text().endsWith(QStringLiteral("corrected for the display by 20=20.5")));
+    EXPECT_EQ(settings_.value(QStringLiteral("view/unit")).toString(), QStringLiteral("f"));
+
+    EXPECT_FALSE(window_.calibrate_display(QStringLiteral("20=20.5,20=21")).isEmpty());
+    EXPECT_EQ(window_.display().calibration->text(), "20=20.5");
+    window_.show_in_unit(TemperatureUnit::kelvin);
+    ASSERT_EQ(window_.calibrate_display(QString()), QString());
+    EXPECT_NEAR(window_.entries()->temperature(0), 293.15, 1e-9);
+    EXPECT_EQ(file_text(folder_ / "log.csv"), bytes);
+
+    // Written with a calibration: corrected already, it keeps its own and takes the unit only.
+    window_.calibrate_display(QStringLiteral("0=10"));
+    write_file(folder_ / "warm.xls",
+               "Time\tTemp (\xB0"
+               "C, calibrated 20=20.5 30=30.25)\r\n10:00:00\t 25\r\n");
+    run_dates_.answer = {"2027-01-02"};
+    ASSERT_TRUE(window_.open(path("warm.xls")));
+    EXPECT_NEAR(window_.entries()->temperature(0), 298.15, 1e-9);
+    EXPECT_TRUE(window_.status_text().endsWith(
+        QStringLiteral("written calibrated: its own calibration kept")));
 }
 
 TEST_F(ReviewWindowTest, NotesAreKeptBesideTheLogAndGoAlongWithAPart) {

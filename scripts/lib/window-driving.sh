@@ -52,6 +52,9 @@ make_new_log_x=468 make_new_log_y=172  # "Make New Log"
 start_stop_x=160 start_stop_y=320
 gauge_x=52 gauge_y=192
 
+# On tab "Main": "Calibrate…".
+calibrate_x=516 calibrate_y=281
+
 # On tab "Read/Write": the switch "Continuous reading".
 continuous_x=128 continuous_y=152
 

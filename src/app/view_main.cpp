@@ -59,8 +59,8 @@ struct ViewerOptions {
         QStringLiteral("histogram"),
         QStringLiteral("The histogram of the stretch the figures are of.")};
     QCommandLineOption unit{QStringLiteral("unit"),
-                            QStringLiteral("Show the temperatures in C, F or K (kept for the next "
-                                           "time)."),
+                            QStringLiteral("Show the temperatures in C, F or K (else in the unit "
+                                           "last chosen in the window)."),
                             QStringLiteral("C|F|K")};
     QCommandLineOption calibration{
         QStringLiteral("calibration"),
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
             return usage_error(
                 QStringLiteral("--unit %1 is not C, F or K").arg(parser.value(options.unit)));
         }
-        window.show_in_unit(*unit);
+        window.show_in_unit(*unit, false);
     }
     if (parser.isSet(options.calibration)) {
         if (const QString wrong = window.calibrate_display(parser.value(options.calibration));

@@ -1,5 +1,8 @@
 #include "chart/measured_font.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -28,7 +31,10 @@ void MeasuredFont::measure() const {
     }
     const QFontMetrics metrics(font_);
     height_ = metrics.height();
-    widest_width_ = metrics.horizontalAdvance(widest_text_);
+    // Whole pixels at or above the fractional advance: a text as wide as the widest fits the
+    // room made for it, where a rounded-down width would have it elided.
+    widest_width_ =
+        static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(widest_text_)));
     measured_ = true;
 }
 

@@ -136,13 +136,15 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     return row;
 }
 
-void ReviewWindow::show_in_unit(TemperatureUnit unit) {
+void ReviewWindow::show_in_unit(TemperatureUnit unit, bool kept) {
+    if (kept) {
+        services_.settings.setValue(QStringLiteral("view/unit"),
+                                    QString::fromLatin1(unit_suffix(unit).data(), 1));
+    }
     if (unit == display_.unit) {
         return;
     }
     display_.unit = unit;
-    services_.settings.setValue(QStringLiteral("view/unit"),
-                                QString::fromLatin1(unit_suffix(unit).data(), 1));
     display_changed();
 }
 

@@ -113,7 +113,9 @@ class ReviewWindow : public QWidget {
     // display by a calibration ("25=25.3,80=80.1"; empty: none). A log written with a
     // calibration keeps its own. Returns what is wrong with the text (nothing is changed then),
     // or an empty text.
-    void show_in_unit(TemperatureUnit unit);
+    // `kept`: the unit is the one the viewer opens with next time (a choice in the window, not
+    // one given on the command line).
+    void show_in_unit(TemperatureUnit unit, bool kept = true);
     QString calibrate_display(const QString& text);
     const TemperatureScale& display() const { return display_; }
     void hold_values(bool held);

@@ -10,9 +10,27 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/design_fonts.h"
+#include "graph/strip_chart_labels.h"
+
 namespace ombrax {
 
 namespace {
+
+// The room the layout makes for the widest label holds it, and every label as wide: eliding
+// compares fractional advances, which a width rounded down fell short of ("-888.8…").
+TEST(StripChartLabels, ALabelAsWideAsTheWidestTheLayoutMeasuredIsNeverElided) {
+    QWidget widget;
+    const MeasuredFont font(arial_font(8.25), QLatin1String("-888.888"));
+    StripChartLabels labels;
+    for (const auto& [top, bottom] : {std::pair{-411.421, -441.421}, std::pair{-800.0, -888.888}}) {
+        const StripChartLabels::YAxis axis{top, bottom, QRect(60, 0, 300, 200), 0, 199,
+                                           font.widest_width()};
+        for (const StripChartLabels::YLabel& label : labels.y_labels(axis, font, widget)) {
+            EXPECT_FALSE(label.text.text().contains(QChar(0x2026))) << label.text.text().toStdString();
+        }
+    }
+}
 
 // A chart on a clock that the test moves by hand.
 class StripChartTest : public testing::Test {

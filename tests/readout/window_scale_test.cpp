@@ -117,7 +117,11 @@ TEST_F(WindowScaleTest, TheUnitAndTheCalibrationAreKeptAndABadKeptOneIsNotApplie
 
     form.reset();
     kept_->setValue(QStringLiteral("display/calibration"), QStringLiteral("25=25.3,25=26"));
+    testing::internal::CaptureStderr();
     window();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ombrax-eval: the calibration kept in the settings is not applied: two points at "
+              "one reading (25)\n");
     EXPECT_FALSE(form->window_scale().scale().calibration);
     EXPECT_EQ(controls().lblCalibration->text(), "No calibration");
 }

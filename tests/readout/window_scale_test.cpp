@@ -107,7 +107,12 @@ TEST_F(WindowScaleTest, EveryTemperatureOfTheWindowFollowsTheUnitAndTheCalibrati
 }
 
 TEST_F(WindowScaleTest, TheUnitAndTheCalibrationAreKeptAndABadKeptOneIsNotApplied) {
-    window().window_scale().set_unit(TemperatureUnit::kelvin);
+    window();
+    for (const int chosen : {1, 0, 2}) {  // °F, °C, K as the user chooses them
+        controls().cmbUnit->setCurrentIndex(chosen);
+        emit controls().cmbUnit->activated(chosen);
+    }
+    EXPECT_EQ(controls().Label16->text(), "K");
     form->window_scale().set_calibration(calibration_of("25=25.3,80=80.1"));
     form.reset();
     window();

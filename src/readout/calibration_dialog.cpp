@@ -107,8 +107,8 @@ CalibrationDialog::CalibrationDialog(const TemperatureScale& scale,
 }
 
 QString CalibrationDialog::summary(const Calibration& calibration) {
-    const QString offset = QString::asprintf("offset %+.3f ", calibration.offset()) +
-                           unit_label(TemperatureUnit::celsius);
+    QString offset = QString::asprintf("offset %+.3f ", calibration.offset()) +
+                     unit_label(TemperatureUnit::celsius);
     if (calibration.points().size() < 2) {
         return offset;
     }

@@ -24,10 +24,11 @@ TEST(StripChartLabels, ALabelAsWideAsTheWidestTheLayoutMeasuredIsNeverElided) {
     const MeasuredFont font(arial_font(8.25), QLatin1String("-888.888"));
     StripChartLabels labels;
     for (const auto& [top, bottom] : {std::pair{-411.421, -441.421}, std::pair{-800.0, -888.888}}) {
-        const StripChartLabels::YAxis axis{top, bottom, QRect(60, 0, 300, 200), 0, 199,
-                                           font.widest_width()};
+        const StripChartLabels::YAxis axis{top, bottom, QRect(60, 0, 300, 200),
+                                           0,   199,    font.widest_width()};
         for (const StripChartLabels::YLabel& label : labels.y_labels(axis, font, widget)) {
-            EXPECT_FALSE(label.text.text().contains(QChar(0x2026))) << label.text.text().toStdString();
+            EXPECT_FALSE(label.text.text().contains(QChar(0x2026)))
+                << label.text.text().toStdString();
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "cli/serve/boards/served_board.h"
+#include "cli/serve/boards/throttled_telling.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,16 @@ TEST_F(ServedBoardTest, AFullDiskCostsLogEntriesButNotTheBoardsSeries) {
                   "entries are counted until the log can be written again\n"
                   "ombrax-cli: the log file " +
                   path + " is written again; 3 entries were not written\n");
+    // A disk that fills again: the second recovery counts the second gap's entries only.
+    disk.full = true;
+    for (int read = 0; read < 2; ++read) {
+        clock_.now = board.step();
+    }
+    disk.full = false;
+    clock_.now = board.step();
+    EXPECT_TRUE(told_.str().ends_with(" is written again; 2 entries were not written\n"))
+        << told_.str();
+    EXPECT_EQ(board.unwritten_entries(), 5U);
     // The rows' times show the gap: 10:00:00, then 10:00:04.
     std::ifstream log(folder_ / "lab.csv", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(log)), {});
@@ -375,6 +386,26 @@ TEST_F(ServedBoardTest, SlotsAStallPassedOverAreToldAsALogTellsThem) {
                                "the board answered too slowly\n"),
               std::string::npos)
         << told_.str();
+}
+
+// A count still untold keeps its window: once the count line is told, the next time waits a
+// whole gap rather than opening a burst of its own.
+TEST(ThrottledTelling, ACountLineIsFollowedByAWholeGapNotANewBurst) {
+    using Clock = ThrottledTelling::TimePoint;
+    const Clock start{};
+    ThrottledTelling telling(10s, 2);
+    EXPECT_TRUE(telling.happened(start));  // the burst, told as it happens
+    telling.taken(start);
+    EXPECT_TRUE(telling.happened(start + 1s));
+    telling.taken(start + 1s);
+    EXPECT_FALSE(telling.happened(start + 2s));  // counted
+    EXPECT_FALSE(telling.due(start + 9s));
+    EXPECT_TRUE(telling.happened(start + 11s));  // the gap has passed: the count line
+    EXPECT_EQ(telling.taken(start + 11s), 2);
+    EXPECT_FALSE(telling.happened(start + 12s)) << "a new burst opened while a count was untold";
+    EXPECT_FALSE(telling.due(start + 20s));
+    EXPECT_TRUE(telling.due(start + 21s));
+    EXPECT_EQ(telling.taken(start + 21s), 1);
 }
 
 TEST(BoardSeries, TheLastReadTimeIsTheReadingsOwnInSeconds) {

@@ -1,5 +1,7 @@
 #include "cli/serve/mqtt/mqtt_publisher.h"
 
+#include "cli/serve/mqtt/retry_delay.h"
+
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
@@ -21,8 +23,6 @@ namespace {
 constexpr int kMostInFlight = 1000;
 // Between attempts to reach a broker that is away: 1 s, doubling to 4 s, so that serve is back
 // within 5 s of the broker.
-constexpr auto kFirstRetry = std::chrono::milliseconds(1000);
-constexpr auto kLongestRetry = std::chrono::milliseconds(4000);
 // How long the network thread waits for the socket at a time: a finish is seen within it.
 constexpr int kLoopWaitMs = 100;
 constexpr int kStatusQos = 1;
@@ -132,7 +132,7 @@ bool MqttPublisher::start(std::string& error) {
 // finds no broker.
 void MqttPublisher::network_loop() {
     bool first = true;
-    std::chrono::milliseconds delay = kFirstRetry;
+    RetryDelay delay;
     while (!finishing_ || socket_open_) {
         {
             const std::lock_guard lock(stop_mutex_);
@@ -148,24 +148,22 @@ void MqttPublisher::network_loop() {
             first = first && code == MOSQ_ERR_INVAL;  // not set up yet: the whole connect again
             if (code != MOSQ_ERR_SUCCESS) {
                 tell_unreachable(false, code);
-                if (!wait_before_retry(delay)) {
+                if (!wait_before_retry(delay.next())) {
                     break;
                 }
-                delay = std::min(delay * 2, kLongestRetry);
                 continue;
             }
             socket_open_ = true;
         }
         const int code = mosquitto_loop(client_, kLoopWaitMs, 1);
         if (connected_) {
-            delay = kFirstRetry;
+            delay.connected();
         }
         if (code != MOSQ_ERR_SUCCESS) {
             socket_open_ = false;
-            if (refused_ || finishing_ || !wait_before_retry(delay)) {
+            if (refused_ || finishing_ || !wait_before_retry(delay.next())) {
                 break;
             }
-            delay = std::min(delay * 2, kLongestRetry);
         }
     }
     socket_open_ = false;
@@ -173,6 +171,9 @@ void MqttPublisher::network_loop() {
 
 // False when a stop came while waiting.
 bool MqttPublisher::wait_before_retry(std::chrono::milliseconds delay) {
+    if (settings_.wait_before_retry) {
+        return settings_.wait_before_retry(delay);
+    }
     std::unique_lock lock(stop_mutex_);
     return !stop_wake_.wait_for(lock, delay, [this] { return stopping_; });
 }

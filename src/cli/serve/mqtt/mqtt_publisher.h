@@ -36,6 +36,9 @@ struct MqttSettings {
     // Told of readings dropped, and of the connection coming and going (the metrics).
     std::function<void(std::uint64_t)> dropped;
     std::function<void(bool)> connected;
+    // The wait between attempts to reach the broker (RetryDelay's), false when a stop came
+    // meanwhile. None: waited on the clock; tests take the delays and wait briefly.
+    std::function<bool(std::chrono::milliseconds)> wait_before_retry;
 };
 
 // The broker's client (libmosquitto, driven by a network thread of ours). It connects in the

@@ -25,9 +25,10 @@ namespace {
 std::unique_ptr<BoardLibrary> make_board(const GlobalOptions& options, const std::string& port,
                                          std::ostream& diagnostics) {
     if (options.board == GlobalOptions::BoardKind::sim) {
-        SimulatedBoardOptions sim = SimulatedBoard::options_from_environment();
+        // A board of the lab named by its port, or the one simulated board.
+        SimulatedBoardOptions sim = SimulatedBoard::options_from_environment(port);
         if (!options.sim_script.empty()) {
-            sim.script_path = path_of_text(options.sim_script);
+            sim.script_path = SimulatedBoard::script_of(path_of_text(options.sim_script), port);
         }
         sim.diagnostics = &diagnostics;
         return std::make_unique<SimulatedBoard>(std::move(sim));

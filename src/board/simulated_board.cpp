@@ -66,12 +66,37 @@ long noise_steps(std::mt19937& generator) {
     }
 }
 
+// FNV-1a: the same on every platform and standard library, so a name always drifts alike.
+std::uint32_t name_hash(const std::string& name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+// A named board's room: up to 1.5 °C either side, in steps of 1/16 °C, and its swing's phase.
+struct RoomOf {
+    double offset_celsius = 0.0;
+    double phase = 0.0;
+    std::uint32_t noise_seed = 0;
+};
+RoomOf room_of(const std::string& name, std::uint32_t default_seed) {
+    if (name.empty()) {
+        return {0.0, 0.0, default_seed};
+    }
+    const std::uint32_t hash = name_hash(name);
+    return {static_cast<double>(static_cast<int>(hash % 49) - 24) / 16.0,
+            2 * std::numbers::pi * static_cast<double>((hash >> 8) % 360) / 360.0, hash};
+}
+
 }  // namespace
 
 struct SimulatedBoard::State {
     SimulatedBoardOptions options;
     std::ostream& diagnostics;
     double start_seconds;
+    RoomOf room;
     std::mt19937 noise;
     bool firmware_running = false;
     std::optional<SimScript> script;
@@ -82,7 +107,8 @@ struct SimulatedBoard::State {
         : options(std::move(given)),
           diagnostics(options.diagnostics != nullptr ? *options.diagnostics : std::cerr),
           start_seconds(0),
-          noise(options.noise_seed) {
+          room(room_of(options.name, options.noise_seed)),
+          noise(room.noise_seed) {
         if (!options.seconds) {
             options.seconds = steady_seconds;
         }
@@ -100,9 +126,10 @@ struct SimulatedBoard::State {
         }
         constexpr double kTwoPi = 2 * std::numbers::pi;
         const double celsius =
-            kRoomCelsius +
-            kSlowSwingCelsius * std::sin(kTwoPi * elapsed / kSlowSwingPeriodSeconds) +
-            kRippleCelsius * std::sin(kTwoPi * elapsed / kRipplePeriodSeconds + kRipplePhase);
+            kRoomCelsius + room.offset_celsius +
+            kSlowSwingCelsius * std::sin(kTwoPi * elapsed / kSlowSwingPeriodSeconds + room.phase) +
+            kRippleCelsius *
+                std::sin(kTwoPi * elapsed / kRipplePeriodSeconds + kRipplePhase + room.phase);
         const long steps = std::clamp(std::lround(celsius * kStepsPerDegree) + noise_steps(noise),
                                       kMinSteps, kMaxSteps);
         return static_cast<std::uint16_t>(static_cast<std::uint16_t>(steps) & kFourteenBits);
@@ -118,12 +145,37 @@ BoardFault SimulatedBoard::last_fault() const {
     return state_->last_fault;
 }
 
-SimulatedBoardOptions SimulatedBoard::options_from_environment() {
+SimulatedBoardOptions SimulatedBoard::options_from_environment(const std::string& name) {
     SimulatedBoardOptions options;
+    options.name = name;
     if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
-        options.script_path = path_of_text(script);
+        options.script_path = script_of(path_of_text(script), name);
     }
     return options;
+}
+
+std::optional<std::filesystem::path> SimulatedBoard::script_of(const std::filesystem::path& path,
+                                                               const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        return path;  // a file (or nothing there: its download says so)
+    }
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path named = path / path_of_text(name);
+    return std::filesystem::exists(named, error) ? std::optional(named) : std::nullopt;
+}
+
+bool SimulatedBoard::valid_name(std::string_view name) {
+    constexpr std::size_t kLongestName = 64;
+    if (name.empty() || name.size() > kLongestName || name.front() == '.' || name.front() == '-') {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
 }
 
 std::int16_t SimulatedBoard::LoadFirmWare(const char* path) {

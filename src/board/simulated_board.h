@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "board/board_library.h"
 
@@ -21,6 +23,10 @@ struct SimulatedBoardOptions {
     std::uint32_t noise_seed = 0x0b5a11u;
     // Where the board explains a failed download (script errors, firmware errors).
     std::ostream* diagnostics = nullptr;  // nullptr: standard error
+    // Its name in a lab of simulated boards (the port it is given): each name drifts on its
+    // own, in a room a little warmer or cooler, its swing at another phase, with noise of its
+    // own. Empty: the one simulated board, as it always drifted.
+    std::string name;
 };
 
 // A board that runs anywhere: accepts a valid Intel HEX firmware file and answers the
@@ -37,8 +43,16 @@ class SimulatedBoard final : public BoardLibrary {
     bool is_simulated() const override { return true; }
     BoardFault last_fault() const override;
 
-    // Reads the script named by the board's own environment variable OMBRIX_SIM_SCRIPT, if set.
-    static SimulatedBoardOptions options_from_environment();
+    // Reads the script named by the board's own environment variable OMBRIX_SIM_SCRIPT, if set,
+    // for the board of that name (script_of).
+    static SimulatedBoardOptions options_from_environment(const std::string& name = {});
+    // The script a board of `name` answers from, given `path`: the file itself, or in a folder
+    // the file named as the board (none there: it drifts).
+    static std::optional<std::filesystem::path> script_of(const std::filesystem::path& path,
+                                                          const std::string& name);
+    // A name a simulated board can be given: letters, digits, '.', '_' and '-', not beginning
+    // with '.' or '-', at most 64 (it becomes part of file names and topics).
+    static bool valid_name(std::string_view name);
 
   private:
     struct State;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "board/simulated_board.h"
 #include "cli/diagnostics.h"
 #include "cli/option_kinds.h"
 #include "common/calibration.h"
@@ -165,12 +167,13 @@ void add_global_options(CLI::App& app, GlobalOptions& options, std::string& boar
         ->check(one_of({"usb", "sim"}))
         ->type_name("usb|sim");
     app.add_option("--sim-script", options.sim_script,
-                   "Scripted answers for the simulated board (implies --board sim)")
-        ->check(existing_file())
-        ->type_name("FILE");
+                   "Scripted answers for the simulated board (implies --board sim); a folder: "
+                   "each named board's script is the file of its name in it")
+        ->check(existing_path())
+        ->type_name("FILE|FOLDER");
     app.add_option("--port", options.ports,
                    std::string("The board at this USB port path (as 'list' shows it), when there "
-                               "are several") +
+                               "are several; with --board sim, a simulated board of that name") +
                        (with_serve ? " (serve: may be given again for more boards)" : ""))
         ->type_name("PATH")
         ->allow_extra_args(false);
@@ -210,8 +213,20 @@ void check_global_options(const CLI::App& app, const CliCommand* command, const 
     if (options.ports.size() > 1 && (command == nullptr || !command->takes_several_boards())) {
         throw CLI::ValidationError("--port", "names one board; only serve takes several");
     }
-    if (!options.port().empty() && options.board == GlobalOptions::BoardKind::sim) {
-        throw CLI::ValidationError("--port", "chooses between USB boards, not the simulated one");
+    if (options.board == GlobalOptions::BoardKind::sim) {
+        // A simulated board's name goes into file names and topics: a plain word.
+        for (const std::string& name : options.ports) {
+            if (!SimulatedBoard::valid_name(name)) {
+                throw CLI::ValidationError(
+                    "--port", "'" + name +
+                                  "' is no simulated board's name: letters, digits, '.', '_' "
+                                  "and '-', beginning with a letter or digit, at most 64");
+            }
+        }
+        if (std::set<std::string>(options.ports.begin(), options.ports.end()).size() !=
+            options.ports.size()) {
+            throw CLI::ValidationError("--port", "names a simulated board twice");
+        }
     }
     if (!options.unit_name.empty()) {
         if (command != nullptr && !command->shows_temperatures()) {

@@ -39,6 +39,17 @@ CLI::Validator existing_file() {
         "");
 }
 
+CLI::Validator existing_path() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::error_code error;
+            return std::filesystem::exists(path_of_text(text), error)
+                       ? std::string()
+                       : "File or folder does not exist: " + text;
+        },
+        "");
+}
+
 CLI::Validator one_of(std::vector<std::string> names) {
     return quiet(CLI::IsMember(std::move(names)));
 }

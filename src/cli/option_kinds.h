@@ -26,6 +26,8 @@ CLI::Validator quiet(CLI::Validator validator);
 // A file that exists and is no folder, found by its name in UTF-8 (CLI11's ExistingFile reads it
 // in the ANSI code page on Windows, which loses most letters), with CLI11's own words.
 CLI::Validator existing_file();
+// A file or a folder that exists.
+CLI::Validator existing_path();
 
 // One of these words.
 CLI::Validator one_of(std::vector<std::string> names);

@@ -63,9 +63,10 @@ class SimulatedBoardTest : public ::testing::Test {
 
     fs::path firmware() { return write_file("OmbrixFW.hex", kValidFirmware); }
 
-    SimulatedBoard make_board(std::optional<fs::path> script = std::nullopt,
-                              std::uint32_t seed = 7) {
+    SimulatedBoard make_board(std::optional<fs::path> script = std::nullopt, std::uint32_t seed = 7,
+                              std::string name = {}) {
         SimulatedBoardOptions options;
+        options.name = std::move(name);
         options.script_path = std::move(script);
         options.seconds = [this] { return now_; };
         options.noise_seed = seed;
@@ -183,6 +184,51 @@ TEST_F(SimulatedBoardTest, SameSeedAndClockGiveTheSameReadings) {
         seeds_differ = seeds_differ || read(other_seed).word != word;
     }
     EXPECT_TRUE(seeds_differ);
+}
+
+// A lab of simulated boards: each name drifts on its own, in a room of its own, the same every
+// time; a folder of scripts answers each board from the file of its name.
+TEST_F(SimulatedBoardTest, EachNamedBoardDriftsOnItsOwnAndTakesItsScriptFromAFolder) {
+    const fs::path hex = firmware();
+    SimulatedBoard a = make_board(std::nullopt, 7, "chamber-a");
+    SimulatedBoard a_again = make_board(std::nullopt, 8, "chamber-a");
+    SimulatedBoard b = make_board(std::nullopt, 7, "chamber-b");
+    for (SimulatedBoard* board : {&a, &a_again, &b}) {
+        ASSERT_EQ(board->LoadFirmWare(hex.string().c_str()), 0);
+    }
+    double a_sum = 0.0;
+    double b_sum = 0.0;
+    for (int tick = 0; tick < 200; ++tick) {
+        now_ = 1000.0 + tick * 10.0;
+        const std::uint16_t word = read(a).word;
+        EXPECT_EQ(read(a_again).word, word) << "a name drifts alike whatever the seed";
+        a_sum += celsius(word);
+        b_sum += celsius(read(b).word);
+    }
+    EXPECT_GT(std::abs(a_sum - b_sum) / 200.0, 0.05) << "two names in one room";
+    EXPECT_LT(std::abs(a_sum / 200.0 - 23.0), 2.0);
+
+    const fs::path scripts = folder_ / "lab scripts";
+    fs::create_directories(scripts);
+    std::ofstream(scripts / "chamber-b") << "0x0640\n";
+    EXPECT_EQ(SimulatedBoard::script_of(scripts, "chamber-b"), scripts / "chamber-b");
+    EXPECT_EQ(SimulatedBoard::script_of(scripts, "chamber-a"), std::nullopt);  // it drifts
+    EXPECT_EQ(SimulatedBoard::script_of(scripts, ""), std::nullopt);
+    const fs::path one = write_file("one.txt", "0x0322\n");
+    EXPECT_EQ(SimulatedBoard::script_of(one, "chamber-a"), one);  // one script for all
+    SimulatedBoard scripted =
+        make_board(SimulatedBoard::script_of(scripts, "chamber-b"), 7, "chamber-b");
+    ASSERT_EQ(scripted.LoadFirmWare(hex.string().c_str()), 0);
+    EXPECT_EQ(read(scripted).word, 0x0640);
+
+    for (const char* name : {"chamber-a", "1-1.2", "A_9"}) {
+        EXPECT_TRUE(SimulatedBoard::valid_name(name)) << name;
+    }
+    for (const std::string& name :
+         {std::string(), std::string("../x"), std::string(".hidden"), std::string("-a"),
+          std::string("a/b"), std::string("a b"), std::string(65, 'a')}) {
+        EXPECT_FALSE(SimulatedBoard::valid_name(name)) << name;
+    }
 }
 
 TEST_F(SimulatedBoardTest, RefusesEveryOtherRequestAndLeavesTheBufferAlone) {

@@ -363,6 +363,21 @@ class CliProgramTest(unittest.TestCase):
         self.assertEqual(text[-2].split()[:3], ["alarm", "trips", "time"])
         self.assertEqual(text[-1].split()[:3], ["above", "25.2", "2"])
 
+    def test_a_simulated_board_by_name_in_list_read_and_its_log(self):
+        listed = run("--board", "sim", "--port", "chamber-a", "list")
+        self.assertEqual((listed.returncode, listed.stdout),
+                         (0, "chamber-a  simulated board  running  ok\n"))
+        scripts = self.path("lab scripts")
+        os.mkdir(scripts)
+        with open(os.path.join(scripts, "chamber-b"), "w") as script:
+            script.write("0x0640\n")
+        read = run("--sim-script", scripts, "--port", "chamber-b", "read")
+        self.assertEqual(read.returncode, 0, read.stderr)
+        self.assertEqual(read.stdout, "640 hex, 1600 dec: 50 \u00b0C\n")
+        wrong = run("--board", "sim", "--port", "../x", "read")
+        self.assertEqual(wrong.returncode, 2)
+        self.assertIn("is no simulated board's name", wrong.stderr)
+
     def test_default_firmware_is_the_one_beside_the_program(self):
         result = run("--board", "sim", "read")
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -89,7 +89,9 @@ TEST(CliOptions, UsageErrorsGiveStatus2AndOneLineWithTheHint) {
         {"log", "out.xls", "--format", "tsv"},
         {"log", "out.xls", "--max-lines", "-1"},
         {"--board", "usb", "--sim-script", "/dev/null", "read"},
-        {"--board", "sim", "--port", "1-2", "read"},
+        {"--board", "sim", "--port", "../lab", "read"},  // a simulated board's name is a word
+        {"--board", "sim", "--port", "-a", "read"},
+        {"--board", "sim", "--port", "a", "--port", "a", "serve"},
         {"--firmware", "/no/such/OmbrixFW.hex", "read"},
         {"--port", "1-1", "--port", "1-2", "read"},  // only serve takes several boards
         {"serve", "--listen", "localhost:8613"},     // a name, not an address

@@ -136,12 +136,26 @@ def main(cli, packaging):
         exporter = serve.stdout.readline().strip()
         assert exporter.startswith("127.0.0.1:"), exporter
 
+        # A lab of three simulated boards in one serve: a folder of scripts, one named by port
+        # ("b", scripted at 50 °C), the others drifting each on its own.
+        lab_scripts = os.path.join(work, "lab scripts")
+        os.mkdir(lab_scripts)
+        with open(os.path.join(lab_scripts, "b"), "w") as file:
+            file.write("0x0640\n")
+        lab = subprocess.Popen([cli, "--board", "sim", "--sim-script", lab_scripts, "--port", "a",
+                                "--port", "b", "--port", "c", "serve", "--listen",
+                                "127.0.0.1:0", "--interval", "500ms"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        processes.append(lab)
+        lab_exporter = lab.stdout.readline().strip()
+        assert lab_exporter.startswith("127.0.0.1:"), lab_exporter
+
         config = os.path.join(work, "prometheus.yml")
         with open(config, "w") as file:
             file.write("global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                        f"rule_files: ['{rules}']\n"
                        "scrape_configs:\n  - job_name: ombrax\n"
-                       f"    static_configs: [{{targets: ['{exporter}']}}]\n")
+                       f"    static_configs: [{{targets: ['{exporter}', '{lab_exporter}']}}]\n")
         prometheus = f"127.0.0.1:{free_port()}"
         processes.append(subprocess.Popen(
             ["prometheus", f"--config.file={config}",
@@ -169,6 +183,14 @@ def main(cli, packaging):
         wait_for("the first reading in Prometheus",
                  lambda: query(prometheus, temperature) == {"sim": 25.0625}, deadline)
         assert query(prometheus, up) == {"sim": 1.0}
+        lab_up = 'ombrax_board_up{board=~"a|b|c"}'
+        wait_for("the lab's three boards", lambda: query(prometheus, lab_up) == {
+            "a": 1.0, "b": 1.0, "c": 1.0}, deadline)
+        lab_temperatures = query(prometheus, 'ombrax_temperature_celsius{board=~"a|b|c"}')
+        assert lab_temperatures["b"] == 50.0, lab_temperatures
+        assert abs(lab_temperatures["a"] - 23) < 3 and abs(lab_temperatures["c"] - 23) < 3
+        assert lab_temperatures["a"] != lab_temperatures["c"], lab_temperatures
+        print(f"a lab of three simulated boards: {lab_temperatures}")
         assert query(prometheus, 'ombrax_build_info') != {}
         # Every cause at 0 before the first error, so that rate() and increase() see the first.
         assert query(prometheus, 'ombrax_read_errors_total{board="sim",reason="scripted"}') == {
@@ -206,8 +228,8 @@ def main(cli, packaging):
                  lambda: query(prometheus, temperature) == {"sim": 25.5}
                  and query(prometheus, up) == {"sim": 1.0}, deadline)
         wait_for("the recovered state",
-                 lambda: query(prometheus, 'ombrax_board_state{state="running"}') == {"sim": 1.0}
-                 and query(prometheus, 'ombrax_board_state{state="failing"}') == {"sim": 0.0},
+                 lambda: query(prometheus, 'ombrax_board_state{board="sim",state="running"}') == {"sim": 1.0}
+                 and query(prometheus, 'ombrax_board_state{board="sim",state="failing"}') == {"sim": 0.0},
                  deadline)
 
         # Every query of the shipped Grafana dashboard is one Prometheus takes.

@@ -18,7 +18,7 @@ int run_on_board(const GlobalOptions& global, CliSystem& system, const BoardWork
 
 std::string board_name_of(const GlobalOptions& global) {
     if (global.board == GlobalOptions::BoardKind::sim) {
-        return "sim";
+        return global.port().empty() ? std::string("sim") : global.port();
     }
     return global.port().empty() ? std::string("usb") : global.port();
 }

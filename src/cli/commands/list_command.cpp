@@ -6,6 +6,7 @@
 
 #include "board/board_ids.h"
 #include "board/board_listing.h"
+#include "cli/commands/board_command.h"
 #include "cli/diagnostics.h"
 #include "cli/exit_status.h"
 
@@ -17,7 +18,8 @@ CLI::App& ListCommand::add_to(CLI::App& app) {
 
 int ListCommand::run(const GlobalOptions& global, CliSystem& system) {
     if (global.board == GlobalOptions::BoardKind::sim) {
-        system.out << "sim  simulated board  running  ok\n";
+        // The one simulated board, or the one of the lab named by --port.
+        system.out << board_name_of(global) << "  simulated board  running  ok\n";
         return kExitOk;
     }
     const std::unique_ptr<UsbTransport> usb = system.make_usb();

@@ -230,7 +230,7 @@ int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSys
     const bool simulated = global.board == GlobalOptions::BoardKind::sim;
     const bool looks_around = !simulated && global.ports.empty();
     bool logs_ok = true;
-    if (simulated) {
+    if (simulated && global.ports.empty()) {
         logs_ok = fleet.add(std::string(kSimulatedBoardName), "", true);
     }
     for (const std::string& port : global.ports) {

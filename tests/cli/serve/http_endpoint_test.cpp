@@ -1,12 +1,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/serve/http/http_request.h"
@@ -60,6 +63,12 @@ TEST(HttpRequestHead, ReadsWhatRealClientsSend) {
     const HttpRequestHead first = read_request_head(two);
     ASSERT_EQ(first.outcome, Outcome::request);
     EXPECT_EQ(read_request_head(std::string_view(two).substr(first.length)).request.path, "/b");
+    // At exactly the longest head's size a head is still incomplete; a byte more, too large.
+    const std::string start = "GET / HTTP/1.1\r\nX: ";
+    EXPECT_EQ(read_request_head(start + std::string(kLongestHead - start.size(), 'a')).outcome,
+              Outcome::incomplete);
+    EXPECT_EQ(read_request_head(start + std::string(kLongestHead + 1 - start.size(), 'a')).outcome,
+              Outcome::too_large);
     // A head that never ends is cut off at its limit, not buffered for ever.
     EXPECT_EQ(read_request_head("GET / HTTP/1.1\r\nX: " + std::string(kLongestHead, 'a')).outcome,
               Outcome::too_large);
@@ -129,13 +138,17 @@ TEST(MetricsEndpoint, ListensOnIpv4AndIpv6AndClosesEverythingItOpened) {
     }
 }
 
-int connected_to(const std::string& address) {
+// `receive_buffer`: the client's (0: the system's), set before it connects.
+int connected_to(const std::string& address, int receive_buffer = 0) {
     const std::size_t colon = address.rfind(':');
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<std::uint16_t>(std::stoi(address.substr(colon + 1))));
     target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receive_buffer > 0) {
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
     EXPECT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target), 0);
     return socket;
 }
@@ -168,6 +181,130 @@ TEST(MetricsEndpoint, IdleSocketsPastTheLimitMakeRoomForAScrape) {
     for (const int socket : idle) {
         ::close(socket);
     }
+}
+
+void send_text(int socket, const std::string& text) {
+    ASSERT_EQ(::send(socket, text.data(), text.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(text.size()));
+}
+
+// What arrives until the server closes the connection (or `longest` passes, or `until` has
+// come), and whether it closed.
+struct Received {
+    std::string bytes;
+    bool closed = false;
+};
+Received receive(int socket, std::chrono::milliseconds longest, const std::string& until = {}) {
+    Received got;
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    char buffer[65536];
+    while (until.empty() || got.bytes.find(until) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{socket, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        const ssize_t read = ::recv(socket, buffer, sizeof buffer, 0);
+        if (read <= 0) {
+            got.closed = true;
+            break;
+        }
+        got.bytes.append(buffer, static_cast<std::size_t>(read));
+    }
+    return got;
+}
+
+const std::string kGet = "GET /metrics HTTP/1.1\r\nHost: a\r\n\r\n";
+
+// The head's time-out is the head's: a whole request stops it, and a connection idle between
+// requests waits for the idle time-out, however long the head's time-out is.
+TEST(HttpServerLimits, AHeadInPartsThenAPauseLongerThanTheHeadsTimeOutIsStillAnswered) {
+    std::string error;
+    HttpServer::Limits limits;
+    limits.head_timeout = std::chrono::milliseconds(300);
+    limits.idle_timeout = std::chrono::seconds(10);
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [] { return std::string("metric 1\n"); },
+        limits);
+    const int client = connected_to(endpoint.bound_address());
+    send_text(client, kGet.substr(0, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    send_text(client, kGet.substr(20));
+    EXPECT_NE(receive(client, std::chrono::seconds(5), "metric 1\n").bytes.find("200 OK"),
+              std::string::npos);
+    // Longer than the head's time-out and than the second the server's checks may wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    send_text(client, kGet);
+    const Received second = receive(client, std::chrono::seconds(5), "metric 1\n");
+    EXPECT_NE(second.bytes.find("200 OK"), std::string::npos) << "closed: " << second.closed;
+    ::close(client);
+}
+
+// Past the most connections the one idle longest goes: with four, a fifth closes the first;
+// one just answered is no idle one.
+TEST(HttpServerLimits, ThePastTheLimitEvictionClosesTheConnectionIdleLongest) {
+    std::string error;
+    HttpServer::Limits limits;
+    limits.most_connections = 4;
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [] { return std::string("metric 1\n"); },
+        limits);
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(connected_to(endpoint.bound_address()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The second is answered: now the first is idle longest, then the third.
+    send_text(held[1], kGet);
+    ASSERT_NE(receive(held[1], std::chrono::seconds(5), "metric 1\n").bytes.find("200 OK"),
+              std::string::npos);
+    held.push_back(connected_to(endpoint.bound_address()));
+    EXPECT_TRUE(receive(held[0], std::chrono::seconds(5)).closed) << "the first stays";
+    held.push_back(connected_to(endpoint.bound_address()));
+    EXPECT_TRUE(receive(held[2], std::chrono::seconds(5)).closed) << "the third stays";
+    send_text(held[1], kGet);
+    EXPECT_NE(receive(held[1], std::chrono::seconds(5), "metric 1\n").bytes.find("200 OK"),
+              std::string::npos)
+        << "the connection just answered was closed";
+    for (const int socket : held) {
+        ::close(socket);
+    }
+}
+
+// A client that takes nothing of an 8 MiB answer for longer than the send time-out loses its
+// connection, rather than holding the answer for ever.
+TEST(HttpServerLimits, ASlowReaderIsDroppedAfterTheSendTimeOut) {
+    std::string error;
+    HttpServer::Limits limits;
+    limits.send_timeout = std::chrono::milliseconds(300);
+    const std::string big(std::size_t{8} * 1024 * 1024, 'x');
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [&big] { return big; }, limits);
+    const int client = connected_to(endpoint.bound_address(), 4096);
+    send_text(client, kGet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Received got = receive(client, std::chrono::seconds(5));
+    EXPECT_TRUE(got.closed) << got.bytes.size() << " bytes";
+    EXPECT_LT(got.bytes.size(), big.size()) << "the whole answer was held for the slow reader";
+    ::close(client);
+}
+
+// HEAD with "Connection: close": the length of the body it leaves out, that header, and the
+// connection's end right after the blank line.
+TEST(HttpServerLimits, AHeadRequestToCloseSaysSoAndEndsAtTheBlankLine) {
+    std::string error;
+    const MetricsEndpoint endpoint(*ListenAddress::parse("127.0.0.1:0", error),
+                                   [] { return std::string("metric 1\n"); });
+    const int client = connected_to(endpoint.bound_address());
+    send_text(client, "HEAD /metrics HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    const Received got = receive(client, std::chrono::seconds(5));
+    EXPECT_TRUE(got.closed);
+    EXPECT_TRUE(got.bytes.starts_with("HTTP/1.1 200 OK\r\n")) << got.bytes;
+    EXPECT_NE(got.bytes.find("\r\nConnection: close\r\n"), std::string::npos) << got.bytes;
+    EXPECT_NE(got.bytes.find("\r\nContent-Length: 9\r\n"), std::string::npos) << got.bytes;
+    EXPECT_TRUE(got.bytes.ends_with("\r\n\r\n")) << got.bytes;
+    ::close(client);
 }
 
 TEST(MetricsEndpoint, APortInUseIsToldWithTheSystemsCause) {

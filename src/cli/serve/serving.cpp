@@ -202,12 +202,16 @@ bool start_mqtt(const ServeOptions& options, const std::string& host_id, BoardMe
 
 int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSystem& system,
               std::ostream& out, std::ostream& err) {
+    SharedLines lines(err);
     std::unique_ptr<BoardMetrics> metrics;
     std::optional<MetricsEndpoint> endpoint;
     if (options.listen) {
         metrics = std::make_unique<BoardMetrics>(OMBRAX_VERSION);
+        HttpServer::Limits limits;
+        limits.told = [&lines](const std::string& line) { lines.write(program_line(line)); };
         try {
-            endpoint.emplace(*options.listen, [&metrics] { return metrics->text(); });
+            endpoint.emplace(
+                *options.listen, [&metrics] { return metrics->text(); }, limits);
         } catch (const ListenFailed& failure) {
             tell(err, failure.what());
             return kExitFileNotWritable;
@@ -219,7 +223,6 @@ int run_serve(const GlobalOptions& global, const ServeOptions& options, ServeSys
         out << endpoint->bound_address() << '\n' << std::flush;
     }
 
-    SharedLines lines(err);
     const std::string host_id =
         options.mqtt_host_id.empty() ? system.machine_name : options.mqtt_host_id;
     std::unique_ptr<MqttPublisher> mqtt;

@@ -1,12 +1,15 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,6 +53,9 @@ TEST(HttpRequestHead, ReadsWhatRealClientsSend) {
              Case{"G(T / HTTP/1.1\r\n\r\n", Outcome::bad, "", true},
              Case{"GET / HTTP/1.1\r\n folded: x\r\n\r\n", Outcome::bad, "", true},
              Case{"GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET / HTTP/1.1\r\nX: a\x01b\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET / HTTP/1.1\r\nX: a\x7f\r\n\r\n", Outcome::bad, "", true},
+             Case{"GET / HTTP/1.1\r\nX: a\tb\r\n\r\n", Outcome::request, "/", true},
          }) {
         const HttpRequestHead head = read_request_head(c.bytes);
         EXPECT_EQ(head.outcome, c.outcome) << c.bytes;
@@ -58,6 +64,9 @@ TEST(HttpRequestHead, ReadsWhatRealClientsSend) {
             EXPECT_EQ(head.request.keep_alive, c.keep_alive) << c.bytes;
         }
     }
+    // A NUL in a header value.
+    EXPECT_EQ(read_request_head(std::string("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28)).outcome,
+              Outcome::bad);
     // The first of pipelined requests, and where the next begins.
     const std::string two = "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n";
     const HttpRequestHead first = read_request_head(two);
@@ -305,6 +314,187 @@ TEST(HttpServerLimits, AHeadRequestToCloseSaysSoAndEndsAtTheBlankLine) {
     EXPECT_NE(got.bytes.find("\r\nContent-Length: 9\r\n"), std::string::npos) << got.bytes;
     EXPECT_TRUE(got.bytes.ends_with("\r\n\r\n")) << got.bytes;
     ::close(client);
+}
+
+// A text of about a scrape's size.
+std::string scrape_text() {
+    std::string text;
+    while (text.size() < 12'000) {
+        text += "ombrax_temperature_celsius{board=\"1-2\"} 23.0625\n";
+    }
+    return text;
+}
+
+std::size_t count_of(const std::string& bytes, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos;
+         at = bytes.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A thousand short requests in one write, their answers past the megabyte that holds further
+// requests back: every one answered, none left waiting for a byte that never comes.
+TEST(HttpServerFaults, PipelinedRequestsPastAMegabyteOfAnswersAreAllAnswered) {
+    std::string error;
+    const std::string text = scrape_text();
+    const MetricsEndpoint endpoint(*ListenAddress::parse("127.0.0.1:0", error),
+                                   [&text] { return text; });
+    const int client = connected_to(endpoint.bound_address());
+    std::string requests;
+    for (int i = 0; i < 1000; ++i) {
+        requests += kGet;
+    }
+    std::thread writer([&] { send_text(client, requests); });
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (count_of(got, "HTTP/1.1 200 OK") < 1000 && std::chrono::steady_clock::now() < deadline) {
+        got += receive(client, std::chrono::milliseconds(500), "").bytes;
+    }
+    writer.join();
+    EXPECT_EQ(count_of(got, "HTTP/1.1 200 OK"), 1000u);
+    ::close(client);
+}
+
+// A head that never ends is answered 408 before its connection closes.
+TEST(HttpServerFaults, AHeadThatNeverEndsIsAnswered408) {
+    std::string error;
+    HttpServer::Limits limits;
+    limits.head_timeout = std::chrono::milliseconds(300);
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [] { return std::string("metric 1\n"); },
+        limits);
+    const int client = connected_to(endpoint.bound_address());
+    send_text(client, "GET /metrics HTTP/1.1\r\nHost: a\r\n");
+    const Received got = receive(client, std::chrono::seconds(5));
+    EXPECT_TRUE(got.closed);
+    EXPECT_TRUE(got.bytes.starts_with("HTTP/1.1 408 Request Timeout\r\n")) << got.bytes;
+    EXPECT_NE(got.bytes.find("\r\nConnection: close\r\n"), std::string::npos) << got.bytes;
+    ::close(client);
+}
+
+// Sockets made before the descriptors run out, connected after (a connect takes none).
+int unconnected_socket() {
+    return ::socket(AF_INET, SOCK_STREAM, 0);
+}
+void connect_socket(int socket, const std::string& address) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port =
+        htons(static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target), 0);
+}
+
+// Every descriptor of the process taken but `left` (the rest of the program's files, say).
+class TakenDescriptors {
+  public:
+    explicit TakenDescriptors(std::size_t left) {
+        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY)) {
+            taken_.push_back(fd);
+        }
+        for (std::size_t i = 0; i < left && !taken_.empty(); ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~TakenDescriptors() { give_back(); }
+    void give_back() {
+        for (const int fd : taken_) {
+            ::close(fd);
+        }
+        taken_.clear();
+    }
+
+  private:
+    std::vector<int> taken_;
+};
+
+double cpu_seconds() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+}
+
+// No descriptor free with a client waiting: the listener rests rather than spin on a queue it
+// cannot take (a spin is a whole core); once descriptors are back, the client is answered. With
+// one free, the client taken is answered, not closed to make room for the next.
+TEST(HttpServerFaults, OutOfDescriptorsTheListenerRestsAndTheClientTakenIsAnswered) {
+    std::string error;
+    const MetricsEndpoint endpoint(*ListenAddress::parse("127.0.0.1:0", error),
+                                   [] { return std::string("metric 1\n"); });
+    {
+        const int waiting = unconnected_socket();
+        TakenDescriptors taken(0);
+        connect_socket(waiting, endpoint.bound_address());
+        send_text(waiting, kGet);
+        const double before = cpu_seconds();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_LT(cpu_seconds() - before, 0.5) << "the server spun on its listener";
+        taken.give_back();
+        EXPECT_NE(receive(waiting, std::chrono::seconds(5), "metric 1\n").bytes.find("200 OK"),
+                  std::string::npos);
+        ::close(waiting);
+    }
+    {
+        const int first = unconnected_socket();
+        const int second = unconnected_socket();
+        TakenDescriptors taken(1);
+        connect_socket(first, endpoint.bound_address());
+        send_text(first, kGet);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // taken: the last one
+        connect_socket(second, endpoint.bound_address());
+        const Received answered = receive(first, std::chrono::seconds(5), "metric 1\n");
+        EXPECT_NE(answered.bytes.find("200 OK"), std::string::npos)
+            << "the client just taken was closed: " << answered.closed;
+        taken.give_back();
+        ::close(first);
+        ::close(second);
+    }
+}
+
+// A poll() that fails (its table past the descriptors allowed) is told once, and the server
+// serves again once it can.
+TEST(HttpServerFaults, AFailedPollIsToldAndTheServerGoesOn) {
+    std::string error;
+    std::mutex told_mutex;
+    std::vector<std::string> told;
+    HttpServer::Limits limits;
+    limits.told = [&](const std::string& line) {
+        const std::lock_guard lock(told_mutex);
+        told.push_back(line);
+    };
+    const MetricsEndpoint endpoint(
+        *ListenAddress::parse("127.0.0.1:0", error), [] { return std::string("metric 1\n"); },
+        limits);
+    std::vector<int> held;
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(connected_to(endpoint.bound_address()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit low = before;
+    low.rlim_cur = 4;  // fewer than the server polls: poll() fails with EINVAL
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    const int one = 1;
+    ::setsockopt(held[0], SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    send_text(held[0], kGet);  // wakes it
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    {
+        const std::lock_guard lock(told_mutex);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].starts_with("the HTTP server cannot wait for its connections ("))
+            << told[0];
+    }
+    EXPECT_NE(receive(held[0], std::chrono::seconds(5), "metric 1\n").bytes.find("200 OK"),
+              std::string::npos);
+    for (const int socket : held) {
+        ::close(socket);
+    }
 }
 
 TEST(MetricsEndpoint, APortInUseIsToldWithTheSystemsCause) {

@@ -148,6 +148,15 @@ HttpRequestHead read_request_head(std::string_view received) {
         }
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = trimmed(line.substr(colon + 1));
+        // A field value is visible characters, blanks and tabs: a NUL or another control
+        // character would read differently to whatever reads the value after us.
+        if (std::any_of(value.begin(), value.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            })) {
+            found.outcome = HttpRequestHead::Outcome::bad;
+            return found;
+        }
         if (same_ignoring_case(name, "Connection")) {
             if (lists(value, "close")) {
                 request.keep_alive = false;

@@ -23,6 +23,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMostUnsent = std::size_t{1024} * 1024;
 constexpr std::size_t kReadSize = std::size_t{16} * 1024;
 constexpr int kListenBacklog = 128;
+// Out of descriptors: how long the listener rests before it tries again (rather than spin on a
+// listener that stays readable), and how long a connection must have been idle to make room.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
+constexpr auto kLeastIdleToMakeRoom = std::chrono::seconds(1);
+// A failed poll() (no memory for its table, say) is tried again after this.
+constexpr auto kPollRetry = std::chrono::milliseconds(100);
 
 std::string system_message(int error) {
     return std::system_category().message(error);
@@ -129,7 +135,11 @@ void HttpServer::serve() {
     for (;;) {
         watched.clear();
         watched.push_back({wake_read_, POLLIN, 0});
-        watched.push_back({listener_, POLLIN, 0});
+        const Clock::time_point before_poll = Clock::now();
+        if (accepting_after_ && before_poll >= *accepting_after_) {
+            accepting_after_.reset();
+        }
+        watched.push_back({listener_, static_cast<short>(accepting_after_ ? 0 : POLLIN), 0});
         for (const std::unique_ptr<Connection>& connection : connections_) {
             short events = 0;
             if (!connection->ending && connection->unsent.size() < kMostUnsent) {
@@ -141,9 +151,21 @@ void HttpServer::serve() {
             watched.push_back({connection->descriptor, events, 0});
         }
         // The timeouts are seconds long: a second's resolution is enough for them.
-        if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) {
-            return;
+        const int wait_ms = accepting_after_ ? static_cast<int>(kAcceptRest.count()) : 1000;
+        if (::poll(watched.data(), watched.size(), wait_ms) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // The HTTP side goes on: told once, tried again shortly.
+            if (!poll_failed_told_ && limits_.told) {
+                limits_.told("the HTTP server cannot wait for its connections (" +
+                             system_message(errno) + "); it tries again");
+            }
+            poll_failed_told_ = true;
+            std::this_thread::sleep_for(kPollRetry);
+            continue;
         }
+        poll_failed_told_ = false;
         if ((watched[0].revents & POLLIN) != 0) {
             return;
         }
@@ -157,6 +179,9 @@ void HttpServer::serve() {
             }
             if ((events & POLLOUT) != 0 || (!connection.unsent.empty() && connection.ending)) {
                 send_pending(connection);
+                // Requests read while the answers waiting were many are answered now, not
+                // after the next byte comes.
+                take_requests(connection);
             }
             if ((events & POLLERR) != 0 && connection.unsent.empty()) {
                 connection.ending = true;
@@ -165,8 +190,19 @@ void HttpServer::serve() {
         const Clock::time_point now = Clock::now();
         for (const std::unique_ptr<Connection>& connection : connections_) {
             const bool idle = connection->received.empty() && connection->unsent.empty();
-            if ((connection->head_begun && now - *connection->head_begun > limits_.head_timeout) ||
-                (idle && now - connection->last_activity > limits_.idle_timeout) ||
+            if (connection->head_begun && now - *connection->head_begun > limits_.head_timeout &&
+                !connection->ending) {
+                // A head that never ended is told so before its connection closes.
+                connection->received.clear();
+                connection->head_begun.reset();
+                if (connection->unsent.empty()) {
+                    answer(*connection, nullptr, 408);
+                }
+                connection->ending = true;
+                connection->last_activity = now;  // the send time-out counts from here
+                continue;
+            }
+            if ((idle && now - connection->last_activity > limits_.idle_timeout) ||
                 (!connection->unsent.empty() &&
                  now - connection->last_activity > limits_.send_timeout)) {
                 connection->unsent.clear();
@@ -192,15 +228,19 @@ void HttpServer::accept_all() {
         if (descriptor < 0) {
             // Out of descriptors with a client waiting: the socket idle longest makes room, so
             // that the listener does not stay readable with nothing to take it.
-            if ((errno == EMFILE || errno == ENFILE) && !connections_.empty()) {
-                close_longest_idle();
-                continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                if (close_longest_idle(kLeastIdleToMakeRoom)) {
+                    continue;
+                }
+                // Nothing to give back (or only connections in use, or just taken): the
+                // clients wait in the listener's queue rather than be taken and dropped.
+                accepting_after_ = Clock::now() + kAcceptRest;
             }
             return;  // none waiting
         }
         if (connections_.size() >= limits_.most_connections) {
             // The newcomer is likelier to be a scrape than the socket idle longest.
-            close_longest_idle();
+            close_longest_idle(Clock::duration::zero());
         }
         auto connection = std::make_unique<Connection>();
         connection->descriptor = descriptor;
@@ -209,12 +249,17 @@ void HttpServer::accept_all() {
     }
 }
 
-void HttpServer::close_longest_idle() {
+bool HttpServer::close_longest_idle(Clock::duration idle_at_least) {
     const auto longest_idle = std::min_element(
         connections_.begin(), connections_.end(),
         [](const auto& a, const auto& b) { return a->last_activity < b->last_activity; });
+    if (longest_idle == connections_.end() ||
+        Clock::now() - (*longest_idle)->last_activity < idle_at_least) {
+        return false;
+    }
     ::close((*longest_idle)->descriptor);
     connections_.erase(longest_idle);
+    return true;
 }
 
 void HttpServer::receive(Connection& connection) {
@@ -234,6 +279,10 @@ void HttpServer::receive(Connection& connection) {
     } else {
         connection.received.append(buffer, static_cast<std::size_t>(length));
     }
+    take_requests(connection);
+}
+
+void HttpServer::take_requests(Connection& connection) {
     while (!connection.received.empty() && connection.unsent.size() < kMostUnsent) {
         const HttpRequestHead head = read_request_head(connection.received);
         switch (head.outcome) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -45,6 +46,8 @@ class HttpServer {
         std::chrono::milliseconds idle_timeout = std::chrono::minutes(5);
         // An answer the client does not take within this ends its connection.
         std::chrono::milliseconds send_timeout = std::chrono::seconds(30);
+        // Where the server tells what keeps it from serving for a while (none: not told).
+        std::function<void(const std::string&)> told;
     };
 
     // Listens at once, then answers on its own thread with `handler`; throws ListenFailed.
@@ -61,8 +64,12 @@ class HttpServer {
 
     void serve();
     void accept_all();
-    void close_longest_idle();
+    // Closes the connection idle longest, when it has been idle `idle_at_least`; false when
+    // there is none such.
+    bool close_longest_idle(std::chrono::steady_clock::duration idle_at_least);
     void receive(Connection& connection);
+    // The requests whole in what was received, answered while the answers waiting are few.
+    void take_requests(Connection& connection);
     void answer(Connection& connection, const HttpRequest* request, int error_status);
     void send_pending(Connection& connection);
 
@@ -73,6 +80,9 @@ class HttpServer {
     int wake_write_ = -1;
     std::uint16_t port_ = 0;
     std::vector<std::unique_ptr<Connection>> connections_;
+    // Out of descriptors with nothing to give back: the listener rests until then.
+    std::optional<std::chrono::steady_clock::time_point> accepting_after_;
+    bool poll_failed_told_ = false;
     std::thread thread_;
 };
 

@@ -22,7 +22,7 @@ inline std::optional<std::int64_t> time_of_day_ms(std::string_view text) {
         return std::nullopt;
     }
     const auto digit = [&text](std::size_t at) { return static_cast<unsigned>(text[at] - '0'); };
-    for (const std::size_t at : {0, 1, 3, 4, 6, 7}) {
+    for (const std::size_t at : std::array<std::size_t, 6>{0, 1, 3, 4, 6, 7}) {
         if (digit(at) > 9) {
             return std::nullopt;
         }

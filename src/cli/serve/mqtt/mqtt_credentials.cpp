@@ -29,6 +29,13 @@ std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, st
         error = "cannot read the MQTT credentials " + path + ": it is empty";
         return std::nullopt;
     }
+    return mqtt_credentials_of_text(line, path, error);
+}
+
+std::optional<MqttCredentials> mqtt_credentials_of_text(std::string_view text,
+                                                        const std::string& path,
+                                                        std::string& error) {
+    std::string line(text.substr(0, text.find('\n')));
     if (line.starts_with("\xEF\xBB\xBF")) {
         line.erase(0, 3);  // the byte-order mark that Windows' editors put first
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ombrax {
 
@@ -15,5 +16,11 @@ struct MqttCredentials {
 // by others than its owner and group (a group may share it with a service's account): a password
 // is never taken from the command line, nor from a file anyone may read.
 std::optional<MqttCredentials> read_mqtt_credentials(const std::string& path, std::string& error);
+
+// The credentials of a file's text: "user:password" on its first line (a byte-order mark and a
+// CR before its end left out); none, with `error` saying what the file must hold, otherwise.
+std::optional<MqttCredentials> mqtt_credentials_of_text(std::string_view text,
+                                                        const std::string& path,
+                                                        std::string& error);
 
 }  // namespace ombrax

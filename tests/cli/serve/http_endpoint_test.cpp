@@ -443,9 +443,9 @@ TEST(HttpServerFaults, OutOfDescriptorsTheListenerRestsAndTheClientTakenIsAnswer
         const int second = unconnected_socket();
         TakenDescriptors taken(1);
         connect_socket(first, endpoint.bound_address());
+        connect_socket(second, endpoint.bound_address());  // taken: the last one, then none
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         send_text(first, kGet);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // taken: the last one
-        connect_socket(second, endpoint.bound_address());
         const Received answered = receive(first, std::chrono::seconds(5), "metric 1\n");
         EXPECT_NE(answered.bytes.find("200 OK"), std::string::npos)
             << "the client just taken was closed: " << answered.closed;

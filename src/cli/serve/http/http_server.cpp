@@ -24,9 +24,10 @@ constexpr std::size_t kMostUnsent = std::size_t{1024} * 1024;
 constexpr std::size_t kReadSize = std::size_t{16} * 1024;
 constexpr int kListenBacklog = 128;
 // Out of descriptors: how long the listener rests before it tries again (rather than spin on a
-// listener that stays readable), and how long a connection must have been idle to make room.
+// listener that stays readable), and how long a connection is kept from making room once it is
+// taken (so that it is not taken only to be dropped for the next).
 constexpr auto kAcceptRest = std::chrono::milliseconds(100);
-constexpr auto kLeastIdleToMakeRoom = std::chrono::seconds(1);
+constexpr auto kJustTaken = std::chrono::milliseconds(500);
 // A failed poll() (no memory for its table, say) is tried again after this.
 constexpr auto kPollRetry = std::chrono::milliseconds(100);
 
@@ -72,6 +73,7 @@ struct HttpServer::Connection {
     std::string received;
     std::string unsent;
     Clock::time_point last_activity;              // the last byte that came or went
+    Clock::time_point taken;                      // when it was accepted
     std::optional<Clock::time_point> head_begun;  // a request's first byte waits for its end
     bool ending = false;  // closed once the answers are sent; nothing more is read
 };
@@ -229,7 +231,7 @@ void HttpServer::accept_all() {
             // Out of descriptors with a client waiting: the socket idle longest makes room, so
             // that the listener does not stay readable with nothing to take it.
             if (errno == EMFILE || errno == ENFILE) {
-                if (close_longest_idle(kLeastIdleToMakeRoom)) {
+                if (close_longest_idle(kJustTaken)) {
                     continue;
                 }
                 // Nothing to give back (or only connections in use, or just taken): the
@@ -245,16 +247,21 @@ void HttpServer::accept_all() {
         auto connection = std::make_unique<Connection>();
         connection->descriptor = descriptor;
         connection->last_activity = Clock::now();
+        connection->taken = connection->last_activity;
         connections_.push_back(std::move(connection));
     }
 }
 
-bool HttpServer::close_longest_idle(Clock::duration idle_at_least) {
+bool HttpServer::close_longest_idle(Clock::duration taken_at_least) {
+    const Clock::time_point now = Clock::now();
     const auto longest_idle = std::min_element(
-        connections_.begin(), connections_.end(),
-        [](const auto& a, const auto& b) { return a->last_activity < b->last_activity; });
-    if (longest_idle == connections_.end() ||
-        Clock::now() - (*longest_idle)->last_activity < idle_at_least) {
+        connections_.begin(), connections_.end(), [&](const auto& a, const auto& b) {
+            // Those taken too lately come last, as if never idle.
+            const bool a_late = now - a->taken < taken_at_least;
+            const bool b_late = now - b->taken < taken_at_least;
+            return a_late != b_late ? b_late : a->last_activity < b->last_activity;
+        });
+    if (longest_idle == connections_.end() || now - (*longest_idle)->taken < taken_at_least) {
         return false;
     }
     ::close((*longest_idle)->descriptor);

@@ -64,9 +64,9 @@ class HttpServer {
 
     void serve();
     void accept_all();
-    // Closes the connection idle longest, when it has been idle `idle_at_least`; false when
-    // there is none such.
-    bool close_longest_idle(std::chrono::steady_clock::duration idle_at_least);
+    // Closes the connection idle longest among those taken at least `taken_at_least` ago;
+    // false when there is none such.
+    bool close_longest_idle(std::chrono::steady_clock::duration taken_at_least);
     void receive(Connection& connection);
     // The requests whole in what was received, answered while the answers waiting are few.
     void take_requests(Connection& connection);

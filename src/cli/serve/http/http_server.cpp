@@ -79,7 +79,7 @@ struct HttpServer::Connection {
 };
 
 HttpServer::HttpServer(const ListenAddress& address, HttpHandler handler, Limits limits)
-    : handler_(std::move(handler)), limits_(limits) {
+    : handler_(std::move(handler)), limits_(std::move(limits)) {
     const std::string asked = address.text(address.port);
     addrinfo hints{};
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;

@@ -65,7 +65,7 @@ MetricsEndpoint::MetricsEndpoint(const ListenAddress& address,
           [text = std::move(metrics_text)](const HttpRequest& request) {
               return metrics_answer(request, text);
           },
-          limits),
+          std::move(limits)),
       bound_address_(address.text(server_.port())) {}
 
 }  // namespace ombrax

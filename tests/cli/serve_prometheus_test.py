@@ -186,6 +186,9 @@ def main(cli, packaging):
         lab_up = 'ombrax_board_up{board=~"a|b|c"}'
         wait_for("the lab's three boards", lambda: query(prometheus, lab_up) == {
             "a": 1.0, "b": 1.0, "c": 1.0}, deadline)
+        # Those three only: no unnamed "sim" beside them.
+        assert set(query(prometheus, f'ombrax_board_up{{instance="{lab_exporter}"}}')) == {
+            "a", "b", "c"}
         lab_temperatures = query(prometheus, 'ombrax_temperature_celsius{board=~"a|b|c"}')
         assert lab_temperatures["b"] == 50.0, lab_temperatures
         assert abs(lab_temperatures["a"] - 23) < 3 and abs(lab_temperatures["c"] - 23) < 3

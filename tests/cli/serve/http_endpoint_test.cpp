@@ -65,7 +65,8 @@ TEST(HttpRequestHead, ReadsWhatRealClientsSend) {
         }
     }
     // A NUL in a header value.
-    EXPECT_EQ(read_request_head(std::string("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28)).outcome,
+    const char with_nul[] = "GET / HTTP/1.1\r\nX: a\0b\r\n\r\n";
+    EXPECT_EQ(read_request_head(std::string_view(with_nul, sizeof with_nul - 1)).outcome,
               Outcome::bad);
     // The first of pipelined requests, and where the next begins.
     const std::string two = "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n";

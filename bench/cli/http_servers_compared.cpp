@@ -128,13 +128,24 @@ int connect_to(std::uint16_t port) {
     return client;
 }
 
-// What arrives within `longest`, until `count` answers have come or the server closes.
+std::size_t whole_answers(const std::string& got, const std::string& text) {
+    std::size_t whole = 0;
+    for (std::size_t at = got.find(text); at != std::string::npos;
+         at = got.find(text, at + text.size())) {
+        ++whole;
+    }
+    return whole;
+}
+
+// What arrives within `longest`, until `count` answers have come or the server closes. Each
+// read is searched for answers from where the last search ended, not from the start.
 std::string receive(int client, std::chrono::milliseconds longest, std::size_t count,
                     const std::string& text) {
     std::string got;
+    std::size_t answers = 0;
+    std::size_t searched = 0;  // no answer ends before this
     const auto deadline = Clock::now() + longest;
     char buffer[65536];
-    std::size_t answers = 0;
     while (answers < count) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -147,26 +158,13 @@ std::string receive(int client, std::chrono::milliseconds longest, std::size_t c
             break;
         }
         got.append(buffer, static_cast<std::size_t>(read));
-        answers = got.size() / (text.size() + 60);  // a rough count; the exact one is below
-        if (got.ends_with(text)) {
-            std::size_t whole = 0;
-            for (std::size_t at = got.find(text); at != std::string::npos;
-                 at = got.find(text, at + text.size())) {
-                ++whole;
-            }
-            answers = whole;
+        for (std::size_t at = got.find(text, searched); at != std::string::npos;
+             at = got.find(text, searched)) {
+            ++answers;
+            searched = at + text.size();
         }
     }
     return got;
-}
-
-std::size_t whole_answers(const std::string& got, const std::string& text) {
-    std::size_t whole = 0;
-    for (std::size_t at = got.find(text); at != std::string::npos;
-         at = got.find(text, at + text.size())) {
-        ++whole;
-    }
-    return whole;
 }
 
 const std::string kGet = "GET /metrics HTTP/1.1\r\nHost: lab\r\n\r\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace ombrax {
 // The units a temperature is shown in. The program reads, keeps and computes in °C; a unit is
 // how a value is shown and printed (Prometheus keeps its _celsius, the exporters' base unit).
 enum class TemperatureUnit { celsius, fahrenheit, kelvin };
+// Every unit, in the order of its value: a list of them is indexed by the unit.
+inline constexpr std::array kTemperatureUnits{TemperatureUnit::celsius, TemperatureUnit::fahrenheit,
+                                              TemperatureUnit::kelvin};
 
 // "C", "F" or "K" (either case); none for another word.
 std::optional<TemperatureUnit> temperature_unit_named(std::string_view name);

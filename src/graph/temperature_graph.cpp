@@ -122,20 +122,20 @@ void TemperatureGraph::update_gauge() {
                         ? number_value(text)
                         : celsius_from(number_value(text), scale_.unit));
     gauge.end_update();
-    gauge.set_caption(QString::fromStdString(text) + unit_label(scale_.unit));
+    gauge.set_caption(QString::fromStdString(text) + unit_text_);
 }
 
 void TemperatureGraph::scale_changed() {
     const QString unit = unit_label(scale_.unit);
+    unit_text_ = unit;
     const QString calibrated = scale_.calibration ? QStringLiteral(", calibrated") : QString();
     controls_.chart.set_title(QStringLiteral("Ombrax Temperature (%1%2)").arg(unit, calibrated));
     controls_.chart.set_value_unit(QLatin1Char(' ') + unit);
     controls_.gauge.set_label_unit(scale_.unit);
     controls_.range_caption.setText(QStringLiteral("Graph Range (%1)").arg(unit));
     controls_.range.setAccessibleName(controls_.range_caption.text());
-    if (scale_.unit != shown_unit_ || scale_.calibration != shown_calibration_) {
-        shown_unit_ = scale_.unit;
-        shown_calibration_ = scale_.calibration;
+    if (scale_ != shown_scale_) {
+        shown_scale_ = scale_;
         reset_chart();
         average_.restart();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <QString>
 
 #include "common/number_text.h"
 #include "common/temperature_scale.h"
@@ -85,9 +85,10 @@ class TemperatureGraph {
     MessageBoxes& message_boxes_;
     NumberFormat format_;
     const TemperatureScale& scale_;
-    // The scale the chart's points and the average are in.
-    TemperatureUnit shown_unit_ = TemperatureUnit::celsius;
-    std::optional<Calibration> shown_calibration_;
+    // The scale the chart's points and the average are in, and its unit after the gauge's
+    // reading (made once, not at every tick).
+    TemperatureScale shown_scale_;
+    QString unit_text_;
     TickTrace trace_{"graph"};
     bool graph_started_ = false;
     float current_temperature_ = 0.0f;

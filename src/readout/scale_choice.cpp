@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <array>
 
 #include "controls/message_boxes.h"
 #include "controls/unit_label.h"
@@ -14,16 +13,9 @@ namespace ombrax {
 
 namespace {
 
-constexpr std::array kUnits{TemperatureUnit::celsius, TemperatureUnit::fahrenheit,
-                            TemperatureUnit::kelvin};
-
+// The list's rows are the units in their order.
 int index_of(TemperatureUnit unit) {
-    for (std::size_t n = 0; n < kUnits.size(); ++n) {
-        if (kUnits[n] == unit) {
-            return static_cast<int>(n);
-        }
-    }
-    return 0;
+    return static_cast<int>(unit);
 }
 
 }  // namespace
@@ -37,7 +29,7 @@ ScaleChoice::ScaleChoice(ScaleChoiceControls controls, WindowScale& scale,
       logging_on_(std::move(logging_on)),
       message_boxes_(message_boxes),
       format_(std::move(format)) {
-    for (const TemperatureUnit unit : kUnits) {
+    for (const TemperatureUnit unit : kTemperatureUnits) {
         controls_.unit.addItem(unit_label(unit));
     }
     controls_.unit.setCurrentIndex(index_of(scale_.scale().unit));
@@ -61,14 +53,14 @@ bool ScaleChoice::refused_while_logging() {
 }
 
 void ScaleChoice::unit_chosen(int index) {
-    if (index < 0 || index >= static_cast<int>(kUnits.size())) {
+    if (index < 0 || index >= static_cast<int>(kTemperatureUnits.size())) {
         return;
     }
     if (refused_while_logging()) {
         controls_.unit.setCurrentIndex(index_of(scale_.scale().unit));
         return;
     }
-    scale_.set_unit(kUnits[static_cast<std::size_t>(index)]);
+    scale_.set_unit(kTemperatureUnits[static_cast<std::size_t>(index)]);
 }
 
 void ScaleChoice::calibrate_clicked() {

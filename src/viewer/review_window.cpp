@@ -61,13 +61,12 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     time_axis_box_->addItems({QStringLiteral("local, as the rows show it"), QStringLiteral("UTC"),
                               QStringLiteral("since the start")});
     time_label->setBuddy(time_axis_box_);
-    auto* unit_label_ = new QLabel(QStringLiteral("&Unit:"), this);
+    auto* unit_caption = new QLabel(QStringLiteral("&Unit:"), this);
     unit_box_ = new QComboBox(this);
-    for (const TemperatureUnit unit :
-         {TemperatureUnit::celsius, TemperatureUnit::fahrenheit, TemperatureUnit::kelvin}) {
+    for (const TemperatureUnit unit : kTemperatureUnits) {
         unit_box_->addItem(unit_label(unit));
     }
-    unit_label_->setBuddy(unit_box_);
+    unit_caption->setBuddy(unit_box_);
     calibration_edit_ = new QLineEdit(this);
     calibration_edit_->setAccessibleName(QStringLiteral("Calibration of the display"));
     calibration_edit_->setPlaceholderText(QStringLiteral("calibration S=R,S=R"));
@@ -100,7 +99,7 @@ QHBoxLayout* ReviewWindow::build_view_row() {
                        "Shift+E: the next, the previous)"));
     alarm_list_->hide();
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             time_label, time_axis_box_, unit_label_, unit_box_, calibration_edit_, hold_box_,
+             time_label, time_axis_box_, unit_caption, unit_box_, calibration_edit_, hold_box_,
              average_label, average_box_, histogram_box_, note_button_, alarm_list_}) {
         row->addWidget(widget);
     }
@@ -119,8 +118,11 @@ QHBoxLayout* ReviewWindow::build_view_row() {
     row->addStretch(1);
     connect(time_axis_box_, &QComboBox::currentIndexChanged, this,
             [this](int index) { set_time_axis(static_cast<LogChart::TimeAxis>(index)); });
-    connect(unit_box_, &QComboBox::activated, this,
-            [this](int index) { show_in_unit(static_cast<TemperatureUnit>(index)); });
+    connect(unit_box_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < kTemperatureUnits.size()) {
+            show_in_unit(kTemperatureUnits[static_cast<std::size_t>(index)]);
+        }
+    });
     connect(calibration_edit_, &QLineEdit::editingFinished, this, [this] {
         const QString error = calibrate_display(calibration_edit_->text());
         if (!error.isEmpty()) {

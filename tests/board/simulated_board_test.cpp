@@ -221,7 +221,8 @@ TEST_F(SimulatedBoardTest, EachNamedBoardDriftsOnItsOwnAndTakesItsScriptFromAFol
     ASSERT_EQ(scripted.LoadFirmWare(hex.string().c_str()), 0);
     EXPECT_EQ(read(scripted).word, 0x0640);
 
-    for (const char* name : {"chamber-a", "1-1.2", "A_9"}) {
+    for (const std::string& name : {std::string("chamber-a"), std::string("1-1.2"),
+                                    std::string("A_9"), std::string(64, 'a')}) {
         EXPECT_TRUE(SimulatedBoard::valid_name(name)) << name;
     }
     for (const std::string& name :
